@@ -1,0 +1,42 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace tw {
+
+/// The engine's two logs. The error log always goes to standard error; the debug log only when
+/// enabled (`--log debug`). Tests capture either with a `LogCapture`.
+enum class LogChannel { Debug, Error };
+
+void LogError(std::string_view message);
+void LogDebug(std::string_view message);
+
+/// Sends debug lines to standard error as well (off by default).
+void SetDebugLogToStderr(bool on);
+/// Silences the standard-error echo of the error log (tests that provoke errors on purpose).
+void SetErrorLogToStderr(bool on);
+
+/// Records every line written to either log while it lives. Captures nest; the newest sees all.
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  const std::string& Errors() const { return errors_; }
+  const std::string& Debug() const { return debug_; }
+  /// True when some error line contains `text`.
+  bool HasError(std::string_view text) const { return errors_.find(text) != std::string::npos; }
+  bool HasDebug(std::string_view text) const { return debug_.find(text) != std::string::npos; }
+  void Clear() { errors_.clear(); debug_.clear(); }
+
+ private:
+  friend void WriteLog(LogChannel, std::string_view);
+  std::string errors_;
+  std::string debug_;
+  LogCapture* previous_ = nullptr;
+};
+
+}  // namespace tw
