@@ -1,0 +1,34 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+namespace tw {
+
+class Platform;
+
+/// The main loop shared by every backend. One frame, in order: clock; input; scheduled calls;
+/// timed routines; scene loading; Start and Update; tweens; LateUpdate; trigger contacts;
+/// destruction and scene changes; drawing.
+class Engine {
+ public:
+  static void SetPlatform(Platform* platform);
+  static Platform* GetPlatform();
+
+  static void Frame();
+  /// Runs frames until quit is asked for (by the game or the window); returns the exit code.
+  static int Run();
+  /// Ends Run after the current frame.
+  static void Quit(int code = 0);
+  static bool QuitRequested();
+
+  /// Application events a backend raises; the game subscribes (the pause menu, saving).
+  static void OnFocusChanged(std::function<void(bool focused)> fn);
+  static void OnBackground(std::function<void()> fn);
+  static void RaiseFocusChanged(bool focused);
+  static void RaiseBackground();
+
+  /// Destroys every object and resets the clock, scheduler, tweens, physics and scenes.
+  static void Reset();
+};
+
+}  // namespace tw

@@ -1,0 +1,33 @@
+#pragma once
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Settings.h"
+
+namespace tw {
+
+/// A circle trigger collider. Its world radius is `radius` times the larger of the object's world
+/// x and y scale; its centre is `offset` carried through the object's transform. Contacts are
+/// raised for new overlaps only; disabling it, or deactivating its object, forgets its contacts,
+/// so enabling it again makes every overlap it still has a new contact.
+class CircleCollider : public Component {
+ public:
+  float radius = 0.5f;
+  Vector2 offset;
+  bool isTrigger = true;
+  TW_SETTINGS(radius, offset, isTrigger)
+
+  Vector2 WorldCenter() const;
+  float WorldRadius() const;
+  /// The collider's id in the trigger pass while it is enabled on an active object, else -1.
+  int64_t proxyId() const { return slot_; }
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class Physics;
+  int64_t slot_ = -1;
+};
+
+}  // namespace tw

@@ -1,0 +1,106 @@
+#include "engine/physics/Physics.h"
+
+#include <algorithm>
+
+#include "engine/physics/CircleCollider.h"
+#include "engine/scene/GameObject.h"
+
+namespace tw {
+
+Vector2 CircleCollider::WorldCenter() const { return transform().TransformPoint(Vector3(offset)); }
+
+float CircleCollider::WorldRadius() const {
+  const Vector3 s = transform().lossyScale();
+  return radius * std::max(std::fabs(s.x), std::fabs(s.y));
+}
+
+void CircleCollider::OnEnable() { Physics::Get().Add(this); }
+void CircleCollider::OnDisable() { Physics::Get().Remove(this); }
+
+Physics& Physics::Get() {
+  static Physics instance;
+  return instance;
+}
+
+void Physics::Add(CircleCollider* c) {
+  if (c->slot_ >= 0) return;
+  uint32_t slot;
+  if (!free_.empty()) {
+    slot = free_.back();
+    free_.pop_back();
+    slots_[slot] = c;
+  } else {
+    slot = static_cast<uint32_t>(slots_.size());
+    slots_.push_back(c);
+  }
+  c->slot_ = slot;
+  ++count_;
+}
+
+void Physics::Remove(CircleCollider* c) {
+  if (c->slot_ < 0) return;
+  const uint32_t slot = static_cast<uint32_t>(c->slot_);
+  pass_.Forget(slot);
+  slots_[slot] = nullptr;
+  free_.push_back(slot);
+  c->slot_ = -1;
+  --count_;
+}
+
+void Physics::Step() {
+  proxies_.clear();
+  for (uint32_t i = 0; i < slots_.size(); ++i) {
+    const CircleCollider* c = slots_[i];
+    if (c == nullptr) continue;
+    const Vector2 p = c->WorldCenter();
+    proxies_.push_back({i, p.x, p.y, c->WorldRadius()});
+  }
+  newPairs_.clear();
+  pass_.Step(proxies_, newPairs_);
+  // Colliders disabled by an earlier contact's callbacks are still told of theirs: the pair
+  // began this frame. Only destruction (applied after this pass) ends delivery.
+  for (const TriggerPair& pair : newPairs_) {
+    CircleCollider* a = pair.a < slots_.size() ? slots_[pair.a] : nullptr;
+    CircleCollider* b = pair.b < slots_.size() ? slots_[pair.b] : nullptr;
+    if (a == nullptr || b == nullptr) continue;
+    Ref<CircleCollider> ra(a), rb(b);
+    auto tell = [](GameObject& o, CircleCollider& other) {
+      const auto& comps = o.components();
+      for (size_t i = 0; i < comps.size(); ++i) {
+        Component* c = comps[i].get();
+        if (c->destroying_ || o.destroying()) continue;
+        c->OnTriggerEnter(other);
+      }
+    };
+    tell(a->gameObject(), *b);
+    if (ra && rb) tell(b->gameObject(), *a);
+  }
+}
+
+void Physics::Clear() {
+  for (CircleCollider* c : slots_) {
+    if (c != nullptr) c->slot_ = -1;
+  }
+  slots_.clear();
+  free_.clear();
+  count_ = 0;
+  pass_.Clear();
+}
+
+bool Physics::Touching(const CircleCollider* a, const CircleCollider* b) const {
+  if (a->slot_ < 0 || b->slot_ < 0) return false;
+  return pass_.Contains(static_cast<uint32_t>(a->slot_), static_cast<uint32_t>(b->slot_));
+}
+
+void Physics::Overlapping(const CircleCollider* c, std::vector<CircleCollider*>& out) const {
+  if (c->slot_ < 0) return;
+  const uint32_t id = static_cast<uint32_t>(c->slot_);
+  for (const TriggerPair& p : pass_.Pairs()) {
+    const uint32_t other = p.a == id ? p.b : (p.b == id ? p.a : UINT32_MAX);
+    if (other != UINT32_MAX && other < slots_.size() && slots_[other] != nullptr) {
+      out.push_back(slots_[other]);
+    }
+  }
+}
+
+}  // namespace tw

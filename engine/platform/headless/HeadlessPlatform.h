@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
+
+namespace tw {
+
+/// The backend for tests and the simulator: a fixed 1/60 s step, no display, no sound device.
+/// Input comes from a script of timed events, so tests can press keys and drag.
+class HeadlessPlatform : public Platform {
+ public:
+  static constexpr float kStep = 1.0f / 60.0f;
+
+  struct Event {
+    enum class Kind : uint8_t { KeyDown, KeyUp, PointerDown, PointerMove, PointerUp, Axes, Back, Submit,
+                                Navigate, Scroll };
+    uint64_t frame = 0;  ///< applied at the start of this frame (Time::frameCount)
+    Kind kind = Kind::KeyDown;
+    Key key = Key::Count;
+    Vector2 point;       ///< pointer position, or axes (x, y), or scroll in x
+    NavDirection direction = NavDirection::None;
+  };
+
+  float FrameSeconds() override { return kStep; }
+  void PollEvents() override;
+  void Present() override { ++presented_; }
+  bool QuitRequested() const override { return false; }
+  bool IsHeadless() const override { return true; }
+
+  /// Queues an event for a frame (events of past frames apply at the next poll).
+  void Push(const Event& e) { script_.push_back(e); }
+  /// Parses a script: one event a line, "FRAME key down|up NAME", "FRAME pointer down|move|up X Y",
+  /// "FRAME axes X Y", "FRAME back", "FRAME submit", "FRAME nav left|right|up|down",
+  /// "FRAME scroll N". Lines starting with '#' are comments. Returns false and logs on bad lines.
+  bool LoadScript(const std::string& text);
+  uint64_t presentedFrames() const { return presented_; }
+
+ private:
+  std::vector<Event> script_;
+  uint64_t presented_ = 0;
+};
+
+}  // namespace tw

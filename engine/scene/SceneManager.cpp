@@ -1,0 +1,113 @@
+#include "engine/scene/SceneManager.h"
+
+#include <map>
+
+#include "engine/core/Log.h"
+#include "engine/scene/World.h"
+
+namespace tw {
+namespace {
+struct Entry {
+  SceneManager::Builder build;
+  std::vector<SceneManager::Builder> prepare;
+};
+struct Loading {
+  std::string name;
+  std::shared_ptr<AsyncOperation> op;
+  size_t step = 0;
+  bool swapQueued = false;
+};
+struct State {
+  std::map<std::string, Entry, std::less<>> scenes;
+  std::string active;
+  std::vector<Loading> loads;
+  bool swapQueued = false;
+};
+State& S() {
+  static State s;
+  return s;
+}
+
+void Swap(const std::string& name) {
+  auto it = S().scenes.find(name);
+  if (it == S().scenes.end()) return;
+  World& w = World::Get();
+  for (const auto& o : w.objects()) {
+    if (o->transform().parent() == nullptr && !o->surviveSceneChange()) w.Destroy(o.get());
+  }
+  // The new scene is built after the old one's objects are gone, in the same flush.
+  w.AtFlush([name, build = it->second.build] {
+    S().active = name;
+    S().swapQueued = false;
+    build();
+  });
+}
+}  // namespace
+
+void SceneManager::Register(const std::string& name, Builder build, std::vector<Builder> prepare) {
+  S().scenes[name] = Entry{std::move(build), std::move(prepare)};
+}
+
+bool SceneManager::Exists(std::string_view name) { return S().scenes.count(name) > 0; }
+
+void SceneManager::LoadScene(std::string_view name) {
+  if (!Exists(name)) {
+    LogError("scene not found: " + std::string(name));
+    return;
+  }
+  if (S().swapQueued) return;  // the first load asked for in a frame wins
+  S().swapQueued = true;
+  const std::string n(name);
+  // Queue the swap for the end of the frame: objects are destroyed there, then the scene built.
+  World::Get().AtFlush([n] { Swap(n); });
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name) {
+  auto op = std::make_shared<AsyncOperation>();
+  if (!Exists(name)) {
+    LogError("scene not found: " + std::string(name));
+    op->isDone = true;
+    return op;
+  }
+  S().loads.push_back({std::string(name), op, 0, false});
+  return op;
+}
+
+const std::string& SceneManager::ActiveScene() { return S().active; }
+
+void SceneManager::Update() {
+  auto& loads = S().loads;
+  for (size_t i = 0; i < loads.size();) {
+    Loading& l = loads[i];
+    const Entry& e = S().scenes[l.name];
+    if (l.step < e.prepare.size()) {
+      e.prepare[l.step]();
+      ++l.step;
+    }
+    const float total = static_cast<float>(e.prepare.size());
+    l.op->progress = total > 0 ? 0.9f * static_cast<float>(l.step) / total : 0.9f;
+    if (l.step >= e.prepare.size() && l.op->allowSceneActivation) {
+      std::shared_ptr<AsyncOperation> op = l.op;
+      const std::string name = l.name;
+      loads.erase(loads.begin() + static_cast<std::ptrdiff_t>(i));
+      S().swapQueued = true;
+      World::Get().AtFlush([name, op] {
+        Swap(name);
+        World::Get().AtFlush([op] {
+          op->progress = 1;
+          op->isDone = true;
+        });
+      });
+      continue;
+    }
+    ++i;
+  }
+}
+
+void SceneManager::Clear() {
+  S().loads.clear();
+  S().active.clear();
+  S().swapQueued = false;
+}
+
+}  // namespace tw

@@ -1,0 +1,408 @@
+#include "engine/scene/Template.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+#include "engine/scene/World.h"
+
+namespace tw {
+
+namespace {
+SettingsReader* currentReader = nullptr;
+SettingsReader::Scope* currentScope = nullptr;
+
+struct RegistryEntry {
+  std::string name;
+  ComponentRegistry::Factory factory;
+};
+std::map<std::string, RegistryEntry, std::less<>>& Registry() {
+  static std::map<std::string, RegistryEntry, std::less<>> r;
+  return r;
+}
+std::unordered_map<std::type_index, std::string>& TypeNames() {
+  static std::unordered_map<std::type_index, std::string> r;
+  return r;
+}
+
+struct TemplateFile {
+  std::string file;  // empty for templates added as text
+  std::string text;
+  std::unique_ptr<Template> parsed;
+  bool failed = false;
+  bool merging = false;  // guards against a template that is its own base
+};
+std::map<std::string, TemplateFile, std::less<>>& Library() {
+  static std::map<std::string, TemplateFile, std::less<>> lib;
+  return lib;
+}
+std::map<std::string, std::string, std::less<>>& Aliases() {  // "enemies/Bat" -> "Bat"
+  static std::map<std::string, std::string, std::less<>> a;
+  return a;
+}
+}  // namespace
+
+// ---- settings ----
+
+void SettingsReader::CheckUnknownKeys() {
+  for (auto it = json_.begin(); it != json_.end(); ++it) {
+    const std::string& key = it.key();
+    if (key == "type" || key == "enabled") continue;
+    if (consumed_.find(key) == consumed_.end()) Error(key + ": no such setting");
+  }
+}
+
+void SettingsReader::Error(std::string_view message) {
+  LogError(where_ + "." + std::string(message));
+}
+
+void SettingsReader::MissingAsset(std::string_view kind, std::string_view name) {
+  Error(std::string("missing ") + std::string(kind) + " \"" + std::string(name) + "\"");
+}
+
+void SettingsReader::DeferReference(std::string path, std::function<bool(GameObject*)> assign,
+                                    std::string_view description) {
+  Scope* scope = currentScope;
+  if (scope == nullptr) return;
+  scope->pending.push_back(
+      {scope->root, std::move(path), std::move(assign), where_ + " (" + std::string(description) + ")"});
+}
+
+SettingsReader* SettingsReader::Current() { return currentReader; }
+void SettingsReader::SetScope(Scope* scope) { currentScope = scope; }
+SettingsReader::Scope* SettingsReader::CurrentScope() { return currentScope; }
+
+SettingsReader::Guard::Guard(SettingsReader* r) : previous_(currentReader) { currentReader = r; }
+SettingsReader::Guard::~Guard() { currentReader = previous_; }
+
+void from_json(const Json& j, Vector2& v) {
+  if (j.is_array()) {
+    v = {j.at(0).get<float>(), j.at(1).get<float>()};
+  } else {
+    v = {j.value("x", 0.0f), j.value("y", 0.0f)};
+  }
+}
+
+void from_json(const Json& j, Vector3& v) {
+  if (j.is_array()) {
+    v = {j.at(0).get<float>(), j.at(1).get<float>(), j.size() > 2 ? j.at(2).get<float>() : 0.0f};
+  } else {
+    v = {j.value("x", 0.0f), j.value("y", 0.0f), j.value("z", 0.0f)};
+  }
+}
+
+void from_json(const Json& j, Color& c) {
+  if (j.is_string()) {
+    // "#rrggbb" or "#rrggbbaa"
+    const std::string s = j.get<std::string>();
+    const std::string hex = s.size() > 0 && s[0] == '#' ? s.substr(1) : s;
+    if (hex.size() != 6 && hex.size() != 8) throw std::invalid_argument("colour must be #rrggbb[aa]");
+    const unsigned long v = std::stoul(hex, nullptr, 16);
+    if (hex.size() == 6) {
+      c = {((v >> 16) & 255) / 255.0f, ((v >> 8) & 255) / 255.0f, (v & 255) / 255.0f, 1.0f};
+    } else {
+      c = {((v >> 24) & 255) / 255.0f, ((v >> 16) & 255) / 255.0f, ((v >> 8) & 255) / 255.0f,
+           (v & 255) / 255.0f};
+    }
+  } else {
+    c = {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>(),
+         j.size() > 3 ? j.at(3).get<float>() : 1.0f};
+  }
+}
+
+// ---- registry ----
+
+void ComponentRegistry::Add(const std::string& name, std::type_index type, Factory factory) {
+  Registry()[name] = {name, factory};
+  TypeNames()[type] = name;
+}
+
+const std::string* ComponentRegistry::Find(std::string_view name, Factory* factory) {
+  auto it = Registry().find(name);
+  if (it == Registry().end()) return nullptr;
+  if (factory != nullptr) *factory = it->second.factory;
+  return &it->second.name;
+}
+
+const std::string* ComponentRegistry::NameOf(std::type_index type) {
+  auto it = TypeNames().find(type);
+  return it == TypeNames().end() ? nullptr : &it->second;
+}
+
+// ---- library ----
+
+namespace {
+
+// A derived node overrides the base's keys; components of the same type are merged field by
+// field, new components and children are appended.
+Json Merge(const Json& base, const Json& derived) {
+  Json out = base;
+  for (auto it = derived.begin(); it != derived.end(); ++it) {
+    const std::string& key = it.key();
+    if (key == "template" || key == "base") continue;
+    if (key == "components" && out.contains("components") && it->is_array()) {
+      Json& comps = out["components"];
+      for (const Json& c : *it) {
+        bool merged = false;
+        for (Json& bc : comps) {
+          if (bc.value("type", "") == c.value("type", "?")) {
+            bc.merge_patch(c);
+            merged = true;
+            break;
+          }
+        }
+        if (!merged) comps.push_back(c);
+      }
+    } else if (key == "children" && out.contains("children") && it->is_array()) {
+      for (const Json& c : *it) out["children"].push_back(c);
+    } else {
+      out[key] = *it;
+    }
+  }
+  return out;
+}
+
+const Template* Parse(const std::string& name, TemplateFile& f) {
+  if (f.parsed) return f.parsed.get();
+  if (f.failed || f.merging) {
+    if (f.merging) LogError("template " + name + ": its base chain comes back to itself");
+    return nullptr;
+  }
+  std::string text = f.text;
+  if (!f.file.empty()) {
+    std::ifstream in(f.file, std::ios::binary);
+    if (!in) {
+      LogError(f.file + ": cannot read template");
+      f.failed = true;
+      return nullptr;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+  }
+  Json j = Json::parse(text, nullptr, false, true);
+  const std::string where = f.file.empty() ? name : f.file;
+  if (j.is_discarded() || !j.is_object()) {
+    LogError(where + ": template is not a JSON object");
+    f.failed = true;
+    return nullptr;
+  }
+  if (j.contains("base")) {
+    f.merging = true;
+    const Template* base = j["base"].is_string() ? Templates::Find(j["base"].get<std::string>()) : nullptr;
+    f.merging = false;
+    if (base == nullptr) {
+      LogError(where + ": missing base template " + j["base"].dump());
+    } else {
+      j = Merge(base->json, j);
+    }
+  }
+  f.parsed = std::make_unique<Template>(Template{name, where, std::move(j)});
+  return f.parsed.get();
+}
+
+}  // namespace
+
+void Templates::AddFolder(const std::string& dir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) {
+    LogError("template folder not found: " + dir);
+    return;
+  }
+  std::vector<fs::path> files;
+  for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (ec) break;
+    if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
+  }
+  std::sort(files.begin(), files.end());
+  for (const fs::path& p : files) {
+    const std::string name = p.stem().string();
+    auto& lib = Library();
+    if (auto it = lib.find(name); it != lib.end() && it->second.file != p.string()) {
+      LogError(p.string() + ": template name \"" + name + "\" is already used by " + it->second.file);
+      continue;
+    }
+    lib[name] = TemplateFile{p.string(), {}, nullptr, false, false};
+    std::string rel = fs::relative(p, dir, ec).replace_extension().generic_string();
+    if (!ec && rel != name) Aliases()[rel] = name;
+  }
+}
+
+void Templates::AddText(const std::string& name, const std::string& jsonText) {
+  Library()[name] = TemplateFile{{}, jsonText, nullptr, false, false};
+}
+
+const Template* Templates::Find(std::string_view name) {
+  auto& lib = Library();
+  auto it = lib.find(name);
+  if (it == lib.end()) {
+    auto a = Aliases().find(name);
+    if (a == Aliases().end()) return nullptr;
+    it = lib.find(a->second);
+    if (it == lib.end()) return nullptr;
+  }
+  return Parse(it->first, it->second);
+}
+
+bool Templates::Exists(std::string_view name) {
+  return Library().count(name) > 0 || Aliases().count(name) > 0;
+}
+
+std::vector<std::string> Templates::Names() {
+  std::vector<std::string> out;
+  for (const auto& [name, f] : Library()) out.push_back(name);
+  return out;
+}
+
+void Templates::Clear() {
+  Library().clear();
+  Aliases().clear();
+}
+
+const Template* TemplateRef::Get() const { return name.empty() ? nullptr : Templates::Find(name); }
+
+void from_json(const Json& j, TemplateRef& ref) {
+  ref.name = j.is_null() ? std::string() : j.get<std::string>();
+  if (!ref.name.empty() && !Templates::Exists(ref.name)) {
+    if (SettingsReader* r = SettingsReader::Current()) r->MissingAsset("template", ref.name);
+  }
+}
+
+// ---- building ----
+
+namespace {
+
+std::string PathOf(const GameObject* o, const GameObject* root) {
+  std::string path = o->name();
+  if (o == root) return path;
+  for (const Transform* p = o->transform().parent(); p != nullptr; p = p->parent()) {
+    path = p->gameObject().name() + "/" + path;
+    if (&p->gameObject() == root) break;
+  }
+  return path;
+}
+
+GameObject* BuildNode(const Json& in, SettingsReader::Scope& scope, Transform* parent, int depth) {
+  if (depth > 64) {
+    LogError(scope.file + ": template nesting is too deep (a template contains itself?)");
+    return nullptr;
+  }
+  Json node;
+  GameObject* previousRoot = scope.root;
+  std::string previousFile = scope.file;
+  bool nested = false;
+  if (in.contains("template")) {
+    const Json& t = in["template"];
+    const Template* base = t.is_string() ? Templates::Find(t.get<std::string>()) : nullptr;
+    if (base == nullptr) {
+      LogError(scope.file + ": missing template " + t.dump());
+      return nullptr;
+    }
+    node = Merge(base->json, in);
+    nested = true;
+  } else {
+    node = in;
+  }
+  if (!node.is_object()) {
+    LogError(scope.file + ": an object in the template is not a JSON object");
+    return nullptr;
+  }
+
+  GameObject* o = World::Get().CreateDetached(node.value("name", std::string("GameObject")));
+  if (parent != nullptr) o->transform().SetParent(parent, false);
+  if (nested || scope.root == nullptr) scope.root = o;
+  const std::string where = scope.file + ": " + PathOf(o, scope.root);
+  try {
+    if (node.contains("tag")) o->SetTag(node["tag"].get<std::string>());
+    if (node.contains("active")) o->SetActive(node["active"].get<bool>());
+    if (node.contains("position")) o->transform().SetLocalPosition(node["position"].get<Vector3>());
+    if (node.contains("rotation")) o->transform().SetLocalRotation(node["rotation"].get<float>());
+    if (node.contains("scale")) {
+      const Json& s = node["scale"];
+      o->transform().SetLocalScale(s.is_number() ? Vector3{s.get<float>(), s.get<float>(), 1} : s.get<Vector3>());
+    }
+  } catch (const std::exception& e) {
+    LogError(where + ": " + e.what());
+  }
+
+  if (node.contains("components")) {
+    for (const Json& cj : node["components"]) {
+      const std::string type = cj.is_object() ? cj.value("type", std::string()) : std::string();
+      ComponentRegistry::Factory factory = nullptr;
+      const std::string* typeName = ComponentRegistry::Find(type, &factory);
+      if (typeName == nullptr) {
+        LogError(where + ": unknown component \"" + type + "\"");
+        continue;
+      }
+      std::unique_ptr<Component> c = factory();
+      Component* raw = o->Attach(std::move(c), typeName, false);
+      SettingsReader reader(cj, where + ": " + type);
+      SettingsReader::Guard guard(&reader);
+      try {
+        raw->ReadSettings(reader);
+        if (cj.contains("enabled")) raw->SetEnabled(cj["enabled"].get<bool>());
+      } catch (const std::exception& e) {
+        reader.Error(e.what());
+      }
+      reader.CheckUnknownKeys();
+    }
+  }
+  if (node.contains("children")) {
+    for (const Json& child : node["children"]) BuildNode(child, scope, &o->transform(), depth + 1);
+  }
+  scope.root = previousRoot != nullptr ? previousRoot : o;
+  scope.file = previousFile;
+  return o;
+}
+
+GameObject* Build(const Json& node, const std::string& file, Transform* parent) {
+  SettingsReader::Scope scope;
+  scope.file = file;
+  SettingsReader::Scope* outer = SettingsReader::CurrentScope();
+  SettingsReader::SetScope(&scope);
+  GameObject* root = BuildNode(node, scope, nullptr, 0);
+  SettingsReader::SetScope(outer);
+  if (root == nullptr) return nullptr;
+  for (auto& p : scope.pending) {
+    GameObject* target = nullptr;
+    if (!p.path.empty() && p.path[0] == '/') {
+      target = World::Get().Find(std::string_view(p.path).substr(1));
+    } else if (p.path.empty() || p.path == ".") {
+      target = p.scopeRoot;
+    } else if (Transform* t = p.scopeRoot->transform().Find(p.path)) {
+      target = &t->gameObject();
+    }
+    if (!p.assign(target)) {
+      LogError(p.where + ": reference \"" + p.path + "\" finds nothing");
+    }
+  }
+  if (parent != nullptr) root->transform().SetParent(parent, false);
+  World::Get().Adopt(root);
+  return root;
+}
+
+}  // namespace
+
+GameObject* Templates::Instantiate(const Template* t, Transform* parent) {
+  if (t == nullptr) return nullptr;
+  return Build(t->json, t->file, parent);
+}
+
+GameObject* Templates::Instantiate(std::string_view name, Transform* parent) {
+  const Template* t = Find(name);
+  if (t == nullptr) {
+    LogError("missing template \"" + std::string(name) + "\"");
+    return nullptr;
+  }
+  return Instantiate(t, parent);
+}
+
+GameObject* Templates::InstantiateJson(const Json& node, const std::string& file, Transform* parent) {
+  return Build(node, file, parent);
+}
+
+}  // namespace tw

@@ -1,0 +1,204 @@
+#include "engine/scene/World.h"
+
+#include <algorithm>
+
+namespace tw {
+
+World& World::Get() {
+  static World instance;
+  return instance;
+}
+
+GameObject* World::CreateDetached(std::string name) {
+  objects_.push_back(std::make_unique<GameObject>());
+  GameObject* o = objects_.back().get();
+  o->SetName(std::move(name));
+  return o;
+}
+
+GameObject* World::Create(std::string name, Transform* parent) {
+  GameObject* o = CreateDetached(std::move(name));
+  if (parent != nullptr) o->transform().SetParent(parent, false);
+  Adopt(o);
+  return o;
+}
+
+void World::Adopt(GameObject* root) {
+  // Mark the whole tree adopted first so that activation sees a complete tree.
+  std::vector<GameObject*> stack{root};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    o->adopted_ = true;
+    o->activeInHierarchy_ = false;
+    for (Transform* t : o->transform().children()) stack.push_back(&t->gameObject());
+  }
+  const Transform* p = root->transform().parent();
+  root->RefreshActive(p == nullptr || p->gameObject().activeInHierarchy());
+}
+
+void World::Register(Component* c) { order_.push_back(c); }
+
+void World::Destroy(GameObject* object) {
+  if (object == nullptr || object->destroying_) return;
+  pendingObjects_.emplace_back(object);
+  std::vector<GameObject*> stack{object};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    o->destroying_ = true;
+    for (Transform* t : o->transform().children()) stack.push_back(&t->gameObject());
+  }
+}
+
+void World::Destroy(Component* component) {
+  if (component == nullptr || component->destroying_) return;
+  component->destroying_ = true;
+  pendingComponents_.emplace_back(component);
+}
+
+void World::DontDestroyOnLoad(GameObject* object) {
+  if (object == nullptr) return;
+  object->transform().SetParent(nullptr, true);
+  object->survive_ = true;
+}
+
+GameObject* World::Find(std::string_view name) const {
+  for (const auto& o : objects_) {
+    if (o->activeInHierarchy() && !o->destroying() && o->name() == name) return o.get();
+  }
+  return nullptr;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+  for (const auto& o : objects_) {
+    if (o->activeInHierarchy() && !o->destroying() && o->tag() == tag) return o.get();
+  }
+  return nullptr;
+}
+
+std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  for (const auto& o : objects_) {
+    if (o->activeInHierarchy() && !o->destroying() && o->tag() == tag) out.push_back(o.get());
+  }
+  return out;
+}
+
+void World::UpdatePass() {
+  // Components added during this pass start and update from the next frame on.
+  const size_t count = order_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = order_[i];
+    if (c == nullptr || c->started_ || !c->live_ || c->destroying_) continue;
+    if (c->gameObject_->destroying()) continue;
+    c->started_ = true;
+    c->Start();
+  }
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = order_[i];
+    if (c == nullptr || !c->started_ || !c->live_ || c->destroying_) continue;
+    if (c->gameObject_->destroying()) continue;
+    c->Update();
+  }
+}
+
+void World::LateUpdatePass() {
+  const size_t count = order_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = order_[i];
+    if (c == nullptr || !c->started_ || !c->live_ || c->destroying_) continue;
+    if (c->gameObject_->destroying()) continue;
+    c->LateUpdate();
+  }
+}
+
+void World::TeardownComponent(Component* c) {
+  if (c->tornDown_) return;
+  c->tornDown_ = true;
+  if (c->live_) {
+    c->live_ = false;
+    c->OnDisable();
+  }
+  Scheduler::Get().StopAll(c);
+  Scheduler::Get().CancelAll(c);
+  if (c->awoken_) c->OnDestroy();
+}
+
+void World::Teardown(GameObject* o) {
+  if (o->removed_) return;
+  o->removed_ = true;
+  // Children first, so that a parent's OnDestroy runs after everything below it has gone.
+  const std::vector<Transform*> kids = o->transform().children();
+  for (Transform* t : kids) Teardown(&t->gameObject());
+  o->activeInHierarchy_ = false;
+  for (size_t i = 0; i < o->components_.size(); ++i) {
+    Component* c = o->components_[i].get();
+    c->destroying_ = true;
+    TeardownComponent(c);
+  }
+}
+
+void World::Flush() {
+  // A flush step may queue more work (a scene swap destroys, then builds): repeat until settled.
+  while (!pendingObjects_.empty() || !pendingComponents_.empty() || !atFlush_.empty()) FlushOnce();
+}
+
+void World::FlushOnce() {
+  std::vector<Ref<Component>> comps;
+  std::vector<GameObject*> roots;
+  // Destruction may mark more objects (OnDestroy destroying others): loop until settled.
+  while (!pendingObjects_.empty() || !pendingComponents_.empty()) {
+    std::vector<Ref<Component>> pc;
+    pc.swap(pendingComponents_);
+    for (const Ref<Component>& rc : pc) {
+      Component* c = rc.Get();
+      if (c == nullptr || c->gameObject_->destroying()) continue;
+      TeardownComponent(c);
+      comps.push_back(rc);
+    }
+    std::vector<Ref<GameObject>> po;
+    po.swap(pendingObjects_);
+    for (const Ref<GameObject>& ro : po) {
+      GameObject* o = ro.Get();
+      if (o == nullptr || o->removed_) continue;
+      Teardown(o);
+      roots.push_back(o);
+    }
+  }
+  std::erase_if(order_, [](const Component* c) { return c->tornDown_; });
+  for (const Ref<Component>& rc : comps) {
+    Component* c = rc.Get();
+    if (c == nullptr || c->gameObject_->removed_) continue;
+    std::erase_if(c->gameObject_->components_,
+                  [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+  }
+  // Cut each destroyed subtree from a surviving parent, then free every removed object at once.
+  for (GameObject* o : roots) {
+    Transform* p = o->transform().parent();
+    if (p != nullptr && !p->gameObject().removed_) {
+      auto& sib = p->children_;
+      sib.erase(std::find(sib.begin(), sib.end(), &o->transform()));
+    }
+  }
+  std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->removed_; });
+  if (!atFlush_.empty()) {
+    std::vector<std::function<void()>> fns;
+    fns.swap(atFlush_);
+    for (auto& fn : fns) fn();
+  }
+}
+
+void World::Clear() {
+  for (const auto& o : objects_) {
+    if (o->transform().parent() == nullptr) Destroy(o.get());
+  }
+  atFlush_.clear();
+  Flush();
+  objects_.clear();
+  order_.clear();
+  pendingObjects_.clear();
+  pendingComponents_.clear();
+}
+
+}  // namespace tw

@@ -1,0 +1,444 @@
+#include "engine/storage/PreferenceStore.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <ctime>
+#include <limits>
+#include <string>
+#include <system_error>
+
+#include "engine/core/Log.h"
+
+namespace tw {
+namespace fs = std::filesystem;
+
+namespace {
+
+// How each entry's type is recorded in the `kind` column. The value column has no declared type,
+// so SQLite keeps every value in the storage class it was written with.
+constexpr int kKindInt = 1;
+constexpr int kKindFloat = 2;
+constexpr int kKindString = 3;
+
+// Another instance of the game may hold the write lock for a moment; wait rather than fail.
+constexpr int kBusyTimeoutMs = 2000;
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)";
+
+std::string Quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
+
+std::string Timestamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
+}
+
+bool EntryExists(const fs::path& path) {
+  std::error_code ec;
+  return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
+}
+
+// True when the file at `path` is a non-empty regular file that does not start like a database.
+// Caught before SQLite sees it: SQLite discards journals it cannot make sense of, and those may
+// hold the last of the player's changes.
+bool LacksDatabaseHeader(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;  // SQLite reports why it cannot be opened
+  struct stat info {};
+  bool lacks = false;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    static constexpr char kMagic[] = "SQLite format 3";  // with its terminating NUL: 16 bytes
+    char header[sizeof kMagic] = {};
+    const ssize_t got = ::pread(fd, header, sizeof header, 0);
+    lacks = got != static_cast<ssize_t>(sizeof header) ||
+            std::char_traits<char>::compare(header, kMagic, sizeof kMagic) != 0;
+  }
+  ::close(fd);
+  return lacks;
+}
+
+// Codes that mean the file itself is unusable, as opposed to a passing condition (a lock held by
+// another process, a full disk, no memory) that must never cost the player their file.
+bool IsBadFileCode(int code) {
+  switch (code & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_FORMAT:
+      return true;
+    default:
+      return code == SQLITE_IOERR_READ || code == SQLITE_IOERR_SHORT_READ;
+  }
+}
+
+// Runs a statement to completion; `firstText` receives the first column of the first row.
+int Run(sqlite3* db, const char* sql, std::string* firstText = nullptr) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  bool first = true;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    if (first && firstText != nullptr) {
+      const unsigned char* text = sqlite3_column_text(stmt, 0);
+      *firstText = text != nullptr ? reinterpret_cast<const char*>(text) : "";
+    }
+    first = false;
+  }
+  sqlite3_finalize(stmt);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+  return sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+}  // namespace
+
+PreferenceStore::PreferenceStore(fs::path dbPath) : path_(std::move(dbPath)) { Open(); }
+
+PreferenceStore::~PreferenceStore() { Close(); }
+
+void PreferenceStore::Open() {
+  const fs::path parent = path_.parent_path();
+  if (!parent.empty()) {
+    std::error_code ec;
+    fs::create_directories(parent, ec);
+    if (ec) {
+      LogError("PreferenceStore: cannot create the folder " + Quoted(parent) + " for " +
+               Quoted(path_) + " (" + ec.message() + "); preferences are kept in memory only");
+      return;
+    }
+  }
+
+  std::string reason;
+  switch (TryOpen(reason)) {
+    case OpenResult::Ok:
+      return;
+    case OpenResult::Failed:
+      Close();
+      LogError("PreferenceStore: cannot open " + Quoted(path_) + " (" + reason +
+               "); preferences are kept in memory only");
+      return;
+    case OpenResult::BadFile:
+      Close();
+      break;
+  }
+
+  if (!MoveAside(reason)) return;
+  std::string freshReason;
+  if (TryOpen(freshReason) != OpenResult::Ok) {
+    Close();
+    LogError("PreferenceStore: cannot create a fresh database at " + Quoted(path_) + " (" +
+             freshReason + "); preferences are kept in memory only");
+  }
+}
+
+PreferenceStore::OpenResult PreferenceStore::TryOpen(std::string& reason) {
+  if (LacksDatabaseHeader(path_)) {
+    reason = "file is not a database";
+    return OpenResult::BadFile;
+  }
+  int rc =
+      sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    reason = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    // Something that is there but cannot be opened is a bad file; nothing there means the folder
+    // does not let us create one.
+    return EntryExists(path_) ? OpenResult::BadFile : OpenResult::Failed;
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+
+  auto failure = [&](int code) {
+    reason = sqlite3_errmsg(db_);
+    if (reason.empty() || reason == "not an error") reason = sqlite3_errstr(code);
+    return IsBadFileCode(code) ? OpenResult::BadFile : OpenResult::Failed;
+  };
+
+  // Reading the schema is the first real read of the file; a file that is not a database shows
+  // itself here.
+  std::string objects;
+  std::string hasTable;
+  rc = Run(db_, "SELECT count(*) FROM sqlite_master", &objects);
+  if (rc != SQLITE_OK) return failure(rc);
+  rc = Run(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'",
+           &hasTable);
+  if (rc != SQLITE_OK) return failure(rc);
+  const bool fresh = objects == "0";
+  if (!fresh && hasTable == "0") {
+    reason = "it is a database without a preference table";
+    return OpenResult::BadFile;
+  }
+
+  if (!fresh) {
+    std::string check;
+    rc = Run(db_, "PRAGMA quick_check", &check);
+    if (rc != SQLITE_OK) return failure(rc);
+    if (check != "ok") {
+      reason = "the database is damaged: " + check;
+      return OpenResult::BadFile;
+    }
+  }
+
+  const bool readOnly = sqlite3_db_readonly(db_, "main") == 1;
+  if (readOnly && fresh) {
+    reason = "the file is read-only and holds no preferences";
+    return OpenResult::Failed;
+  }
+  if (fresh) {
+    rc = Run(db_, kCreateTable);
+    if (rc != SQLITE_OK) return failure(rc);
+  }
+  if (!PrepareStatements()) {
+    // The table is there but not in the shape we write.
+    reason = std::string("its preference table does not match (") + sqlite3_errmsg(db_) + ")";
+    return OpenResult::BadFile;
+  }
+
+  // Only now that the file is known to be ours may its header change.
+  if (readOnly) {
+    LogError("PreferenceStore: " + Quoted(path_) +
+             " is read-only; preferences are read from it but cannot be saved");
+  } else {
+    // A rollback journal with full sync: a committed save survives a killed process and a power
+    // cut, and, unlike WAL, a copy of the file on read-only media can still be read on its own.
+    // A file we cannot switch keeps its own mode; saves report any trouble that comes of it.
+    if (Run(db_, "PRAGMA journal_mode = DELETE") != SQLITE_OK ||
+        Run(db_, "PRAGMA synchronous = FULL") != SQLITE_OK) {
+      LogDebug("PreferenceStore: could not set the journal of " + Quoted(path_) + " (" +
+               sqlite3_errmsg(db_) + ")");
+    }
+  }
+  return OpenResult::Ok;
+}
+
+bool PreferenceStore::PrepareStatements() {
+  auto prepare = [this](const char* sql, sqlite3_stmt** stmt) {
+    return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) == SQLITE_OK;
+  };
+  return prepare("SELECT kind, value FROM prefs WHERE key = ?1", &lookup_) &&
+         prepare("INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)", &upsert_) &&
+         prepare("DELETE FROM prefs WHERE key = ?1", &erase_) &&
+         prepare("DELETE FROM prefs", &eraseAll_);
+}
+
+bool PreferenceStore::MoveAside(std::string_view reason) {
+  fs::path aside = path_;
+  aside += ".corrupt-" + Timestamp();
+  for (int n = 2; EntryExists(aside); ++n) {
+    aside = path_;
+    aside += ".corrupt-" + Timestamp() + "-" + std::to_string(n);
+  }
+
+  std::error_code ec;
+  fs::rename(path_, aside, ec);
+  if (ec) {
+    LogError("PreferenceStore: " + Quoted(path_) + " is unusable (" + std::string(reason) +
+             ") and could not be moved aside (" + ec.message() +
+             "); it is left untouched and preferences are kept in memory only");
+    return false;
+  }
+  // A journal left beside the old file would be replayed into the fresh database, and it may hold
+  // the last of the player's changes: it goes with the file it belongs to.
+  for (const char* suffix : {"-wal", "-journal", "-shm"}) {
+    fs::path from = path_;
+    from += suffix;
+    if (!EntryExists(from)) continue;
+    fs::path to = aside;
+    to += suffix;
+    fs::rename(from, to, ec);
+    if (ec) {
+      LogError("PreferenceStore: could not move " + Quoted(from) + " aside (" + ec.message() + ")");
+    }
+  }
+  LogError("PreferenceStore: " + Quoted(path_) + " is unusable (" + std::string(reason) +
+           "); moved it to " + Quoted(aside) + " and starting from defaults");
+  return true;
+}
+
+void PreferenceStore::Close() {
+  for (sqlite3_stmt** stmt : {&lookup_, &upsert_, &erase_, &eraseAll_}) {
+    sqlite3_finalize(*stmt);
+    *stmt = nullptr;
+  }
+  if (db_ != nullptr) {
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+  }
+}
+
+void PreferenceStore::Put(std::string_view key, Value value) {
+  auto it = pending_.find(key);
+  if (it != pending_.end()) {
+    it->second = std::move(value);
+  } else {
+    pending_.emplace(std::string(key), std::move(value));
+  }
+}
+
+const PreferenceStore::Value* PreferenceStore::FindPending(std::string_view key) const {
+  auto it = pending_.find(key);
+  return it != pending_.end() ? &it->second : nullptr;
+}
+
+bool PreferenceStore::StepLookup(std::string_view key) const {
+  // After DeleteAll the saved entries are gone as far as this store is concerned.
+  if (db_ == nullptr || clearAll_) return false;
+  int rc = BindText(lookup_, 1, key);
+  if (rc == SQLITE_OK) rc = sqlite3_step(lookup_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc != SQLITE_DONE) {
+    LogError("PreferenceStore: cannot read \"" + std::string(key) + "\" from " + Quoted(path_) +
+             " (" + sqlite3_errmsg(db_) + ")");
+  }
+  ResetLookup();
+  return false;
+}
+
+void PreferenceStore::ResetLookup() const {
+  sqlite3_reset(lookup_);
+  sqlite3_clear_bindings(lookup_);
+}
+
+std::int32_t PreferenceStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
+  if (const Value* value = FindPending(key)) {
+    const auto* i = std::get_if<std::int32_t>(value);
+    return i != nullptr ? *i : defaultValue;
+  }
+  if (!StepLookup(key)) return defaultValue;
+  std::int32_t result = defaultValue;
+  if (sqlite3_column_int(lookup_, 0) == kKindInt &&
+      sqlite3_column_type(lookup_, 1) == SQLITE_INTEGER) {
+    const sqlite3_int64 stored = sqlite3_column_int64(lookup_, 1);
+    if (stored >= INT32_MIN && stored <= INT32_MAX) result = static_cast<std::int32_t>(stored);
+  }
+  ResetLookup();
+  return result;
+}
+
+float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
+  if (const Value* value = FindPending(key)) {
+    const auto* f = std::get_if<float>(value);
+    return f != nullptr ? *f : defaultValue;
+  }
+  if (!StepLookup(key)) return defaultValue;
+  float result = defaultValue;
+  if (sqlite3_column_int(lookup_, 0) == kKindFloat) {
+    // SQLite turns a NaN into NULL when it is bound.
+    result = sqlite3_column_type(lookup_, 1) == SQLITE_NULL
+                 ? std::numeric_limits<float>::quiet_NaN()
+                 : static_cast<float>(sqlite3_column_double(lookup_, 1));
+  }
+  ResetLookup();
+  return result;
+}
+
+std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
+  if (const Value* value = FindPending(key)) {
+    const auto* s = std::get_if<std::string>(value);
+    return s != nullptr ? *s : std::string(defaultValue);
+  }
+  if (!StepLookup(key)) return std::string(defaultValue);
+  std::string result(defaultValue);
+  if (sqlite3_column_int(lookup_, 0) == kKindString) {
+    const auto* text = static_cast<const char*>(sqlite3_column_blob(lookup_, 1));
+    const int size = sqlite3_column_bytes(lookup_, 1);
+    result = text != nullptr ? std::string(text, static_cast<std::size_t>(size)) : std::string();
+  }
+  ResetLookup();
+  return result;
+}
+
+void PreferenceStore::SetInt(std::string_view key, std::int32_t value) { Put(key, value); }
+void PreferenceStore::SetFloat(std::string_view key, float value) { Put(key, value); }
+void PreferenceStore::SetString(std::string_view key, std::string_view value) {
+  Put(key, std::string(value));
+}
+
+bool PreferenceStore::HasKey(std::string_view key) const {
+  if (const Value* value = FindPending(key)) return !std::holds_alternative<Deleted>(*value);
+  if (!StepLookup(key)) return false;
+  ResetLookup();
+  return true;
+}
+
+void PreferenceStore::DeleteKey(std::string_view key) { Put(key, Deleted{}); }
+
+void PreferenceStore::DeleteAll() {
+  pending_.clear();
+  clearAll_ = true;
+}
+
+bool PreferenceStore::Save() {
+  if (db_ == nullptr) {
+    LogError("PreferenceStore: cannot save preferences to " + Quoted(path_) +
+             ": no database could be opened; changes are kept for this session only");
+    return false;
+  }
+  if (!HasPendingChanges()) return true;
+  std::string error;
+  if (!WriteTransaction(error)) {
+    LogError("PreferenceStore: cannot save preferences to " + Quoted(path_) + " (" + error +
+             "); changes stay pending");
+    return false;
+  }
+  pending_.clear();
+  clearAll_ = false;
+  return true;
+}
+
+bool PreferenceStore::WriteTransaction(std::string& error) {
+  auto fail = [&]() {
+    error = sqlite3_errmsg(db_);
+    if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+  };
+  auto step = [](sqlite3_stmt* stmt) {
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return rc == SQLITE_DONE;
+  };
+
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
+  if (clearAll_ && !step(eraseAll_)) return fail();
+  for (const auto& [key, value] : pending_) {
+    sqlite3_stmt* stmt = upsert_;
+    int rc = SQLITE_OK;
+    if (std::holds_alternative<Deleted>(value)) {
+      stmt = erase_;
+      rc = BindText(stmt, 1, key);
+    } else {
+      rc = BindText(stmt, 1, key);
+      if (const auto* i = std::get_if<std::int32_t>(&value)) {
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int(stmt, 2, kKindInt);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int(stmt, 3, *i);
+      } else if (const auto* f = std::get_if<float>(&value)) {
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int(stmt, 2, kKindFloat);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_double(stmt, 3, static_cast<double>(*f));
+      } else {
+        const std::string& s = std::get<std::string>(value);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int(stmt, 2, kKindString);
+        if (rc == SQLITE_OK) rc = BindText(stmt, 3, s);
+      }
+    }
+    if (rc != SQLITE_OK) {
+      sqlite3_clear_bindings(stmt);
+      return fail();
+    }
+    if (!step(stmt)) return fail();
+  }
+  if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
+  return true;
+}
+
+}  // namespace tw

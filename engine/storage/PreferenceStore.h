@@ -1,0 +1,107 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tw {
+
+/// The player's preferences: int, float and string entries keyed by string, kept in one SQLite
+/// database file.
+///
+/// Writes (`Set*`, `DeleteKey`, `DeleteAll`) are pending: they are visible to this store's reads
+/// at once but reach the file only when `Save` succeeds, in a single transaction, so an
+/// acknowledged `Save` survives the process being killed (and a power cut). Nothing is saved
+/// implicitly: pending writes are lost if the store is destroyed without a `Save`. Reads of keys
+/// without a pending write go to the database through prepared statements; nothing is cached, so
+/// another store on the same file sees what this one saved.
+///
+/// Each entry has one type, the type it was last written with. Reading it as another type returns
+/// the caller's default, exactly as an absent key does.
+///
+/// The store never crashes on a bad file. A file that is not a database, is damaged, is a database
+/// of something else, or cannot be opened is reported in the error log with its path, renamed
+/// aside to "<name>.corrupt-<timestamp>" (with its journal files) and replaced by a fresh database;
+/// the player's old data is never deleted. When no database can be opened at all (an unwritable
+/// folder), the store keeps working in memory for the session and every `Save` logs one error and
+/// returns false. A readable file that cannot be written keeps serving reads; its saves fail the
+/// same way.
+///
+/// Not thread-safe: use one store from one thread.
+class PreferenceStore {
+ public:
+  /// Opens (or creates) the database at `dbPath`, creating missing parent folders.
+  explicit PreferenceStore(std::filesystem::path dbPath);
+  ~PreferenceStore();
+  PreferenceStore(const PreferenceStore&) = delete;
+  PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+  /// The value of `key`, or `defaultValue` when it is absent or holds another type.
+  std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const;
+  float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+  std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+
+  /// Pending writes; each replaces whatever `key` held, whatever its type.
+  void SetInt(std::string_view key, std::int32_t value);
+  void SetFloat(std::string_view key, float value);
+  void SetString(std::string_view key, std::string_view value);
+
+  /// True when `key` holds a value of any type (pending writes included).
+  bool HasKey(std::string_view key) const;
+  /// Pending removal of one key / of every key.
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+
+  /// Writes every pending change in one transaction. True when they are durable (also when
+  /// nothing was pending). On failure logs one error, keeps the changes pending and returns false.
+  bool Save();
+
+  /// True when a database is open; false when the store lives in memory only.
+  bool HasDatabase() const { return db_ != nullptr; }
+  /// True when there are writes that no `Save` has made durable yet.
+  bool HasPendingChanges() const { return clearAll_ || !pending_.empty(); }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  struct Deleted {};
+  using Value = std::variant<Deleted, std::int32_t, float, std::string>;
+
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const noexcept {
+      return std::hash<std::string_view>{}(key);
+    }
+  };
+
+  enum class OpenResult { Ok, BadFile, Failed };
+
+  void Open();
+  OpenResult TryOpen(std::string& reason);
+  bool MoveAside(std::string_view reason);
+  bool PrepareStatements();
+  void Close();
+  void Put(std::string_view key, Value value);
+  /// The pending value for `key`, or null when the key has no pending write.
+  const Value* FindPending(std::string_view key) const;
+  /// Runs the lookup for `key` and leaves the statement on its row; false when there is no row.
+  bool StepLookup(std::string_view key) const;
+  void ResetLookup() const;
+  bool WriteTransaction(std::string& error);
+
+  std::filesystem::path path_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* lookup_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* erase_ = nullptr;
+  sqlite3_stmt* eraseAll_ = nullptr;
+  std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> pending_;
+  bool clearAll_ = false;
+};
+
+}  // namespace tw

@@ -1,0 +1,621 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/storage/PreferenceStore.h"
+
+namespace tw {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Entries in `dir` whose name starts with `prefix`.
+std::vector<fs::path> EntriesStartingWith(const fs::path& dir, const std::string& prefix) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
+  }
+  return found;
+}
+
+void ExecSql(const fs::path& db, const char* sql) {
+  sqlite3* handle = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
+  char* error = nullptr;
+  const int rc = sqlite3_exec(handle, sql, nullptr, nullptr, &error);
+  const std::string message = error != nullptr ? error : "";
+  sqlite3_free(error);
+  sqlite3_close(handle);
+  ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+std::size_t CountLines(const std::string& text, const std::string& needle) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(needle); at != std::string::npos;
+       at = text.find(needle, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+class PreferenceStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static std::atomic<int> counter{0};
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    for (char& c : name) {
+      if (c == '/') c = '_';
+    }
+    dir_ = fs::path(::testing::TempDir()) /
+           ("tw_prefs_" + std::to_string(getpid()) + "_" + std::to_string(counter++) + "_" + name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    db_ = dir_ / "profile.db";
+    SetErrorLogToStderr(false);
+  }
+
+  void TearDown() override {
+    SetErrorLogToStderr(true);
+    std::error_code ec;
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(dir_, ec);
+  }
+
+  fs::path dir_;
+  fs::path db_;
+};
+
+TEST_F(PreferenceStoreTest, AbsentKeysReadAsTheDefaultAndAFreshFileIsCreated) {
+  LogCapture log;
+  PreferenceStore store(dir_ / "nested" / "folders" / "profile.db");
+  EXPECT_TRUE(store.HasDatabase());
+  EXPECT_TRUE(fs::exists(dir_ / "nested" / "folders" / "profile.db"));
+  EXPECT_EQ(store.GetInt("missing", 42), 42);
+  EXPECT_EQ(store.GetFloat("missing", 2.5f), 2.5f);
+  EXPECT_EQ(store.GetString("missing", "fallback"), "fallback");
+  EXPECT_FALSE(store.HasKey("missing"));
+  EXPECT_TRUE(store.Save());
+  EXPECT_EQ(log.Errors(), "");
+}
+
+TEST_F(PreferenceStoreTest, WritesStayPendingUntilSave) {
+  PreferenceStore writer(db_);
+  PreferenceStore reader(db_);
+  writer.SetInt("gold", 120);
+  writer.SetString("name", "Wren");
+
+  EXPECT_EQ(writer.GetInt("gold", -1), 120);
+  EXPECT_EQ(reader.GetInt("gold", -1), -1);
+  EXPECT_FALSE(reader.HasKey("name"));
+
+  ASSERT_TRUE(writer.Save());
+  EXPECT_FALSE(writer.HasPendingChanges());
+  EXPECT_EQ(reader.GetInt("gold", -1), 120);
+  EXPECT_EQ(reader.GetString("name"), "Wren");
+
+  // An overwrite that is not saved leaves the other store on the saved value.
+  writer.SetInt("gold", 7);
+  EXPECT_EQ(reader.GetInt("gold", -1), 120);
+  ASSERT_TRUE(writer.Save());
+  EXPECT_EQ(reader.GetInt("gold", -1), 7);
+}
+
+TEST_F(PreferenceStoreTest, DeletesStayPendingUntilSave) {
+  {
+    PreferenceStore seed(db_);
+    seed.SetInt("a", 1);
+    seed.SetInt("b", 2);
+    seed.SetInt("c", 3);
+    ASSERT_TRUE(seed.Save());
+  }
+  PreferenceStore writer(db_);
+  PreferenceStore reader(db_);
+
+  writer.DeleteKey("a");
+  EXPECT_FALSE(writer.HasKey("a"));
+  EXPECT_EQ(writer.GetInt("a", -1), -1);
+  EXPECT_TRUE(reader.HasKey("a"));
+  ASSERT_TRUE(writer.Save());
+  EXPECT_FALSE(reader.HasKey("a"));
+  EXPECT_TRUE(reader.HasKey("b"));
+
+  // Writes made after DeleteAll survive it; everything saved before is gone.
+  writer.DeleteAll();
+  writer.SetInt("c", 30);
+  EXPECT_FALSE(writer.HasKey("b"));
+  EXPECT_EQ(writer.GetInt("c", -1), 30);
+  EXPECT_EQ(reader.GetInt("b", -1), 2);
+  ASSERT_TRUE(writer.Save());
+  EXPECT_FALSE(reader.HasKey("b"));
+  EXPECT_EQ(reader.GetInt("c", -1), 30);
+
+  // A key deleted and written again in one batch ends up written.
+  writer.DeleteKey("c");
+  writer.SetString("c", "again");
+  ASSERT_TRUE(writer.Save());
+  EXPECT_EQ(reader.GetString("c"), "again");
+}
+
+TEST_F(PreferenceStoreTest, FailedSaveKeepsWritesPendingForTheNextSave) {
+  PreferenceStore store(db_);
+  ASSERT_TRUE(store.HasDatabase());
+  store.SetInt("gold", 50);
+  store.DeleteKey("absent");
+
+  // Another process holding the write lock past the store's patience makes the save fail.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(db_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  {
+    LogCapture log;
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(CountLines(log.Errors(), "\n"), 1u) << log.Errors();
+    EXPECT_TRUE(log.HasError(db_.string()));
+  }
+  EXPECT_TRUE(store.HasPendingChanges());
+  EXPECT_EQ(store.GetInt("gold", -1), 50);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+
+  ASSERT_TRUE(store.Save());
+  PreferenceStore reopened(db_);
+  EXPECT_EQ(reopened.GetInt("gold", -1), 50);
+}
+
+TEST_F(PreferenceStoreTest, UnsavedWritesAreLostWhenTheStoreCloses) {
+  {
+    PreferenceStore store(db_);
+    store.SetInt("kept", 1);
+    ASSERT_TRUE(store.Save());
+    store.SetInt("dropped", 2);
+  }
+  PreferenceStore reopened(db_);
+  EXPECT_EQ(reopened.GetInt("kept", -1), 1);
+  EXPECT_FALSE(reopened.HasKey("dropped"));
+}
+
+// Each value is checked while pending, after a save through a second store, and after reopening.
+struct TypedCase {
+  const char* label;
+  std::function<void(PreferenceStore&)> write;
+  std::function<void(const PreferenceStore&)> check;
+};
+
+class PreferenceStoreTypesTest : public PreferenceStoreTest,
+                                 public ::testing::WithParamInterface<TypedCase> {};
+
+TEST_P(PreferenceStoreTypesTest, ValuesRoundTripExactly) {
+  const TypedCase& c = GetParam();
+  PreferenceStore store(db_);
+  c.write(store);
+  SCOPED_TRACE("pending");
+  c.check(store);
+  ASSERT_TRUE(store.Save());
+  {
+    SCOPED_TRACE("saved, read by the same store");
+    c.check(store);
+  }
+  PreferenceStore reopened(db_);
+  SCOPED_TRACE("reopened");
+  c.check(reopened);
+}
+
+const std::string kBinaryText = std::string("nul\0inside", 10) + " \xc3\xa9t\xc3\xa9 \xe2\x9c\x93";
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, PreferenceStoreTypesTest,
+    ::testing::Values(
+        TypedCase{"IntExtremes",
+                  [](PreferenceStore& s) {
+                    s.SetInt("min", std::numeric_limits<std::int32_t>::min());
+                    s.SetInt("max", std::numeric_limits<std::int32_t>::max());
+                    s.SetInt("zero", 0);
+                  },
+                  [](const PreferenceStore& s) {
+                    EXPECT_EQ(s.GetInt("min", 1), std::numeric_limits<std::int32_t>::min());
+                    EXPECT_EQ(s.GetInt("max", 1), std::numeric_limits<std::int32_t>::max());
+                    EXPECT_EQ(s.GetInt("zero", 1), 0);
+                  }},
+        TypedCase{"FloatsKeepEveryBit",
+                  [](PreferenceStore& s) {
+                    s.SetFloat("third", 1.0f / 3.0f);
+                    s.SetFloat("tiny", std::numeric_limits<float>::denorm_min());
+                    s.SetFloat("big", std::numeric_limits<float>::max());
+                    s.SetFloat("negzero", -0.0f);
+                    s.SetFloat("inf", -std::numeric_limits<float>::infinity());
+                    s.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+                    s.SetFloat("whole", 3.0f);
+                  },
+                  [](const PreferenceStore& s) {
+                    EXPECT_EQ(s.GetFloat("third", 9), 1.0f / 3.0f);
+                    EXPECT_EQ(s.GetFloat("tiny", 9), std::numeric_limits<float>::denorm_min());
+                    EXPECT_EQ(s.GetFloat("big", 9), std::numeric_limits<float>::max());
+                    EXPECT_TRUE(std::signbit(s.GetFloat("negzero", 9)));
+                    EXPECT_EQ(s.GetFloat("inf", 9), -std::numeric_limits<float>::infinity());
+                    EXPECT_TRUE(std::isnan(s.GetFloat("nan", 9)));
+                    // A whole-number float is still a float, not an int.
+                    EXPECT_EQ(s.GetFloat("whole", 9), 3.0f);
+                    EXPECT_EQ(s.GetInt("whole", -1), -1);
+                  }},
+        TypedCase{"StringsKeepEveryByte",
+                  [](PreferenceStore& s) {
+                    s.SetString("empty", "");
+                    s.SetString("binary", kBinaryText);
+                    s.SetString("long", std::string(100000, 'x'));
+                    s.SetString(std::string("key\0with nul", 12), "odd key");
+                    s.SetString("digits", "123");
+                  },
+                  [](const PreferenceStore& s) {
+                    EXPECT_TRUE(s.HasKey("empty"));
+                    EXPECT_EQ(s.GetString("empty", "default"), "");
+                    EXPECT_EQ(s.GetString("binary"), kBinaryText);
+                    EXPECT_EQ(s.GetString("long"), std::string(100000, 'x'));
+                    EXPECT_EQ(s.GetString(std::string("key\0with nul", 12)), "odd key");
+                    EXPECT_FALSE(s.HasKey("key"));
+                    // Text that looks like a number is not one.
+                    EXPECT_EQ(s.GetInt("digits", -1), -1);
+                  }},
+        TypedCase{"ReadingAsAnotherTypeGivesTheDefault",
+                  [](PreferenceStore& s) {
+                    s.SetInt("i", 5);
+                    s.SetFloat("f", 5.0f);
+                    s.SetString("s", "5");
+                  },
+                  [](const PreferenceStore& s) {
+                    EXPECT_EQ(s.GetFloat("i", -1), -1);
+                    EXPECT_EQ(s.GetString("i", "d"), "d");
+                    EXPECT_EQ(s.GetInt("f", -1), -1);
+                    EXPECT_EQ(s.GetString("f", "d"), "d");
+                    EXPECT_EQ(s.GetInt("s", -1), -1);
+                    EXPECT_EQ(s.GetFloat("s", -1), -1);
+                    EXPECT_TRUE(s.HasKey("i"));
+                  }},
+        TypedCase{"TheLastWriteDecidesTheType",
+                  [](PreferenceStore& s) {
+                    s.SetInt("k", 1);
+                    s.SetString("k", "now text");
+                  },
+                  [](const PreferenceStore& s) {
+                    EXPECT_EQ(s.GetInt("k", -1), -1);
+                    EXPECT_EQ(s.GetString("k"), "now text");
+                  }}),
+    [](const ::testing::TestParamInfo<TypedCase>& info) { return std::string(info.param.label); });
+
+TEST_F(PreferenceStoreTest, TypeChangeOfASavedKeyReplacesIt) {
+  {
+    PreferenceStore store(db_);
+    store.SetFloat("volume", 0.75f);
+    ASSERT_TRUE(store.Save());
+  }
+  PreferenceStore store(db_);
+  EXPECT_EQ(store.GetFloat("volume", -1), 0.75f);
+  store.SetInt("volume", 3);
+  ASSERT_TRUE(store.Save());
+  PreferenceStore reopened(db_);
+  EXPECT_EQ(reopened.GetInt("volume", -1), 3);
+  EXPECT_EQ(reopened.GetFloat("volume", -1), -1);
+}
+
+// Ways a profile file can be unusable; each must be logged, kept aside and replaced.
+struct BadFileCase {
+  const char* label;
+  std::function<void(const fs::path& db)> make;
+  bool asideIsDirectory = false;
+};
+
+class PreferenceStoreBadFileTest : public PreferenceStoreTest,
+                                   public ::testing::WithParamInterface<BadFileCase> {};
+
+std::string GarbageBytes(std::size_t size, std::uint32_t seed) {
+  std::string bytes(size, '\0');
+  for (char& b : bytes) {
+    seed = seed * 1664525u + 1013904223u;
+    b = static_cast<char>(seed >> 24);
+  }
+  return bytes;
+}
+
+TEST_P(PreferenceStoreBadFileTest, BadFileIsLoggedKeptAsideAndReplaced) {
+  const BadFileCase& c = GetParam();
+  c.make(db_);
+  std::string original;
+  if (!c.asideIsDirectory) original = ReadBytes(db_);
+
+  LogCapture log;
+  {
+    PreferenceStore store(db_);
+    EXPECT_TRUE(log.HasError(db_.string())) << log.Errors();
+    EXPECT_TRUE(store.HasDatabase());
+
+    const auto aside = EntriesStartingWith(dir_, "profile.db.corrupt-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(log.HasError(aside[0].string())) << log.Errors();
+    if (c.asideIsDirectory) {
+      EXPECT_TRUE(fs::is_directory(aside[0]));
+    } else {
+      EXPECT_TRUE(ReadBytes(aside[0]) == original) << "the file kept aside is not the original";
+    }
+
+    EXPECT_EQ(store.GetInt("gold", 5), 5);
+    EXPECT_FALSE(store.HasKey("prefs"));
+    store.SetInt("gold", 99);
+    EXPECT_TRUE(store.Save());
+  }
+
+  log.Clear();
+  PreferenceStore reopened(db_);
+  EXPECT_EQ(reopened.GetInt("gold", 5), 99);
+  EXPECT_EQ(log.Errors(), "");
+  EXPECT_EQ(EntriesStartingWith(dir_, "profile.db.corrupt-").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PreferenceStoreBadFileTest,
+    ::testing::Values(
+        BadFileCase{"GarbageBytes",
+                    [](const fs::path& db) { WriteBytes(db, GarbageBytes(5000, 7)); }},
+        BadFileCase{"ShortText",
+                    [](const fs::path& db) { WriteBytes(db, "gold=120\nname=Wren\n"); }},
+        BadFileCase{"DatabaseHeaderThenGarbage",
+                    [](const fs::path& db) {
+                      WriteBytes(db, std::string("SQLite format 3\0", 16) + GarbageBytes(8176, 3));
+                    }},
+        BadFileCase{"TruncatedDatabase",
+                    [](const fs::path& db) {
+                      ExecSql(db,
+                              "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT "
+                              "NULL, value);"
+                              "CREATE TABLE other(x);"
+                              "INSERT INTO prefs VALUES('gold', 1, 120);");
+                      std::string bytes = ReadBytes(db);
+                      ASSERT_GT(bytes.size(), 2000u);
+                      // Keep the header, wipe the schema page's cell pointers and content.
+                      for (std::size_t i = 100; i < bytes.size(); ++i) bytes[i] = '\xff';
+                      WriteBytes(db, bytes);
+                    }},
+        BadFileCase{"SomeoneElsesDatabase",
+                    [](const fs::path& db) {
+                      ExecSql(db,
+                              "CREATE TABLE scores(name TEXT, points INTEGER);"
+                              "INSERT INTO scores VALUES('Wren', 10);");
+                    }},
+        BadFileCase{"PreferenceTableOfAnotherShape",
+                    [](const fs::path& db) {
+                      ExecSql(db,
+                              "CREATE TABLE prefs(name TEXT, data BLOB);"
+                              "INSERT INTO prefs VALUES('gold', x'01');");
+                    }},
+        BadFileCase{"PathIsAFolder",
+                    [](const fs::path& db) {
+                      fs::create_directories(db / "inside");
+                      WriteBytes(db / "inside" / "keep.txt", "player data");
+                    },
+                    true}),
+    [](const ::testing::TestParamInfo<BadFileCase>& info) {
+      return std::string(info.param.label);
+    });
+
+TEST_F(PreferenceStoreTest, JournalsOfABadFileGoAsideWithIt) {
+  WriteBytes(db_, GarbageBytes(4096, 11));
+  const std::string wal = GarbageBytes(3000, 12);
+  const std::string journal = GarbageBytes(2000, 13);
+  WriteBytes(dir_ / "profile.db-wal", wal);
+  WriteBytes(dir_ / "profile.db-journal", journal);
+
+  LogCapture log;
+  PreferenceStore store(db_);
+  const auto aside = EntriesStartingWith(dir_, "profile.db.corrupt-");
+  ASSERT_EQ(aside.size(), 3u) << log.Errors();
+  fs::path main = aside[0];
+  for (const auto& p : aside) {
+    if (p.string().size() < main.string().size()) main = p;
+  }
+  EXPECT_TRUE(ReadBytes(main.string() + "-wal") == wal);
+  EXPECT_TRUE(ReadBytes(main.string() + "-journal") == journal);
+  EXPECT_FALSE(fs::exists(dir_ / "profile.db-journal"));
+
+  store.SetString("name", "Wren");
+  ASSERT_TRUE(store.Save());
+  PreferenceStore reopened(db_);
+  EXPECT_EQ(reopened.GetString("name"), "Wren");
+}
+
+TEST_F(PreferenceStoreTest, AnEmptyFileIsANewDatabaseNotABadOne) {
+  WriteBytes(db_, "");
+  LogCapture log;
+  PreferenceStore store(db_);
+  EXPECT_EQ(log.Errors(), "");
+  EXPECT_TRUE(EntriesStartingWith(dir_, "profile.db.corrupt-").empty());
+  store.SetInt("gold", 1);
+  EXPECT_TRUE(store.Save());
+}
+
+TEST_F(PreferenceStoreTest, SecondBadFileIsKeptAsideBesideTheFirst) {
+  WriteBytes(db_, GarbageBytes(4096, 1));
+  { PreferenceStore store(db_); }
+  WriteBytes(db_, GarbageBytes(4096, 2));
+  { PreferenceStore store(db_); }
+  const auto aside = EntriesStartingWith(dir_, "profile.db.corrupt-");
+  ASSERT_EQ(aside.size(), 2u);
+  EXPECT_TRUE(ReadBytes(aside[0]) != ReadBytes(aside[1]));
+}
+
+// The store must keep the session going in memory when nothing can be written.
+void ExpectWorksInMemory(const fs::path& db) {
+  LogCapture log;
+  PreferenceStore store(db);
+  EXPECT_FALSE(store.HasDatabase());
+  EXPECT_TRUE(log.HasError(db.string())) << log.Errors();
+
+  EXPECT_EQ(store.GetInt("gold", 3), 3);
+  store.SetInt("gold", 10);
+  store.SetFloat("volume", 0.5f);
+  store.SetString("name", "Wren");
+  EXPECT_EQ(store.GetInt("gold", 3), 10);
+
+  log.Clear();
+  EXPECT_FALSE(store.Save());
+  EXPECT_EQ(CountLines(log.Errors(), "\n"), 1u) << log.Errors();
+  EXPECT_FALSE(store.Save());
+  EXPECT_EQ(CountLines(log.Errors(), "\n"), 2u) << log.Errors();
+
+  // Failed saves keep everything for the rest of the session.
+  EXPECT_EQ(store.GetInt("gold", 3), 10);
+  EXPECT_EQ(store.GetFloat("volume", 0), 0.5f);
+  EXPECT_EQ(store.GetString("name"), "Wren");
+  store.DeleteKey("gold");
+  EXPECT_FALSE(store.HasKey("gold"));
+  store.DeleteAll();
+  EXPECT_FALSE(store.HasKey("name"));
+  EXPECT_FALSE(fs::exists(db));
+}
+
+TEST_F(PreferenceStoreTest, ParentIsARegularFileSoTheStoreLivesInMemory) {
+  WriteBytes(dir_ / "not-a-folder", "x");
+  ExpectWorksInMemory(dir_ / "not-a-folder" / "profile.db");
+  ExpectWorksInMemory(dir_ / "not-a-folder" / "deeper" / "profile.db");
+  EXPECT_EQ(ReadBytes(dir_ / "not-a-folder"), "x");
+}
+
+TEST_F(PreferenceStoreTest, ReadOnlyFolderSoTheStoreLivesInMemory) {
+  const fs::path locked = dir_ / "locked";
+  fs::create_directories(locked);
+  fs::permissions(locked, fs::perms(0555));
+  const fs::path probe = locked / "probe";
+  const int fd = ::open(probe.c_str(), O_CREAT | O_WRONLY, 0644);
+  if (fd >= 0) {
+    ::close(fd);
+    ::unlink(probe.c_str());
+    fs::permissions(locked, fs::perms::owner_all, fs::perm_options::add);
+    GTEST_SKIP() << "this user writes through folder permissions (root); the parent-is-a-file "
+                    "test covers the unwritable case";
+  }
+  ExpectWorksInMemory(locked / "profile.db");
+  fs::permissions(locked, fs::perms::owner_all, fs::perm_options::add);
+}
+
+TEST_F(PreferenceStoreTest, ReadOnlyFileKeepsServingReadsButCannotSave) {
+  {
+    PreferenceStore seed(db_);
+    seed.SetInt("gold", 120);
+    ASSERT_TRUE(seed.Save());
+  }
+  fs::permissions(db_, fs::perms(0444));
+  fs::permissions(dir_, fs::perms(0555));
+  const fs::path probe = dir_ / "probe";
+  const int fd = ::open(probe.c_str(), O_CREAT | O_WRONLY, 0644);
+  if (fd >= 0) {
+    ::close(fd);
+    ::unlink(probe.c_str());
+    GTEST_SKIP() << "this user writes through file permissions (root)";
+  }
+  LogCapture log;
+  PreferenceStore store(db_);
+  EXPECT_EQ(store.GetInt("gold", -1), 120);
+  store.SetInt("gold", 5);
+  EXPECT_FALSE(store.Save());
+  EXPECT_TRUE(log.HasError(db_.string()));
+  EXPECT_EQ(store.GetInt("gold", -1), 5);
+}
+
+// A child process writes and saves one value after another, telling the parent through a pipe
+// after each acknowledged save, and is killed without warning. Every acknowledged value must be
+// in the file afterwards, and the file must still open cleanly.
+TEST_F(PreferenceStoreTest, AcknowledgedSavesSurviveAKilledProcess) {
+  constexpr int kRounds = 8;
+  constexpr int kSavesPerRound = 1000000;  // far more than a round gets through before the kill
+  // The kill lands after some acknowledgements, plus a pause so that it strikes the child at
+  // different points of a save.
+  const int killAfter[kRounds] = {1, 3, 7, 12, 25, 40, 60, 90};
+  const int pauseMicros[kRounds] = {0, 30, 100, 0, 250, 500, 50, 1000};
+
+  std::vector<std::int32_t> lastAcked(kRounds, -1);
+  for (int round = 0; round < kRounds; ++round) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(fds[0]);
+      SetErrorLogToStderr(false);
+      PreferenceStore store(db_);
+      const std::string prefix = "round" + std::to_string(round) + ".";
+      for (std::int32_t i = 0; i < kSavesPerRound; ++i) {
+        store.SetInt(prefix + std::to_string(i), i * 3);
+        store.SetString(prefix + "text" + std::to_string(i), std::string(200, 'a' + i % 26));
+        store.SetInt(prefix + "last", i);
+        if (!store.Save()) _exit(2);
+        if (write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(3);
+      }
+      _exit(0);
+    }
+    close(fds[1]);
+
+    std::int32_t acked = -1;
+    std::int32_t value = 0;
+    int received = 0;
+    while (received < killAfter[round] && read(fds[0], &value, sizeof value) == sizeof value) {
+      EXPECT_EQ(value, acked + 1);
+      acked = value;
+      ++received;
+    }
+    if (pauseMicros[round] > 0) usleep(pauseMicros[round]);
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "child ended on its own with " << WEXITSTATUS(status);
+    // Acknowledgements already in the pipe were sent before the kill and count too.
+    while (read(fds[0], &value, sizeof value) == sizeof value) acked = value;
+    close(fds[0]);
+    ASSERT_GE(acked, killAfter[round] - 1);
+    lastAcked[round] = acked;
+  }
+
+  LogCapture log;
+  PreferenceStore store(db_);
+  EXPECT_EQ(log.Errors(), "");
+  EXPECT_TRUE(EntriesStartingWith(dir_, "profile.db.corrupt-").empty());
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::string prefix = "round" + std::to_string(round) + ".";
+    // The save in flight at the kill may or may not have landed, but nothing acknowledged is lost.
+    const std::int32_t last = store.GetInt(prefix + "last", -1);
+    EXPECT_GE(last, lastAcked[round]);
+    EXPECT_LE(last, lastAcked[round] + 1);
+    for (std::int32_t i = 0; i <= last; ++i) {
+      ASSERT_EQ(store.GetInt(prefix + std::to_string(i), -1), i * 3) << "value " << i;
+      ASSERT_EQ(store.GetString(prefix + "text" + std::to_string(i)),
+                std::string(200, 'a' + i % 26));
+    }
+    EXPECT_FALSE(store.HasKey(prefix + std::to_string(last + 1)));
+  }
+}
+
+}  // namespace
+}  // namespace tw
