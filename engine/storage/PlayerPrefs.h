@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tw {
+
+class PreferenceStore;
+
+/// The game's one preference store, opened once at start-up in the profile folder
+/// ("<profile>/profile.db"). Reads take a default; writes are pending until Save.
+class PlayerPrefs {
+ public:
+  /// Opens (or reopens) the store in `profileDir`.
+  static void Open(const std::filesystem::path& profileDir);
+  /// Closes the store; unsaved writes are dropped, as a killed process would lose them.
+  static void Close();
+  static bool IsOpen();
+  static PreferenceStore& Store();
+
+  static int32_t GetInt(std::string_view key, int32_t defaultValue = 0);
+  static float GetFloat(std::string_view key, float defaultValue = 0.0f);
+  static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+  static void SetInt(std::string_view key, int32_t value);
+  static void SetFloat(std::string_view key, float value);
+  static void SetString(std::string_view key, std::string_view value);
+  static bool HasKey(std::string_view key);
+  static void DeleteKey(std::string_view key);
+  static void DeleteAll();
+  static bool Save();
+};
+
+}  // namespace tw

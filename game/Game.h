@@ -1,0 +1,34 @@
+#pragma once
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace game {
+
+/// What the command line asks of a run (`--character`, `--map`, `--hard`, `sim` options).
+struct RunOptions {
+  std::string character;
+  std::string map;
+  bool hard = false;
+  bool invincible = false;
+  std::string bot;
+};
+
+/// Counts the simulator tracks at their peak.
+struct LiveCounts {
+  int enemies = 0;
+  int gems = 0;
+  int projectiles = 0;
+};
+
+/// Registers the game's components, templates folder and scenes with the engine.
+void Register();
+/// The scene the game opens on.
+std::string StartScene();
+/// Prepares a run straight from the command line (selection, hard mode, the simulator's bot).
+void ConfigureRun(const RunOptions& options);
+/// Adds the run summary fields to the simulator's report.
+void WriteSummary(nlohmann::json& out);
+LiveCounts CountLive();
+
+}  // namespace game
