@@ -1,25 +1,28 @@
 #include "engine/physics/TriggerPass.h"
 
 #include <algorithm>
-#include <array>
+#include <bit>
+#include <cfloat>
 #include <cmath>
-#include <cstring>
 
 namespace tw {
 namespace {
 
-// A circle covering more cells than this is tested against every collider instead of being
-// copied into each cell: one huge trigger must not blow up the grid.
-constexpr int64_t kMaxCellsPerBody = 64;
+// The cell edge is the diameter of the radius this share of the colliders stays within. The
+// rest are few and test themselves against the cells they cover; letting them size the cells
+// would crowd every cell with small ones.
+constexpr float kSmallShare = 0.9f;
 
 // Cell coordinates are clamped so far-off colliders cannot overflow the integer maths; clamping
 // only merges distant cells, which costs speed, never pairs.
 constexpr float kCellLimit = 1073741824.0f;  // 2^30
 
-// Dense buckets are used while the occupied cell rectangle is at most this many times the
-// number of placements; beyond that a sparse scene would waste time clearing empty buckets, so
-// the cells are hashed into a table instead.
-constexpr int64_t kDenseCellsPerPlacement = 4;
+// Cells are one flat array over the occupied rectangle while it has at most this many cells per
+// collider; a sparser scene is hashed instead so that empty cells cost nothing.
+constexpr int64_t kDenseCellsPerBody = 4;
+constexpr int64_t kMinDenseCells = 4096;
+
+constexpr uint64_t kNoKey = ~uint64_t{0};  // a == b, which no pair has
 
 bool IsUsable(const TriggerProxy& p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.radius) && p.radius >= 0.0f;
@@ -32,8 +35,17 @@ inline bool Overlap(float ax, float ay, float ar, float bx, float by, float br) 
   return dx * dx + dy * dy < reach * reach;
 }
 
+// Widening every circle by a few rounding steps of its coordinates keeps the grid exact: the
+// overlap test rounds too, and a pair it accepts must land in neighbouring cells even when the
+// circles only graze.
+inline float Margin(const TriggerProxy& b) {
+  return (std::fabs(b.x) + std::fabs(b.y) + b.radius) * 1e-6f;
+}
+
 inline int32_t CellOf(float v) {
-  return static_cast<int32_t>(std::floor(std::clamp(v, -kCellLimit, kCellLimit)));
+  v = std::clamp(v, -kCellLimit, kCellLimit);
+  const int32_t i = static_cast<int32_t>(v);
+  return i - (static_cast<float>(i) > v ? 1 : 0);
 }
 
 inline uint32_t HashCell(int32_t x, int32_t y) {
@@ -45,10 +57,14 @@ inline uint32_t HashCell(int32_t x, int32_t y) {
 }
 
 inline TriggerPair MakePair(uint32_t p, uint32_t q) {
-  return p < q ? TriggerPair{p, q} : TriggerPair{q, p};
+  return TriggerPair{std::min(p, q), std::max(p, q)};
 }
 
 inline uint64_t Key(const TriggerPair& p) { return (uint64_t{p.a} << 32) | p.b; }
+
+inline uint32_t HashKey(uint64_t key, int shift) {
+  return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> shift);
+}
 
 }  // namespace
 
@@ -75,21 +91,14 @@ void TriggerPass::Step(std::span<const TriggerProxy> proxies, std::vector<Trigge
   for (const TriggerProxy& p : proxies) {
     if (IsUsable(p)) bodies_.push_back(p);
   }
-
-  FindOverlaps();
-  SortPairs(found_);
-  // Only duplicate ids, which the caller promises not to pass, can repeat a pair; dropping the
-  // repeats keeps the set a set even then.
-  found_.erase(std::unique(found_.begin(), found_.end()), found_.end());
-
-  // Both sets are sorted, so one merge walk tells the new pairs apart.
-  size_t old = 0;
-  for (const TriggerPair& pair : found_) {
-    const uint64_t key = Key(pair);
-    while (old < pairs_.size() && Key(pairs_[old]) < key) ++old;
-    if (old == pairs_.size() || Key(pairs_[old]) != key) newPairs.push_back(pair);
+  foundCount_ = 0;
+  if (bodies_.size() >= 2) {
+    ChooseCellSize();
+    BuildGrid();
+    FindSmallPairs();
+    FindBigPairs();
   }
-  pairs_.swap(found_);
+  CompareWithLastFrame(newPairs);
 }
 
 void TriggerPass::Forget(uint32_t id) {
@@ -99,169 +108,307 @@ void TriggerPass::Forget(uint32_t id) {
 void TriggerPass::Clear() { pairs_.clear(); }
 
 bool TriggerPass::Contains(uint32_t a, uint32_t b) const {
-  const TriggerPair pair = MakePair(a, b);
-  return std::binary_search(pairs_.begin(), pairs_.end(), pair);
+  return std::binary_search(pairs_.begin(), pairs_.end(), MakePair(a, b));
 }
 
-float TriggerPass::ChooseCellSize() {
-  if (fixedCellSize_ > 0.0f) return fixedCellSize_;
-  // The median radius is the typical collider; the few big ones (the pickup field, a wide
-  // blast) must not stretch every cell, they get covered by several cells or tested alone.
-  radii_.clear();
-  float largest = 0.0f;
-  for (const TriggerProxy& b : bodies_) {
-    radii_.push_back(b.radius);
-    largest = std::max(largest, b.radius);
+void TriggerPass::ChooseCellSize() {
+  float half = 0.5f * fixedCellSize_;
+  if (half <= 0.0f) {
+    // A histogram over the float bits of the radii, a quarter octave per bin, finds the share's
+    // radius in one pass without sorting. Points (radius 0) do not count: they only ever meet
+    // bigger circles, so they say nothing about a good cell.
+    radiusHistogram_.assign(1024, 0);
+    uint32_t positive = 0;
+    for (const TriggerProxy& b : bodies_) {
+      if (b.radius > 0.0f) {
+        ++radiusHistogram_[std::bit_cast<uint32_t>(b.radius) >> 21];
+        ++positive;
+      }
+    }
+    half = 1.0f;
+    if (positive > 0) {
+      const auto wanted = static_cast<uint32_t>(std::ceil(kSmallShare * static_cast<float>(positive)));
+      uint32_t seen = 0;
+      for (uint32_t bin = 0; bin < radiusHistogram_.size(); ++bin) {
+        seen += radiusHistogram_[bin];
+        if (seen >= wanted) {
+          // The bin's upper edge, so every radius in it counts as small.
+          half = std::bit_cast<float>((bin + 1) << 21);
+          break;
+        }
+      }
+    }
   }
-  auto mid = radii_.begin() + static_cast<std::ptrdiff_t>(radii_.size() / 2);
-  std::nth_element(radii_.begin(), mid, radii_.end());
-  float typical = *mid;
-  if (typical <= 0.0f) typical = largest;
-  if (typical <= 0.0f) return 1.0f;  // all points: nothing can overlap, any grid will do
-  return 4.0f * typical;
+  cellSize_ = std::clamp(2.0f * half, 1e-30f, 1e30f);
+  halfCell_ = 0.5f * cellSize_;
+  inverseCell_ = 1.0f / cellSize_;
 }
 
-void TriggerPass::FindOverlaps() {
-  found_.clear();
-  if (bodies_.size() < 2) return;
-
-  cellSize_ = std::clamp(ChooseCellSize(), 1e-30f, 1e30f);
-  const float inv = 1.0f / cellSize_;
-
-  // Each circle's covered cells, from its bounds widened by a few rounding steps: the overlap
-  // test rounds too, and a pair it accepts must share a cell even when the circles only graze.
-  ranges_.resize(bodies_.size());
-  isLarge_.assign(bodies_.size(), 0);
-  large_.clear();
-  int64_t placementCount = 0;
-  int32_t minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
-  for (size_t i = 0; i < bodies_.size(); ++i) {
+void TriggerPass::BuildGrid() {
+  const size_t n = bodies_.size();
+  cellX_.resize(n);
+  cellY_.resize(n);
+  small_.clear();
+  big_.clear();
+  minCellX_ = INT32_MAX;
+  minCellY_ = INT32_MAX;
+  maxCellX_ = INT32_MIN;
+  maxCellY_ = INT32_MIN;
+  // A small circle reaches at most half a cell from its centre, so any two that overlap sit in
+  // the same or neighbouring cells, and each is placed once, by its centre.
+  for (size_t i = 0; i < n; ++i) {
     const TriggerProxy& b = bodies_[i];
-    const float margin = (std::fabs(b.x) + std::fabs(b.y) + b.radius) * 1e-6f;
-    const float reach = b.radius + margin;
-    CellRange r{CellOf((b.x - reach) * inv), CellOf((b.y - reach) * inv),
-                CellOf((b.x + reach) * inv), CellOf((b.y + reach) * inv)};
-    ranges_[i] = r;
-    const int64_t cells = (int64_t{r.x1} - r.x0 + 1) * (int64_t{r.y1} - r.y0 + 1);
-    if (cells > kMaxCellsPerBody) {
-      isLarge_[i] = 1;
-      large_.push_back(static_cast<uint32_t>(i));
+    if (b.radius + Margin(b) > halfCell_) {
+      big_.push_back(static_cast<uint32_t>(i));
       continue;
     }
-    placementCount += cells;
-    minX = std::min(minX, r.x0);
-    minY = std::min(minY, r.y0);
-    maxX = std::max(maxX, r.x1);
-    maxY = std::max(maxY, r.y1);
+    const int32_t cx = CellOf(b.x * inverseCell_);
+    const int32_t cy = CellOf(b.y * inverseCell_);
+    cellX_[i] = cx;
+    cellY_[i] = cy;
+    small_.push_back(static_cast<uint32_t>(i));
+    minCellX_ = std::min(minCellX_, cx);
+    minCellY_ = std::min(minCellY_, cy);
+    maxCellX_ = std::max(maxCellX_, cx);
+    maxCellY_ = std::max(maxCellY_, cy);
+  }
+  bucketCount_ = 0;
+  const size_t count = small_.size();
+  if (count == 0) return;
+
+  // Dense rows carry an empty column on each side and an empty row below, so the neighbour
+  // lookups of edge cells never wrap into another row or run off the array.
+  const int64_t width = int64_t{maxCellX_} - minCellX_ + 3;
+  const int64_t cells = width * (int64_t{maxCellY_} - minCellY_ + 2);
+  dense_ = cells <= std::max(kMinDenseCells, kDenseCellsPerBody * static_cast<int64_t>(count));
+  if (dense_) {
+    gridWidth_ = width;
+    bucketCount_ = static_cast<uint32_t>(cells);
+  } else {
+    bucketCount_ = 64;
+    while (bucketCount_ < 2 * count) bucketCount_ *= 2;
+    hashMask_ = bucketCount_ - 1;
   }
 
-  if (placementCount > 0) {
-    const int64_t width = int64_t{maxX} - minX + 1;
-    const int64_t height = int64_t{maxY} - minY + 1;
-    const bool dense = width * height <= std::max<int64_t>(1024, kDenseCellsPerPlacement * placementCount);
-    uint32_t bucketCount;
-    uint32_t hashMask = 0;
-    if (dense) {
-      bucketCount = static_cast<uint32_t>(width * height);
-    } else {
-      bucketCount = 64;
-      while (bucketCount < 2 * placementCount) bucketCount *= 2;
-      hashMask = bucketCount - 1;
-    }
-    auto bucketOf = [&](int32_t x, int32_t y) -> uint32_t {
-      if (dense) {
-        return static_cast<uint32_t>((int64_t{y} - minY) * width + (int64_t{x} - minX));
+  // Counting sort of the small circles by bucket. `bucketEnd_[b + 1]` ends up as the end of
+  // bucket b and `bucketEnd_[b]` as its start.
+  bucketEnd_.assign(size_t{bucketCount_} + 2, 0);
+  smallBucket_.resize(count);
+  for (size_t k = 0; k < count; ++k) {
+    const uint32_t i = small_[k];
+    const uint32_t bucket =
+        dense_ ? static_cast<uint32_t>((int64_t{cellY_[i]} - minCellY_) * gridWidth_ + (int64_t{cellX_[i]} - minCellX_ + 1))
+               : HashCell(cellX_[i], cellY_[i]) & hashMask_;
+    smallBucket_[k] = bucket;
+    ++bucketEnd_[bucket + 2];
+  }
+  for (size_t b = 2; b < bucketEnd_.size(); ++b) bucketEnd_[b] += bucketEnd_[b - 1];
+  sortedX_.resize(count);
+  sortedY_.resize(count);
+  sortedRadius_.resize(count);
+  sortedId_.resize(count);
+  sortedCellX_.resize(count);
+  sortedCellY_.resize(count);
+  sortedBucket_.resize(count);
+  for (size_t k = 0; k < count; ++k) {
+    const uint32_t i = small_[k];
+    const uint32_t at = bucketEnd_[smallBucket_[k] + 1]++;
+    const TriggerProxy& b = bodies_[i];
+    sortedX_[at] = b.x;
+    sortedY_[at] = b.y;
+    sortedRadius_[at] = b.radius;
+    sortedId_[at] = b.id;
+    sortedCellX_[at] = cellX_[i];
+    sortedCellY_[at] = cellY_[i];
+    sortedBucket_[at] = smallBucket_[k];
+  }
+}
+
+TriggerPair* TriggerPass::GrowOutput(size_t room) {
+  if (foundCount_ + room > found_.size()) {
+    found_.resize(std::max(found_.size() * 2, foundCount_ + room));
+  }
+  return found_.data();
+}
+
+void TriggerPass::FindSmallPairs() {
+  const uint32_t count = static_cast<uint32_t>(sortedId_.size());
+  if (bucketCount_ == 0) return;
+  const float* xs = sortedX_.data();
+  const float* ys = sortedY_.data();
+  const float* rs = sortedRadius_.data();
+  const uint32_t* ids = sortedId_.data();
+  const uint32_t* ends = bucketEnd_.data();
+
+  if (dense_) {
+    // Each circle meets the later circles of its own cell and the cell to its right, then the
+    // three cells of the row below, which lie side by side in the sorted order: two runs of
+    // candidates, tested without branches.
+    const auto below = static_cast<uint32_t>(gridWidth_);
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint32_t bucket = sortedBucket_[i];
+      const uint32_t sameEnd = ends[bucket + 2];
+      const uint32_t belowBegin = ends[bucket + below - 1];
+      const uint32_t belowEnd = ends[bucket + below + 2];
+      TriggerPair* out = GrowOutput((sameEnd - i - 1) + (belowEnd - belowBegin));
+      size_t n = foundCount_;
+      const float px = xs[i], py = ys[i], pr = rs[i];
+      const uint32_t pid = ids[i];
+      for (uint32_t j = i + 1; j < sameEnd; ++j) {
+        out[n] = MakePair(pid, ids[j]);
+        n += Overlap(px, py, pr, xs[j], ys[j], rs[j]) & (pid != ids[j]);
       }
-      return HashCell(x, y) & hashMask;
+      for (uint32_t j = belowBegin; j < belowEnd; ++j) {
+        out[n] = MakePair(pid, ids[j]);
+        n += Overlap(px, py, pr, xs[j], ys[j], rs[j]) & (pid != ids[j]);
+      }
+      foundCount_ = n;
+    }
+    return;
+  }
+
+  // Hashed cells share buckets with strangers, so every candidate's cell is checked. Looking
+  // only at the forward half of the neighbours meets each pair of cells once.
+  const int32_t* cxs = sortedCellX_.data();
+  const int32_t* cys = sortedCellY_.data();
+  constexpr int32_t kForward[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+  for (uint32_t i = 0; i < count; ++i) {
+    const float px = xs[i], py = ys[i], pr = rs[i];
+    const uint32_t pid = ids[i];
+    const int32_t cx = cxs[i], cy = cys[i];
+    auto scan = [&](uint32_t begin, uint32_t end, int32_t wantX, int32_t wantY) {
+      if (begin >= end) return;
+      TriggerPair* out = GrowOutput(end - begin);
+      size_t n = foundCount_;
+      for (uint32_t j = begin; j < end; ++j) {
+        out[n] = MakePair(pid, ids[j]);
+        n += Overlap(px, py, pr, xs[j], ys[j], rs[j]) & (pid != ids[j]) & (cxs[j] == wantX) &
+             (cys[j] == wantY);
+      }
+      foundCount_ = n;
     };
+    scan(i + 1, ends[sortedBucket_[i] + 1], cx, cy);
+    for (const auto& d : kForward) {
+      const uint32_t bucket = HashCell(cx + d[0], cy + d[1]) & hashMask_;
+      scan(ends[bucket], ends[bucket + 1], cx + d[0], cy + d[1]);
+    }
+  }
+}
 
-    // Counting sort of the placements by bucket: one pass to count, one to scatter.
-    placements_.clear();
-    bucketStart_.assign(size_t{bucketCount} + 1, 0);
-    for (size_t i = 0; i < bodies_.size(); ++i) {
-      if (isLarge_[i]) continue;
-      const CellRange& r = ranges_[i];
-      for (int32_t y = r.y0; y <= r.y1; ++y) {
-        for (int32_t x = r.x0; x <= r.x1; ++x) {
-          const uint32_t bucket = bucketOf(x, y);
-          placements_.push_back({bucket, static_cast<uint32_t>(i), x, y});
-          ++bucketStart_[bucket + 1];
+void TriggerPass::FindBigPairs() {
+  const uint32_t count = static_cast<uint32_t>(sortedId_.size());
+  const float* xs = sortedX_.data();
+  const float* ys = sortedY_.data();
+  const float* rs = sortedRadius_.data();
+  const uint32_t* ids = sortedId_.data();
+  const int32_t* cxs = sortedCellX_.data();
+  const int32_t* cys = sortedCellY_.data();
+  const uint32_t* ends = bucketEnd_.data();
+
+  for (uint32_t l : big_) {
+    const TriggerProxy& p = bodies_[l];
+    auto scan = [&](uint32_t begin, uint32_t end, bool checkCell, int32_t wantX, int32_t wantY) {
+      if (begin >= end) return;
+      TriggerPair* out = GrowOutput(end - begin);
+      size_t n = foundCount_;
+      for (uint32_t j = begin; j < end; ++j) {
+        out[n] = MakePair(p.id, ids[j]);
+        n += Overlap(p.x, p.y, p.radius, xs[j], ys[j], rs[j]) & (p.id != ids[j]) &
+             ((!checkCell) | ((cxs[j] == wantX) & (cys[j] == wantY)));
+      }
+      foundCount_ = n;
+    };
+    if (count == 0) break;
+    // Any small circle it overlaps has its centre within its radius plus half a cell.
+    const float reach = p.radius + Margin(p) + halfCell_;
+    int32_t x0 = CellOf((p.x - reach) * inverseCell_);
+    int32_t y0 = CellOf((p.y - reach) * inverseCell_);
+    int32_t x1 = CellOf((p.x + reach) * inverseCell_);
+    int32_t y1 = CellOf((p.y + reach) * inverseCell_);
+    x0 = std::max(x0, minCellX_);
+    y0 = std::max(y0, minCellY_);
+    x1 = std::min(x1, maxCellX_);
+    y1 = std::min(y1, maxCellY_);
+    if (x0 > x1 || y0 > y1) continue;
+    const int64_t cells = (int64_t{x1} - x0 + 1) * (int64_t{y1} - y0 + 1);
+    if (cells >= count) {
+      scan(0, count, false, 0, 0);  // a huge circle: every small one is a candidate anyway
+    } else if (dense_) {
+      for (int32_t y = y0; y <= y1; ++y) {
+        const int64_t row = (int64_t{y} - minCellY_) * gridWidth_ + 1 - minCellX_;
+        scan(ends[row + x0], ends[row + x1 + 1], false, 0, 0);
+      }
+    } else {
+      for (int32_t y = y0; y <= y1; ++y) {
+        for (int32_t x = x0; x <= x1; ++x) {
+          const uint32_t bucket = HashCell(x, y) & hashMask_;
+          scan(ends[bucket], ends[bucket + 1], true, x, y);
         }
       }
-    }
-    for (uint32_t b = 0; b < bucketCount; ++b) bucketStart_[b + 1] += bucketStart_[b];
-    entries_.resize(placements_.size());
-    for (const Placement& pl : placements_) {
-      const TriggerProxy& b = bodies_[pl.body];
-      const CellRange& r = ranges_[pl.body];
-      entries_[bucketStart_[pl.bucket]++] = {b.x, b.y, b.radius, b.id, pl.cellX, pl.cellY, r.x0, r.y0};
-    }
-    // The scatter advanced every start to its bucket's end, i.e. to the next bucket's start.
-
-    uint32_t begin = 0;
-    for (uint32_t bucket = 0; bucket < bucketCount; ++bucket) {
-      const uint32_t end = bucketStart_[bucket];
-      for (uint32_t i = begin; i + 1 < end; ++i) {
-        const CellEntry& p = entries_[i];
-        for (uint32_t j = i + 1; j < end; ++j) {
-          const CellEntry& q = entries_[j];
-          if (q.cellX != p.cellX || q.cellY != p.cellY) continue;  // hash neighbours
-          if (!Overlap(p.x, p.y, p.radius, q.x, q.y, q.radius)) continue;
-          if (std::max(p.firstX, q.firstX) != p.cellX || std::max(p.firstY, q.firstY) != p.cellY) {
-            continue;  // this pair is tested in an earlier shared cell
-          }
-          if (p.id == q.id) continue;
-          found_.push_back(MakePair(p.id, q.id));
-        }
-      }
-      begin = end;
     }
   }
 
-  for (uint32_t l : large_) {
-    const TriggerProxy& p = bodies_[l];
-    for (size_t k = 0; k < bodies_.size(); ++k) {
-      if (isLarge_[k] && k <= l) continue;  // two big circles meet once, from the earlier one
-      const TriggerProxy& q = bodies_[k];
+  for (size_t k = 0; k < big_.size(); ++k) {
+    const TriggerProxy& p = bodies_[big_[k]];
+    for (size_t m = k + 1; m < big_.size(); ++m) {
+      const TriggerProxy& q = bodies_[big_[m]];
       if (p.id != q.id && Overlap(p.x, p.y, p.radius, q.x, q.y, q.radius)) {
-        found_.push_back(MakePair(p.id, q.id));
+        GrowOutput(1)[foundCount_++] = MakePair(p.id, q.id);
       }
     }
   }
 }
 
-void TriggerPass::SortPairs(std::vector<TriggerPair>& pairs) {
-  const size_t n = pairs.size();
-  if (n < 64) {
-    std::sort(pairs.begin(), pairs.end());
-    return;
+void TriggerPass::CompareWithLastFrame(std::vector<TriggerPair>& newPairs) {
+  // Last frame's set is hashed so each pair found now is looked up in constant time; only the
+  // pairs that are new need sorting, and the still-overlapping ones keep last frame's order.
+  size_t tableSize = 16;
+  while (tableSize < 2 * pairs_.size()) tableSize *= 2;
+  const int shift = 64 - std::countr_zero(tableSize);
+  const uint32_t mask = static_cast<uint32_t>(tableSize - 1);
+  lastKeys_.assign(tableSize, kNoKey);
+  lastIndex_.resize(tableSize);
+  for (size_t i = 0; i < pairs_.size(); ++i) {
+    const uint64_t key = Key(pairs_[i]);
+    uint32_t slot = HashKey(key, shift);
+    while (lastKeys_[slot] != kNoKey) slot = (slot + 1) & mask;
+    lastKeys_[slot] = key;
+    lastIndex_[slot] = static_cast<uint32_t>(i);
   }
-  // Least-significant-digit radix sort on (a, b) one byte at a time: linear in the pair count
-  // and it skips every byte position all ids share, which small ids make common.
-  std::array<std::array<uint32_t, 256>, 8> counts{};
-  for (const TriggerPair& p : pairs) {
-    const uint64_t key = Key(p);
-    for (int d = 0; d < 8; ++d) ++counts[d][(key >> (8 * d)) & 0xFF];
-  }
-  sortScratch_.resize(n);
-  TriggerPair* from = pairs.data();
-  TriggerPair* to = sortScratch_.data();
-  for (int d = 0; d < 8; ++d) {
-    std::array<uint32_t, 256>& count = counts[d];
-    const uint64_t firstDigit = (Key(from[0]) >> (8 * d)) & 0xFF;
-    if (count[firstDigit] == n) continue;
-    uint32_t sum = 0;
-    for (uint32_t& c : count) {
-      const uint32_t here = c;
-      c = sum;
-      sum += here;
+
+  stillOverlapping_.assign(pairs_.size(), 0);
+  fresh_.clear();
+  for (size_t f = 0; f < foundCount_; ++f) {
+    const TriggerPair pair = found_[f];
+    const uint64_t key = Key(pair);
+    uint32_t slot = HashKey(key, shift);
+    for (;;) {
+      const uint64_t there = lastKeys_[slot];
+      if (there == key) {
+        stillOverlapping_[lastIndex_[slot]] = 1;
+        break;
+      }
+      if (there == kNoKey) {
+        fresh_.push_back(pair);
+        break;
+      }
+      slot = (slot + 1) & mask;
     }
-    for (size_t i = 0; i < n; ++i) {
-      to[count[(Key(from[i]) >> (8 * d)) & 0xFF]++] = from[i];
-    }
-    std::swap(from, to);
   }
-  if (from != pairs.data()) pairs.swap(sortScratch_);
+  std::sort(fresh_.begin(), fresh_.end());
+  // Only duplicate ids, which the caller promises not to pass, can find a pair twice.
+  fresh_.erase(std::unique(fresh_.begin(), fresh_.end()), fresh_.end());
+  newPairs.insert(newPairs.end(), fresh_.begin(), fresh_.end());
+
+  merged_.clear();
+  size_t k = 0;
+  for (size_t i = 0; i < pairs_.size(); ++i) {
+    if (!stillOverlapping_[i]) continue;
+    while (k < fresh_.size() && fresh_[k] < pairs_[i]) merged_.push_back(fresh_[k++]);
+    merged_.push_back(pairs_[i]);
+  }
+  merged_.insert(merged_.end(), fresh_.begin() + static_cast<std::ptrdiff_t>(k), fresh_.end());
+  pairs_.swap(merged_);
 }
 
 }  // namespace tw

@@ -71,43 +71,47 @@ class TriggerPass {
   float CellSize() const { return cellSize_; }
 
  private:
-  // A collider placed in one grid cell; big circles are placed in every cell they cover.
-  struct CellEntry {
-    float x, y, radius;
-    uint32_t id;
-    int32_t cellX, cellY;
-    // The first cell of the circle's covered range: two circles sharing several cells are
-    // tested only in the first cell they share.
-    int32_t firstX, firstY;
-  };
-  struct Placement {
-    uint32_t bucket;
-    uint32_t body;
-    int32_t cellX, cellY;
-  };
-  struct CellRange {
-    int32_t x0, y0, x1, y1;
-  };
-
-  float ChooseCellSize();
-  void FindOverlaps();
-  void SortPairs(std::vector<TriggerPair>& pairs);
+  void ChooseCellSize();
+  void BuildGrid();
+  void FindSmallPairs();
+  void FindBigPairs();
+  void CompareWithLastFrame(std::vector<TriggerPair>& newPairs);
+  void Emit(uint32_t p, uint32_t q);
+  TriggerPair* GrowOutput(size_t room);
 
   std::vector<TriggerPair> pairs_;
   float fixedCellSize_ = 0.0f;
   float cellSize_ = 0.0f;
 
-  // Per-step scratch, kept to avoid allocating every frame.
+  // Per-step scratch, kept between steps so that a step in steady play does not allocate.
+  // This frame's usable colliders.
   std::vector<TriggerProxy> bodies_;
-  std::vector<CellRange> ranges_;
-  std::vector<float> radii_;
-  std::vector<uint32_t> large_;
-  std::vector<uint8_t> isLarge_;
-  std::vector<Placement> placements_;
-  std::vector<CellEntry> entries_;
-  std::vector<uint32_t> bucketStart_;
+  std::vector<int32_t> cellX_, cellY_;
+  std::vector<uint32_t> small_, big_, smallBucket_;
+  // The small colliders sorted by grid bucket, as parallel arrays for the tight loops.
+  std::vector<float> sortedX_, sortedY_, sortedRadius_;
+  std::vector<uint32_t> sortedId_, sortedBucket_;
+  std::vector<int32_t> sortedCellX_, sortedCellY_;
+  std::vector<uint32_t> bucketEnd_;
+  std::vector<uint32_t> radiusHistogram_;
+  // Pairs found this frame, in no order; `foundCount_` of `found_` are used.
   std::vector<TriggerPair> found_;
-  std::vector<TriggerPair> sortScratch_;
+  size_t foundCount_ = 0;
+  // Last frame's pairs hashed to their index in `pairs_`.
+  std::vector<uint64_t> lastKeys_;
+  std::vector<uint32_t> lastIndex_;
+  std::vector<uint8_t> stillOverlapping_;
+  std::vector<TriggerPair> fresh_;
+  std::vector<TriggerPair> merged_;
+
+  // Grid geometry of this step.
+  float inverseCell_ = 0.0f;
+  float halfCell_ = 0.0f;
+  bool dense_ = true;
+  int32_t minCellX_ = 0, minCellY_ = 0, maxCellX_ = 0, maxCellY_ = 0;
+  int64_t gridWidth_ = 0;  // dense: cells per row including the empty border column
+  uint32_t bucketCount_ = 0;
+  uint32_t hashMask_ = 0;
 };
 
 }  // namespace tw

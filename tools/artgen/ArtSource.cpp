@@ -428,6 +428,7 @@ Image ArtSource::Render(const Sprite& sprite) {
         return Image(1, 1);
     }
     Image canvas(cw, ch);
+    std::set<std::string> reported;  // one message per grid and letter, not per pixel
     for (const Placed& p : placed) {
         const Layer& l = *p.layer;
         const Grid& g = *p.grid;
@@ -456,6 +457,7 @@ Image ArtSource::Render(const Sprite& sprite) {
                 if (l.paint) c = l.paint;
                 Rgba colour;
                 if (!Lookup(pal, c, colour)) {
+                    if (!reported.insert(g.name + c).second) continue;
                     errors.push_back(g.where + ": letter '" + std::string(1, c) + "' not in palette '" +
                                      (pal.empty() ? "base" : pal) + "' (sprite " + sprite.name + ")");
                     continue;

@@ -73,7 +73,14 @@ bool AtlasPacker::Pack(const std::vector<const Image*>& images, const std::vecto
                 break;
             }
         }
-        Image atlas(size, size);
+        // Trim unused rows: the atlas keeps its width but only as many rows (a power of two) as it needs.
+        int usedH = 0;
+        for (size_t k = first; k < end; ++k) {
+            usedH = std::max(usedH, placements_[order[k]].y + images[order[k]]->h + kPad);
+        }
+        int height = 64;
+        while (height < usedH) height *= 2;
+        Image atlas(size, std::min(height, size));
         for (size_t k = first; k < end; ++k) {
             const Image& img = *images[order[k]];
             const Placement& p = placements_[order[k]];

@@ -14,7 +14,7 @@ struct Placement {
     int y = 0;
 };
 
-/// Packs images onto square atlases of at most `maxSize` pixels a side with shelf packing.
+/// Packs images onto power-of-two atlases (square width, rows trimmed) of at most `maxSize` pixels a side with shelf packing.
 /// Each image gets a one-pixel copy of its own edge (so filtering at a sprite's rim never reaches a
 /// neighbour) and one transparent pixel beyond it. Input order does not matter: images are placed
 /// by height, width and then `keys`, which must be unique, so the result is reproducible.

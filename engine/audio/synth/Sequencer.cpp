@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <functional>
 #include <cmath>
 #include <map>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <tuple>
 
@@ -87,6 +89,7 @@ struct Step {
   enum Kind { Hold, Rest, Play } kind = Hold;
   std::vector<std::string> items;  // note names or kit keys
   float velocity = 1.0f;
+  int transpose = 0;  // from the include that brought the step in
 };
 
 struct Pattern {
@@ -127,8 +130,28 @@ bool ParseVelocity(std::string_view s, float& out) {
   return true;
 }
 
+bool ParseSigned(std::string_view s, int& out) {
+  bool negative = false;
+  if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
+    negative = s[0] == '-';
+    s.remove_prefix(1);
+  }
+  if (s.empty() || s.size() > 3) return false;
+  int v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  out = negative ? -v : v;
+  return true;
+}
+
+// Looks up another pattern for an include; null (with `error` set) when it cannot be had.
+using PatternLookup = std::function<const Pattern*(const std::string& name, std::string& error)>;
+
 // Parses one pattern; the text has already been joined from its lines.
-std::optional<Pattern> ParsePattern(std::string_view text, int stepsPerBar, std::string& error) {
+std::optional<Pattern> ParsePattern(std::string_view text, int stepsPerBar, const PatternLookup& lookup,
+                                    std::string& error) {
   Pattern p;
   int barStart = 0;
   bool sawBarLine = false;
@@ -150,6 +173,39 @@ std::optional<Pattern> ParsePattern(std::string_view text, int stepsPerBar, std:
       continue;
     }
     const std::string where = "token " + std::to_string(tokenIndex) + " '" + std::string(token) + "'";
+    if (token[0] == '=') {
+      // "=name^T*N": another pattern, transposed by T semitones, N times over.
+      std::string_view rest = token.substr(1);
+      const std::size_t mark = rest.find_first_of("^*");
+      const std::string name(rest.substr(0, mark));
+      int transpose = 0;
+      int times = 1;
+      rest = mark == std::string_view::npos ? std::string_view() : rest.substr(mark);
+      while (!rest.empty()) {
+        const char kind = rest[0];
+        rest.remove_prefix(1);
+        const std::size_t next = rest.find_first_of("^*");
+        const std::string_view value = rest.substr(0, next);
+        rest = next == std::string_view::npos ? std::string_view() : rest.substr(next);
+        if (kind == '^' ? !ParseSigned(value, transpose) : !ParsePositive(value, times)) {
+          error = where + ": an include is written =name, =name^semitones, =name*times";
+          return std::nullopt;
+        }
+      }
+      std::string includeError;
+      const Pattern* included = lookup(name, includeError);
+      if (included == nullptr) {
+        error = where + ": " + includeError;
+        return std::nullopt;
+      }
+      for (int n = 0; n < times; ++n) {
+        for (Step st : included->steps) {
+          st.transpose += transpose;
+          p.steps.push_back(std::move(st));
+        }
+      }
+      continue;
+    }
     int length = 1;
     if (const std::size_t colon = token.rfind(':'); colon != std::string_view::npos) {
       if (!ParsePositive(token.substr(colon + 1), length)) {
@@ -205,12 +261,16 @@ struct Cue {
 };
 
 struct SongReader {
+  SongReader(Song& s, uint32_t seedValue) : song(s), seed(seedValue) {}
   Song& song;
   uint32_t seed;
   std::vector<std::string> errors;
   std::map<std::string, int, std::less<>> instrumentIndex;
   std::vector<Channel> channels;
   std::map<std::string, Pattern, std::less<>> patterns;
+  std::map<std::string, std::string, std::less<>> patternText;
+  std::vector<std::string> resolving;  // includes being expanded, to catch loops
+  std::set<std::string> failed;
 
   void Fail(std::string message) { errors.push_back(std::move(message)); }
 
@@ -310,7 +370,6 @@ struct SongReader {
       Fail("'patterns' must be an object of named patterns");
       return;
     }
-    const int stepsPerBar = song.stepsPerBeat * song.beatsPerBar;
     for (const auto& [name, def] : json->items()) {
       std::string text;
       if (def.is_string()) {
@@ -321,14 +380,42 @@ struct SongReader {
         Fail("pattern '" + name + "' must be a string or a list of strings");
         continue;
       }
-      std::string error;
-      auto pattern = ParsePattern(text, stepsPerBar, error);
-      if (!pattern) {
-        Fail("pattern '" + name + "': " + error);
-        continue;
-      }
-      patterns[name] = std::move(*pattern);
+      patternText[name] = std::move(text);
     }
+    for (const auto& [name, text] : patternText) {
+      std::string error;
+      if (!failed.contains(name) && Resolve(name, error) == nullptr) Fail(error);
+    }
+  }
+
+  // Parses a pattern once, expanding its includes first. An error is reported only by the
+  // pattern where it happens, so a bad pattern included ten times is one message.
+  const Pattern* Resolve(const std::string& name, std::string& error) {
+    if (auto done = patterns.find(name); done != patterns.end()) return &done->second;
+    if (failed.contains(name)) {
+      error = "pattern '" + name + "' has errors";
+      return nullptr;
+    }
+    auto text = patternText.find(name);
+    if (text == patternText.end()) {
+      error = "pattern '" + name + "' is not defined";
+      return nullptr;
+    }
+    if (std::find(resolving.begin(), resolving.end(), name) != resolving.end()) {
+      error = "pattern '" + name + "' includes itself";
+      return nullptr;
+    }
+    resolving.push_back(name);
+    const PatternLookup lookup = [this](const std::string& other, std::string& err) { return Resolve(other, err); };
+    std::string parseError;
+    auto pattern = ParsePattern(text->second, song.stepsPerBeat * song.beatsPerBar, lookup, parseError);
+    resolving.pop_back();
+    if (!pattern) {
+      error = "pattern '" + name + "': " + parseError;
+      failed.insert(name);
+      return nullptr;
+    }
+    return &(patterns[name] = std::move(*pattern));
   }
 
   // Expands the order list into rows of cues, one cue per channel.
@@ -471,7 +558,7 @@ struct SongReader {
                 continue;
               }
               e.instrument = ch.instrument;
-              midi = *note + ch.transpose + cue.transpose;
+              midi = *note + ch.transpose + cue.transpose + st.transpose;
             }
             if (e.instrument < 0) continue;
             midi += 12 * song.instruments[static_cast<std::size_t>(e.instrument)].octave;
@@ -496,7 +583,7 @@ struct SongReader {
 
 bool ReadSong(const nlohmann::json& json, Song& out, std::string& error, uint32_t seed) {
   out = Song{};
-  SongReader reader{out, seed, {}, {}, {}, {}};
+  SongReader reader(out, seed);
   JsonFields f(json, "", reader.errors);
   std::string type;
   f.String("type", type);

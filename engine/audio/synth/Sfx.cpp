@@ -199,6 +199,7 @@ bool ReadSfxClip(const nlohmann::json& json, SfxClip& out, std::string& error, u
   f.String("type", type);
   if (type != "sfx") f.Fail("'type' = \"" + type + "\" where \"sfx\" was expected");
   f.Float("peak", out.peakDb, -60.0f, 0.0f);
+  f.Float("transpose", out.transpose, -48.0f, 48.0f);
   if (const nlohmann::json* layers = f.Raw("layers")) {
     if (!layers->is_array() || layers->empty()) {
       f.Fail("'layers' must be a non-empty list of voices");
@@ -223,8 +224,12 @@ bool ReadSfxClip(const nlohmann::json& json, SfxClip& out, std::string& error, u
 
 Pcm RenderSfxClip(const SfxClip& clip) {
   std::vector<float> mix;
+  const float ratio = std::exp2(clip.transpose / 12.0f);
   for (const SfxLayer& layer : clip.layers) {
-    const std::vector<float> voice = RenderSfx(layer.params);
+    SfxParams params = layer.params;
+    params.startFrequency = std::min(20000.0f, params.startFrequency * ratio);
+    params.minFrequency *= ratio;
+    const std::vector<float> voice = RenderSfx(params);
     const std::size_t start = static_cast<std::size_t>(std::lround(layer.delay * kSynthSampleRate));
     if (mix.size() < start + voice.size()) mix.resize(start + voice.size(), 0.0f);
     for (std::size_t i = 0; i < voice.size(); ++i) mix[start + i] += voice[i] * layer.gain;

@@ -89,10 +89,13 @@ struct SfxLayer {
 struct SfxClip {
   std::vector<SfxLayer> layers;
   float peakDb = -3.0f;
+  /// Semitones added to the pitch of every voice, so one design can serve a whole scale.
+  float transpose = 0.0f;
 };
 
-/// Reads a clip: either {"layers": [voice, ...], "peak": dB} where each voice may also have
-/// "delay" and "gain", or a single voice's keys with an optional "peak". "type" may be "sfx".
+/// Reads a clip: either {"layers": [voice, ...], "peak": dB, "transpose": semitones} where each
+/// voice may also have "delay" and "gain", or a single voice's keys with an optional "peak" and
+/// "transpose". "type" may be "sfx".
 /// Voices without a "seed" get `defaultSeed` + their index, so each clip has its own noise.
 bool ReadSfxClip(const nlohmann::json& json, SfxClip& out, std::string& error, uint32_t defaultSeed = 1);
 

@@ -101,6 +101,17 @@ TEST(Sequencer, HoldCarriesANoteIntoTheNextRow) {
   EXPECT_EQ(song.events[0].gate, 20 * song.framesPerStep);
 }
 
+TEST(Sequencer, IncludesRepeatAndTransposeOtherPatterns) {
+  const Song song = Compile(SineSong({{"riff", "A4:4 E5:4"}, {"bar", "=riff*2"}, {"a", "=bar | =riff^12 =riff^-12 |"}},
+                                     {{{"lead", "a"}}}));
+  const double expected[] = {440.0, 659.26, 440.0, 659.26, 880.0, 1318.51, 220.0, 329.63};
+  ASSERT_EQ(song.events.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_NEAR(song.events[i].frequency, expected[i], 0.01) << i;
+    EXPECT_EQ(song.events[i].start, static_cast<int64_t>(4 * i) * song.framesPerStep);
+  }
+}
+
 TEST(Sequencer, SwingDelaysEverySecondStep) {
   auto json = SineSong({{"a", "C4 D4 E4 F4 . . . . . . . . . . . ."}}, {{{"lead", "a"}}});
   json["swing"] = 0.25;
@@ -122,7 +133,7 @@ TEST(Sequencer, KitTokensPlayTheirInstruments) {
   json["channels"] = {{"drums", {{"kit", {{"k", "kick"}, {"s", {{"instrument", "tone"}, {"note", "E3"}}},
                                           {"h", {{"instrument", "hat"}, {"velocity", 0.4}}}, {"H", "hat"}}}}}};
   const Song song = Compile(json);
-  ASSERT_EQ(song.events.size(), 11u);
+  ASSERT_EQ(song.events.size(), 9u);
   int hats = 0;
   for (const SongEvent& e : song.events) {
     const Instrument& in = song.instruments[static_cast<std::size_t>(e.instrument)];
@@ -130,9 +141,11 @@ TEST(Sequencer, KitTokensPlayTheirInstruments) {
       ++hats;
       EXPECT_FLOAT_EQ(e.velocity, e.start == 6 * song.framesPerStep ? 1.0f : 0.4f);
     }
-    if (in.name == "tone") EXPECT_NEAR(e.frequency, 164.81, 0.01);
+    if (in.name == "tone") {
+      EXPECT_NEAR(e.frequency, 164.81, 0.01);
+    }
   }
-  EXPECT_EQ(hats, 6);
+  EXPECT_EQ(hats, 5);
   const Pcm pcm = RenderSong(song);
   EXPECT_GT(test::Rms<int16_t>(pcm.samples, 32767.0), 0.01);
 }
@@ -209,6 +222,9 @@ TEST(Sequencer, MistakesAreReportedWithTheirPlace) {
       "instrument 'tone': 'sustian' is not a known field");
   add("bad kit token", [](auto& j) { j["channels"]["lead"] = {{"kit", {{"k", "tone"}}}}; j["patterns"]["a"] = "k:8 z:8"; },
       "'z' is not in its kit");
+  add("self include", [](auto& j) { j["patterns"]["a"] = "C4:8 =a"; }, "pattern 'a' includes itself");
+  add("bad include", [](auto& j) { j["patterns"]["a"] = "C4:8 =b*0"; }, "an include is written");
+  add("missing include", [](auto& j) { j["patterns"]["a"] = "C4:8 =zz"; }, "pattern 'zz' is not defined");
   add("not music", [](auto& j) { j["type"] = "sfx"; }, "'type' must be \"music\"");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -23,6 +23,10 @@ SfxParams Tone(Wave wave, float hz) {
 
 std::size_t At(double seconds) { return static_cast<std::size_t>(seconds * kSynthSampleRate); }
 
+double RmsBetween(const std::vector<float>& s, double from, double to) {
+  return test::Rms<float>(std::span<const float>(s).subspan(At(from), At(to) - At(from)));
+}
+
 TEST(Sfx, EveryWavePlaysItsPitch) {
   struct Case {
     Wave wave;
@@ -84,12 +88,12 @@ TEST(Sfx, ArpeggioJumpsAtItsTimes) {
 
 TEST(Sfx, RepeatRestartsThePitchSweep) {
   SfxParams p = Tone(Wave::Sine, 400.0f);
-  p.slide = -3.0f;
+  p.slide = -8.0f;
   p.repeat = 0.1f;
   const auto s = RenderSfx(p);
   const double first = CrossingFrequency(s, At(0.01), At(0.04));
   EXPECT_NEAR(CrossingFrequency(s, At(0.21), At(0.24)), first, 3.0);
-  EXPECT_LT(CrossingFrequency(s, At(0.06), At(0.095)), first * 0.7);
+  EXPECT_LT(CrossingFrequency(s, At(0.06), At(0.095)), first * 0.8);
 }
 
 TEST(Sfx, MinFrequencyEndsAFallingSoundEarlyWithoutAClick) {
@@ -98,7 +102,7 @@ TEST(Sfx, MinFrequencyEndsAFallingSoundEarlyWithoutAClick) {
   p.slide = -2.0f;
   p.minFrequency = 200.0f;  // reached after one second
   const auto s = RenderSfx(p);
-  EXPECT_NEAR(static_cast<double>(s.size()), static_cast<double>(At(1.01)), 200.0);
+  EXPECT_NEAR(static_cast<double>(s.size()), static_cast<double>(At(1.0)), 50.0);
   EXPECT_EQ(s.back(), 0.0f);
   EXPECT_LT(std::fabs(s[s.size() - 2]), 0.02f);
 }
@@ -116,9 +120,9 @@ TEST(Sfx, DutySetsTheShareOfTheHighPart) {
 
 TEST(Sfx, PhaserHalfAPeriodLateCancelsAPureTone) {
   SfxParams p = Tone(Wave::Sine, 500.0f);
-  const double dry = test::Rms<float>(std::span(RenderSfx(p)).subspan(At(0.05), At(0.3)));
+  const double dry = RmsBetween(RenderSfx(p), 0.05, 0.35);
   p.phaserOffset = 1.0f;  // half of a 500 Hz period
-  const double wet = test::Rms<float>(std::span(RenderSfx(p)).subspan(At(0.05), At(0.3)));
+  const double wet = RmsBetween(RenderSfx(p), 0.05, 0.35);
   EXPECT_LT(wet, dry * 0.05);
 }
 
@@ -138,9 +142,9 @@ TEST(Sfx, FiltersRemoveTheirSideOfTheSpectrum) {
   EXPECT_LT(roughness(RenderSfx(noise)), open * 0.2);
 
   SfxParams low = Tone(Wave::Sine, 100.0f);
-  const double before = test::Rms<float>(std::span(RenderSfx(low)).subspan(At(0.05), At(0.3)));
+  const double before = RmsBetween(RenderSfx(low), 0.05, 0.35);
   low.highPass = 3000.0f;
-  EXPECT_LT(test::Rms<float>(std::span(RenderSfx(low)).subspan(At(0.05), At(0.3))), before * 0.02);
+  EXPECT_LT(RmsBetween(RenderSfx(low), 0.05, 0.35), before * 0.02);
 }
 
 TEST(Sfx, SameParametersGiveTheSameSamplesAndTheSeedPicksTheNoise) {
@@ -219,6 +223,18 @@ TEST(Sfx, ClipLayersStartAtTheirDelayAndThePeakIsNormalised) {
   const std::span<const int16_t> first(pcm.samples.data(), At(0.05));
   const std::span<const int16_t> second(pcm.samples.data() + At(0.2), At(0.05));
   EXPECT_NEAR(test::Peak(second) / test::Peak(first), 0.5, 0.02);
+}
+
+TEST(Sfx, ClipTransposeMovesEveryVoice) {
+  SfxClip clip;
+  std::string error;
+  ASSERT_TRUE(ReadSfxClip(nlohmann::json::parse(R"({"transpose": 12, "layers": [
+    {"wave": "sine", "frequency": 300, "sustain": 0.3},
+    {"wave": "sine", "frequency": 200, "sustain": 0.3, "delay": 0.5}]})"), clip, error)) << error;
+  const Pcm pcm = RenderSfxClip(clip);
+  std::vector<float> s(pcm.samples.begin(), pcm.samples.end());
+  EXPECT_NEAR(CrossingFrequency(s, At(0.05), At(0.25)), 600.0, 3.0);
+  EXPECT_NEAR(CrossingFrequency(s, At(0.55), At(0.75)), 400.0, 3.0);
 }
 
 TEST(Sfx, ClipReportsMistakesInsideLayers) {
