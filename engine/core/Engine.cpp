@@ -16,6 +16,8 @@ bool quit = false;
 int exitCode = 0;
 std::vector<std::function<void(bool)>> focusHandlers;
 std::vector<std::function<void()>> backgroundHandlers;
+std::vector<std::function<void()>> posted;
+std::vector<std::function<void()>> running;
 }  // namespace
 
 void Engine::SetPlatform(Platform* p) { platform = p; }
@@ -25,6 +27,11 @@ void Engine::Frame() {
   Time::Advance(platform != nullptr ? platform->FrameSeconds() : 1.0f / 60.0f);
   Input::State().BeginFrame();
   if (platform != nullptr) platform->PollEvents();
+  if (!posted.empty()) {
+    running.swap(posted);
+    for (auto& fn : running) fn();
+    running.clear();
+  }
   Scheduler::Get().RunDueCalls();
   Scheduler::Get().ResumeRoutines();
   SceneManager::Update();
@@ -59,7 +66,10 @@ void Engine::RaiseBackground() {
   for (auto& fn : backgroundHandlers) fn();
 }
 
+void Engine::Post(std::function<void()> fn) { posted.push_back(std::move(fn)); }
+
 void Engine::Reset() {
+  posted.clear();
   World::Get().Clear();
   Scheduler::Get().Clear();
   Tweens::Clear();

@@ -6,7 +6,8 @@ namespace tw {
 
 class Platform;
 
-/// The main loop shared by every backend. One frame, in order: clock; input; scheduled calls;
+/// The main loop shared by every backend. One frame, in order: clock; input; posted calls;
+/// scheduled calls;
 /// timed routines; scene loading; Start and Update; tweens; LateUpdate; trigger contacts;
 /// destruction and scene changes; drawing.
 class Engine {
@@ -26,6 +27,10 @@ class Engine {
   static void OnBackground(std::function<void()> fn);
   static void RaiseFocusChanged(bool focused);
   static void RaiseBackground();
+
+  /// Runs `fn` at the start of the next frame, after input (platform callbacks answer this way,
+  /// as a real service answers later, never inside the call that asked).
+  static void Post(std::function<void()> fn);
 
   /// Destroys every object and resets the clock, scheduler, tweens, physics and scenes.
   static void Reset();
