@@ -1,10 +1,11 @@
 #include "game/Game.h"
 
 #include "engine/scene/SceneManager.h"
+#include "game/profile/Register.h"
 
 namespace game {
 
-void Register() {}
+void Register() { RegisterProfileComponents(); }
 
 std::string StartScene() {
   return tw::SceneManager::Exists("MainMenuScene") ? "MainMenuScene" : "Demo";

@@ -1,0 +1,180 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+#include "game/profile/CSVObject.h"
+#include "game/profile/GameKinds.h"
+
+class GameManager;
+
+/// The one object that outlives every scene change. It carries the front end's selection into the
+/// run, links in-run objects to the running GameManager, keeps the run summary and the per-weapon
+/// damage records for the results screen, and owns the profile operations.
+///
+/// The profile is never cached here: every profile read asks the preference store
+/// (tw::PlayerPrefs), and every profile write is saved before the call returns, so a value written
+/// by another scene or straight into the store is seen at once. The store must be open before the
+/// instance is first used.
+class DataManager : public tw::Component {
+ public:
+  /// The permanent upgrades of the shop; 0 is not an upgrade.
+  enum class UpgradeName {
+    Deal = 1,
+    Armor = 2,
+    MaxHP = 3,
+    Regeneration = 4,
+    CoolDown = 5,
+    ProjectileArea = 6,
+    ProjectileSpeed = 7,
+    ProjectileDuration = 8,
+    ProjectileAmount = 9,
+    Speed = 10,
+    ItemArea = 11,
+    EXP = 12,
+    Money = 13,
+    Reroll = 14,
+    Skip = 15,
+    Luck = 16,
+  };
+
+  /// Prefixes of the unlock flags; the flag's key is the prefix followed directly by the thing's
+  /// key: a map or character code, a relic's name term, a weapon name (+ "Ult" for its evolved
+  /// form). 1 means unlocked.
+  static constexpr std::string_view MAP_UNLOCK = "MAP_UNLOCK";
+  static constexpr std::string_view CHAR_UNLOCK = "CHAR_UNLOCK";
+  static constexpr std::string_view RELIC_UNLOCK = "RELIC_UNLOCK";
+  static constexpr std::string_view WEAPON_UNLOCK = "WEAPON_UNLOCK";
+
+  /// Damage record of one weapon form in the current (or last) run.
+  struct Deal {
+    WeaponKind kind = WeaponKind::Nothing;
+    /// Display name; nothing fills it, GetWeaponName hands it back unchanged.
+    std::string name;
+    /// Engine time at which the form was taken; 0 while it is not held.
+    float addTime = 0.0f;
+    /// Seconds the form was held before its current holding.
+    float totalTime = 0.0f;
+    /// Damage dealt by the form.
+    float deal = 0.0f;
+    /// The form is held now. Kept apart from addTime so a form taken at engine time 0 still
+    /// counts as held.
+    bool held = false;
+  };
+
+  /// The single instance. Made on first use: an object named "DataManager" that survives scene
+  /// changes, whose creation applies the default unlocks and builds the achievement tables.
+  static DataManager& Instance();
+  /// The instance if one exists, without making one.
+  static DataManager* Existing();
+
+  /// Reports an achievement by its game-services identifier: unlocks it, pays its gold and tells
+  /// the game services. Set by the achievement subsystem; without it relic achievements are not
+  /// reported (the relic's flag is still set).
+  using AchievementUnlocker = std::function<void(const std::string& identifier)>;
+  static void SetAchievementUnlocker(AchievementUnlocker unlocker);
+
+  // --- Selection, written by the front end and carried into the run ---
+  /// Code of the chosen character (the "Code" column of "Characters").
+  std::string selectedCharacter;
+  PlayerKind selectedCharacterKind = PlayerKind::Dancer;
+  /// Code of the chosen map (the "Code" column of "Maps").
+  std::string selectedMap;
+  bool mapIsHard = false;
+  /// The chosen character's and map's table rows; empty until chosen.
+  std::optional<CSVRow> selectedCharacterAdjust;
+  std::optional<CSVRow> selectedMapAdjust;
+
+  // --- Run summary, written during the run and read by the results screen ---
+  bool playerDead = false;
+  /// Debug mode of the run; kept from run to run.
+  bool debugOn = false;
+  /// The run driver of the running (or last) run; empty once that run's scene is gone.
+  tw::Ref<GameManager> gameManager;
+  /// Engine time (scaled seconds) at the start of the run.
+  float startingTime = 0.0f;
+  /// Seconds of game time since the start of the run.
+  float timeElased = 0.0f;
+  /// Gold gained in the run, after the run's gold factor.
+  float goldEarned = 0.0f;
+  /// Enemies returned to the pool during the run.
+  int enemyKilled = 0;
+  int levelReached = 1;
+  /// Health points actually restored during the run.
+  float healedHP = 0.0f;
+  /// Damage records: one list per weapon kind 0 to 17, record 0 for the normal form and 1 for the
+  /// Ult form (two-weapon Ult kinds keep everything in record 0). Empty before the first run.
+  std::vector<std::array<Deal, 2>> dealByWeapon;
+
+  /// Achievement identifier of taking each weapon (by weapon name) to its highest level.
+  std::map<std::string, std::string, std::less<>> weaponAchievementCodes;
+  /// Achievement identifier of evolving each weapon kind.
+  std::map<WeaponKind, std::string> evolutionAchievementCodes;
+
+  /// Sets the selected character and its table row (read afresh from "Characters"). False, with an
+  /// error logged and no row kept, when the table has no such code.
+  bool SelectCharacter(std::string_view code, PlayerKind kind);
+  /// Sets the selected map, hard mode and the map's row (read afresh from "Maps"). False, with an
+  /// error logged and no row kept, when the table has no such code.
+  bool SelectMap(std::string_view code, bool hard);
+
+  // --- Damage records; kinds outside 0 to 17 are ignored (reads give 0 or "") ---
+  /// Fresh records for a new run: 18 kinds × 2 forms, all zero.
+  void InitializeDPS();
+  /// The player took this form now (two-weapon Ult kinds book to record 0).
+  void AddWeapon(WeaponKind kind, bool isUlt);
+  /// The player gave this form up now; its holding time is banked. A form not held is left alone.
+  void RemoveWeapon(WeaponKind kind, bool isUlt);
+  /// A hit of this form dealt `deal` (two-weapon Ult kinds book to record 0).
+  void AddDeal(WeaponKind kind, bool isUlt, float deal);
+  std::string GetWeaponName(WeaponKind kind, bool isUlt) const;
+  float GetDeal(WeaponKind kind, bool isUlt) const;
+  /// Seconds the form was held in the run; a form still held counts to the run's last frame
+  /// (startingTime + timeElased), however late this is asked. Asking does not change the record.
+  float GetDealTime(WeaponKind kind, bool isUlt) const;
+
+  // --- Profile ---
+  int GetGold() const;
+  /// Adds (or, negative, spends) gold and saves. Callers check the balance before spending.
+  void AddGold(int g);
+  /// "Upgrade_" + the upgrade's name; a number stands in for a value that names no upgrade.
+  static std::string GetUpgradeName(int index);
+  int GetUpgrade(UpgradeName kind) const;
+  int GetUpgrade(int index) const;
+  /// Stores the level, saves, returns it.
+  int SetUpgrade(int index, int value);
+  /// Raises the level by one, saves, returns the new level.
+  int AddUpgrade(int index);
+  /// Folds the finished run (goldEarned, enemyKilled, healedHP) into the lifetime totals and
+  /// saves. Called once per run by the results screen, after the clear bonus.
+  void GameEnd();
+  /// The "Name" of the first "Characters" row whose code is `code` (the character's name term),
+  /// or nothing when no row has it.
+  std::optional<std::string> GetCharacterNameByCode(std::string_view code) const;
+  /// Sets the flag unlockKind + unlockKey once. The first unlock of a relic also reports the
+  /// relic's achievement; an unlock already set does nothing at all.
+  void Unlock(std::string_view unlockKind, std::string_view unlockKey);
+  /// True when the flag holds exactly 1.
+  bool IsUnlock(std::string_view unlockKind, std::string_view unlockKey) const;
+
+ protected:
+  void Awake() override;
+
+ private:
+  /// Registers this component as the instance, keeps it across scenes and initialises it.
+  void BecomeInstance();
+  /// Default unlocks (saved), then the achievement tables.
+  void Initialize();
+  Deal* Record(WeaponKind kind, int slot);
+  const Deal* Record(WeaponKind kind, int slot) const;
+
+  /// Achievement identifier of first collecting each relic (by relic name term).
+  std::map<std::string, std::string, std::less<>> relicAchievementCodes;
+};
