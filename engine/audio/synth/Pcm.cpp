@@ -17,7 +17,7 @@ std::vector<int16_t> FloatToPcm16(std::span<const float> samples) {
   std::vector<int16_t> out(samples.size());
   for (std::size_t i = 0; i < samples.size(); ++i) {
     const float v = std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f;
-    out[i] = static_cast<int16_t>(std::lrint(v));
+    out[i] = static_cast<int16_t>(v >= 0.0f ? v + 0.5f : v - 0.5f);
   }
   return out;
 }

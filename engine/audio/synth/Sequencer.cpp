@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <bit>
-#include <functional>
+#include <charconv>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -19,6 +20,9 @@ namespace {
 using synth::JsonFields;
 
 constexpr int kFilterBlock = 16;
+// Far longer than any piece needs; it catches a runaway repeat count before it eats memory.
+constexpr int64_t kMaxSongSeconds = 600;
+constexpr std::size_t kMaxPatternSteps = 1 << 16;
 
 void ReadInstrument(JsonFields& f, Instrument& in) {
   if (const nlohmann::json* sfx = f.Raw("sfx")) {
@@ -121,11 +125,9 @@ bool ParsePositive(std::string_view s, int& out) {
 }
 
 bool ParseVelocity(std::string_view s, float& out) {
-  if (s.empty() || s.size() > 8) return false;
-  std::string text(s);
-  char* end = nullptr;
-  const float v = std::strtof(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || !(v >= 0.0f && v <= 4.0f)) return false;
+  float v = 0.0f;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !(v >= 0.0f && v <= 4.0f)) return false;
   out = v;
   return true;
 }
@@ -198,6 +200,10 @@ std::optional<Pattern> ParsePattern(std::string_view text, int stepsPerBar, cons
         error = where + ": " + includeError;
         return std::nullopt;
       }
+      if (p.steps.size() + included->steps.size() * static_cast<std::size_t>(times) > kMaxPatternSteps) {
+        error = where + ": the pattern grows past " + std::to_string(kMaxPatternSteps) + " steps";
+        return std::nullopt;
+      }
       for (int n = 0; n < times; ++n) {
         for (Step st : included->steps) {
           st.transpose += transpose;
@@ -231,7 +237,8 @@ std::optional<Pattern> ParsePattern(std::string_view text, int stepsPerBar, cons
       std::size_t start = 0;
       while (start <= token.size()) {
         const std::size_t plus = token.find('+', start);
-        const std::string_view item = token.substr(start, plus == std::string_view::npos ? token.size() - start : plus - start);
+        const std::string_view item =
+            token.substr(start, plus == std::string_view::npos ? token.size() - start : plus - start);
         if (item.empty()) {
           error = where + ": empty note in a chord";
           return std::nullopt;
@@ -248,7 +255,8 @@ std::optional<Pattern> ParsePattern(std::string_view text, int stepsPerBar, cons
     error = "has no steps";
     return std::nullopt;
   }
-  if (sawBarLine && barStart != static_cast<int>(p.steps.size()) && !checkBar(static_cast<int>(p.steps.size()))) {
+  if (sawBarLine && barStart != static_cast<int>(p.steps.size()) &&
+      !checkBar(static_cast<int>(p.steps.size()))) {
     return std::nullopt;
   }
   return p;
@@ -276,7 +284,8 @@ struct SongReader {
 
   int64_t StepFrame(int64_t step, int64_t totalSteps) const {
     int64_t frame = step * song.framesPerStep;
-    if (step % 2 == 1 && step != totalSteps) frame += std::llround(song.swing * static_cast<double>(song.framesPerStep));
+    if (step % 2 == 1 && step != totalSteps)
+      frame += std::llround(song.swing * static_cast<double>(song.framesPerStep));
     return frame;
   }
 
@@ -337,7 +346,8 @@ struct SongReader {
               kf.String("instrument", instrument);
               kf.Float("velocity", k.velocity, 0.0f, 4.0f);
               if (const nlohmann::json* note = kf.Raw("note")) {
-                const auto midi = note->is_string() ? synth::ParseNoteName(note->get<std::string>()) : std::nullopt;
+                const auto midi =
+                    note->is_string() ? synth::ParseNoteName(note->get<std::string>()) : std::nullopt;
                 if (midi) {
                   k.midi = *midi;
                 } else {
@@ -374,7 +384,8 @@ struct SongReader {
       std::string text;
       if (def.is_string()) {
         text = def.get<std::string>();
-      } else if (def.is_array() && std::all_of(def.begin(), def.end(), [](const auto& v) { return v.is_string(); })) {
+      } else if (def.is_array() &&
+                 std::all_of(def.begin(), def.end(), [](const auto& v) { return v.is_string(); })) {
         for (const auto& line : def) text += line.template get<std::string>() + " ";
       } else {
         Fail("pattern '" + name + "' must be a string or a list of strings");
@@ -406,7 +417,9 @@ struct SongReader {
       return nullptr;
     }
     resolving.push_back(name);
-    const PatternLookup lookup = [this](const std::string& other, std::string& err) { return Resolve(other, err); };
+    const PatternLookup lookup = [this](const std::string& other, std::string& err) {
+      return Resolve(other, err);
+    };
     std::string parseError;
     auto pattern = ParsePattern(text->second, song.stepsPerBeat * song.beatsPerBar, lookup, parseError);
     resolving.pop_back();
@@ -456,7 +469,8 @@ struct SongReader {
     }
     std::vector<Cue> cues(channels.size());
     for (const auto& [channelName, cueJson] : row.items()) {
-      auto ch = std::find_if(channels.begin(), channels.end(), [&](const Channel& c) { return c.name == channelName; });
+      auto ch = std::find_if(channels.begin(), channels.end(),
+                             [&](const Channel& c) { return c.name == channelName; });
       if (ch == channels.end()) {
         Fail(where + ": channel '" + channelName + "' is not defined");
         continue;
@@ -490,14 +504,15 @@ struct SongReader {
     for (std::size_t r = 0; r < rows.size(); ++r) {
       int64_t length = 0;
       for (const Cue& c : rows[r]) {
-        if (c.pattern != nullptr) length = std::max<int64_t>(length, static_cast<int64_t>(c.pattern->steps.size()));
+        if (c.pattern != nullptr)
+          length = std::max<int64_t>(length, static_cast<int64_t>(c.pattern->steps.size()));
       }
       for (std::size_t c = 0; c < rows[r].size(); ++c) {
         const Cue& cue = rows[r][c];
         if (cue.pattern != nullptr && length % static_cast<int64_t>(cue.pattern->steps.size()) != 0) {
-          Fail("order row " + std::to_string(r + 1) + ": channel '" + channels[c].name + "' plays a pattern of " +
-               std::to_string(cue.pattern->steps.size()) + " steps, which does not divide the row's " +
-               std::to_string(length) + " steps");
+          Fail("order row " + std::to_string(r + 1) + ": channel '" + channels[c].name +
+               "' plays a pattern of " + std::to_string(cue.pattern->steps.size()) +
+               " steps, which does not divide the row's " + std::to_string(length) + " steps");
         }
       }
       rowStart.push_back(total);
@@ -508,6 +523,10 @@ struct SongReader {
     if (total % stepsPerBar != 0) {
       Fail("the order list lasts " + std::to_string(total) + " steps, not a whole number of " +
            std::to_string(stepsPerBar) + "-step bars");
+    }
+    if (total * song.framesPerStep > kMaxSongSeconds * kSynthSampleRate) {
+      Fail("the order list lasts " + std::to_string(total * song.framesPerStep / kSynthSampleRate) +
+           " s; a song may last " + std::to_string(kMaxSongSeconds) + " s at most");
     }
     if (!errors.empty()) return;
     song.bars = static_cast<int>(total / stepsPerBar);
@@ -531,7 +550,9 @@ struct SongReader {
             closeAll(step);
             continue;
           }
-          const Step& st = cue.pattern->steps[static_cast<std::size_t>(s % static_cast<int64_t>(cue.pattern->steps.size()))];
+          const Step& st =
+              cue.pattern
+                  ->steps[static_cast<std::size_t>(s % static_cast<int64_t>(cue.pattern->steps.size()))];
           if (st.kind == Step::Hold) continue;
           closeAll(step);
           if (st.kind == Step::Rest) continue;
@@ -543,8 +564,8 @@ struct SongReader {
             if (ch.isKit) {
               auto k = ch.kit.find(item);
               if (k == ch.kit.end()) {
-                Fail("channel '" + ch.name + "' at bar " + std::to_string(step / stepsPerBar + 1) + ": '" + item +
-                     "' is not in its kit");
+                Fail("channel '" + ch.name + "' at bar " + std::to_string(step / stepsPerBar + 1) + ": '" +
+                     item + "' is not in its kit");
                 continue;
               }
               e.instrument = k->second.instrument;
@@ -553,8 +574,8 @@ struct SongReader {
             } else {
               const auto note = synth::ParseNoteName(item);
               if (!note) {
-                Fail("channel '" + ch.name + "' at bar " + std::to_string(step / stepsPerBar + 1) + ": '" + item +
-                     "' is not a note name");
+                Fail("channel '" + ch.name + "' at bar " + std::to_string(step / stepsPerBar + 1) + ": '" +
+                     item + "' is not a note name");
                 continue;
               }
               e.instrument = ch.instrument;
@@ -564,8 +585,8 @@ struct SongReader {
             midi += 12 * song.instruments[static_cast<std::size_t>(e.instrument)].octave;
             e.frequency = static_cast<float>(synth::MidiToFrequency(midi));
             if (e.frequency > 16000.0f || e.frequency < 8.0f) {
-              Fail("channel '" + ch.name + "' at bar " + std::to_string(step / stepsPerBar + 1) + ": '" + item +
-                   "' is out of the audible range");
+              Fail("channel '" + ch.name + "' at bar " + std::to_string(step / stepsPerBar + 1) + ": '" +
+                   item + "' is out of the audible range");
               continue;
             }
             open.push_back(e);
@@ -642,43 +663,53 @@ std::vector<float> RenderVoice(const Instrument& in, double frequency, int64_t g
   synth::Svf lowPass;
   synth::Svf highPass;
   if (in.highPass > 0.0f) highPass.Set(in.highPass, 0.0f);
-  const double decayN = std::max(1.0, in.decay * rate);
+  const double decayMul = std::exp(-1.0 / std::max(1.0, in.decay * rate));
+  double decayLevel = 1.0;
   float level = 0.0f;
   const float gain = in.volume / static_cast<float>(in.unison);
+  double f = frequency;
+  float duty = in.duty;
 
   for (int64_t i = 0; i < length; ++i) {
-    const double t = static_cast<double>(i) / rate;
     float env;
     if (i < gate) {
       if (i < attackN) {
         env = static_cast<float>(i) / static_cast<float>(attackN);
       } else {
-        env = in.sustain + (1.0f - in.sustain) * static_cast<float>(std::exp(-static_cast<double>(i - attackN) / decayN));
+        env = in.sustain + (1.0f - in.sustain) * static_cast<float>(decayLevel);
+        decayLevel *= decayMul;
       }
       level = env;
     } else {
       const float x = 1.0f - static_cast<float>(i - gate) / static_cast<float>(releaseN);
       env = level * x * x;
     }
-    double semis = 0.0;
-    if (in.pitchEnv != 0.0f) semis += in.pitchEnv * std::exp(-t / in.pitchDecay);
-    if (in.vibratoDepth > 0.0f && t > in.vibratoDelay) {
-      const double fade = std::min(1.0, (t - in.vibratoDelay) / 0.2);
-      semis += fade * in.vibratoDepth * std::sin(2.0 * synth::kPi * in.vibratoSpeed * (t - in.vibratoDelay));
-    }
-    const double f = frequency * (semis != 0.0 ? std::exp2(semis / 12.0) : 1.0);
-    float duty = in.duty;
-    if (in.pwmDepth > 0.0f) duty += in.pwmDepth * static_cast<float>(std::sin(2.0 * synth::kPi * in.pwmSpeed * t));
-    float s = 0.0f;
-    for (std::size_t u = 0; u < oscs.size(); ++u) s += oscs[u].Next(in.wave, f * detuneRatio[u], duty);
-    if (in.noise > 0.0f) s = s * (1.0f - in.noise) + in.noise * noise.Signed() * static_cast<float>(in.unison);
-    if (in.lowPass > 0.0f) {
-      if (i % kFilterBlock == 0) {
-        const double cutoff = in.filterEnv != 0.0f ? in.lowPass * std::exp2(in.filterEnv * std::exp(-t / in.filterDecay)) : in.lowPass;
+    // Pitch, duty and filter move slowly next to the waveform: updating them every block
+    // keeps the transcendental functions out of the per-sample work.
+    if (i % kFilterBlock == 0) {
+      const double t = static_cast<double>(i) / rate;
+      double semis = 0.0;
+      if (in.pitchEnv != 0.0f) semis += in.pitchEnv * std::exp(-t / in.pitchDecay);
+      if (in.vibratoDepth > 0.0f && t > in.vibratoDelay) {
+        const double fade = std::min(1.0, (t - in.vibratoDelay) / 0.2);
+        semis +=
+            fade * in.vibratoDepth * std::sin(2.0 * synth::kPi * in.vibratoSpeed * (t - in.vibratoDelay));
+      }
+      f = frequency * (semis != 0.0 ? std::exp2(semis / 12.0) : 1.0);
+      if (in.pwmDepth > 0.0f)
+        duty = in.duty + in.pwmDepth * static_cast<float>(std::sin(2.0 * synth::kPi * in.pwmSpeed * t));
+      if (in.lowPass > 0.0f) {
+        const double cutoff = in.filterEnv != 0.0f
+                                  ? in.lowPass * std::exp2(in.filterEnv * std::exp(-t / in.filterDecay))
+                                  : in.lowPass;
         lowPass.Set(cutoff, in.resonance);
       }
-      s = lowPass.Process(s);
     }
+    float s = 0.0f;
+    for (std::size_t u = 0; u < oscs.size(); ++u) s += oscs[u].Next(in.wave, f * detuneRatio[u], duty);
+    if (in.noise > 0.0f)
+      s = s * (1.0f - in.noise) + in.noise * noise.Signed() * static_cast<float>(in.unison);
+    if (in.lowPass > 0.0f) s = lowPass.Process(s);
     if (in.highPass > 0.0f) {
       float high = 0.0f;
       highPass.Process(s, &high);
@@ -690,33 +721,35 @@ std::vector<float> RenderVoice(const Instrument& in, double frequency, int64_t g
 }
 
 // A delay whose output feeds back into itself; in stereo each repeat crosses to the other side.
-void RunEcho(const std::vector<float>& send, std::vector<float>& mix, int channels, int64_t frames, int64_t delay,
-             float feedback, float level, bool cyclic) {
+void RunEcho(const std::vector<float>& send, std::vector<float>& mix, int channels, int64_t frames,
+             int64_t delay, float feedback, float level, bool cyclic) {
   std::vector<float> lineL(static_cast<std::size_t>(delay), 0.0f);
   std::vector<float> lineR(static_cast<std::size_t>(delay), 0.0f);
+  const std::size_t size = static_cast<std::size_t>(delay);
+  const std::size_t n = static_cast<std::size_t>(frames);
   std::size_t pos = 0;
   // A looping song is echoed twice round: the first pass only fills the delay line with the
   // end of the song, so the echoes that spill over the loop point are heard at its start.
   const int passes = cyclic ? 2 : 1;
   for (int pass = 0; pass < passes; ++pass) {
-    const bool write = pass == passes - 1;
-    for (int64_t i = 0; i < frames; ++i) {
-      const std::size_t k = static_cast<std::size_t>(i) * static_cast<std::size_t>(channels);
-      const float outL = lineL[pos];
-      const float outR = lineR[pos];
-      if (channels == 2) {
-        const float in = 0.5f * (send[k] + send[k + 1]);
-        lineL[pos] = in + feedback * outR;
+    const float wet = pass == passes - 1 ? level : 0.0f;
+    if (channels == 2) {
+      for (std::size_t i = 0; i < n; ++i) {
+        const float outL = lineL[pos];
+        const float outR = lineR[pos];
+        lineL[pos] = 0.5f * (send[2 * i] + send[2 * i + 1]) + feedback * outR;
         lineR[pos] = feedback * outL;
-        if (write) {
-          mix[k] += level * outL;
-          mix[k + 1] += level * outR;
-        }
-      } else {
-        lineL[pos] = send[k] + feedback * outL;
-        if (write) mix[k] += level * outL;
+        mix[2 * i] += wet * outL;
+        mix[2 * i + 1] += wet * outR;
+        if (++pos == size) pos = 0;
       }
-      pos = (pos + 1) % static_cast<std::size_t>(delay);
+    } else {
+      for (std::size_t i = 0; i < n; ++i) {
+        const float out = lineL[pos];
+        lineL[pos] = send[i] + feedback * out;
+        mix[i] += wet * out;
+        if (++pos == size) pos = 0;
+      }
     }
   }
 }
@@ -752,17 +785,20 @@ Pcm RenderSong(const Song& song) {
   };
 
   int64_t end = song.lengthFrames;
-  for (const SongEvent& e : song.events) end = std::max<int64_t>(end, e.start + static_cast<int64_t>(voiceFor(e).size()));
+  for (const SongEvent& e : song.events)
+    end = std::max<int64_t>(end, e.start + static_cast<int64_t>(voiceFor(e).size()));
   int64_t echoTail = 0;
   const bool echo = song.echoLevel > 0.0f && song.echoDelayFrames > 0;
   if (echo && !song.loop) {
-    const double repeats = song.echoFeedback > 0.0f ? std::ceil(std::log(1e-3) / std::log(song.echoFeedback)) + 1.0 : 1.0;
+    const double repeats =
+        song.echoFeedback > 0.0f ? std::ceil(std::log(1e-3) / std::log(song.echoFeedback)) + 1.0 : 1.0;
     echoTail = std::min<int64_t>(static_cast<int64_t>(repeats) * song.echoDelayFrames, 10 * kSynthSampleRate);
   }
   const int64_t frames = song.loop ? song.lengthFrames : end + echoTail;
   std::vector<float> mix(static_cast<std::size_t>(frames * ch), 0.0f);
   std::vector<float> send(echo ? mix.size() : 0, 0.0f);
 
+  const int64_t wrap = song.loop ? song.lengthFrames : frames;
   for (const SongEvent& e : song.events) {
     const Instrument& in = song.instruments[static_cast<std::size_t>(e.instrument)];
     const std::vector<float>& v = voiceFor(e);
@@ -770,32 +806,57 @@ Pcm RenderSong(const Song& song) {
     const float gl = ch == 2 ? std::cos(angle) * e.velocity : e.velocity;
     const float gr = std::sin(angle) * e.velocity;
     const float sendGain = echo ? in.echo : 0.0f;
-    for (std::size_t i = 0; i < v.size(); ++i) {
-      int64_t frame = e.start + static_cast<int64_t>(i);
-      // The tail of what is still ringing at the loop point belongs to the loop's start.
-      if (song.loop) frame %= song.lengthFrames;
-      const std::size_t k = static_cast<std::size_t>(frame) * static_cast<std::size_t>(ch);
+    // The tail of what still rings at the loop point belongs to the loop's start, so the voice
+    // is mixed in pieces that wrap round.
+    std::size_t done = 0;
+    int64_t frame = e.start % wrap;
+    while (done < v.size()) {
+      const std::size_t n = std::min<std::size_t>(v.size() - done, static_cast<std::size_t>(wrap - frame));
+      const float* __restrict src = v.data() + done;
+      float* __restrict out = mix.data() + static_cast<std::size_t>(frame) * static_cast<std::size_t>(ch);
       if (ch == 2) {
-        mix[k] += v[i] * gl;
-        mix[k + 1] += v[i] * gr;
-        if (sendGain > 0.0f) {
-          send[k] += v[i] * gl * sendGain;
-          send[k + 1] += v[i] * gr * sendGain;
+        for (std::size_t i = 0; i < n; ++i) {
+          out[2 * i] += src[i] * gl;
+          out[2 * i + 1] += src[i] * gr;
         }
       } else {
-        mix[k] += v[i] * gl;
-        if (sendGain > 0.0f) send[k] += v[i] * gl * sendGain;
+        for (std::size_t i = 0; i < n; ++i) out[i] += src[i] * gl;
       }
+      if (sendGain > 0.0f) {
+        float* __restrict to = send.data() + static_cast<std::size_t>(frame) * static_cast<std::size_t>(ch);
+        const float sl = gl * sendGain;
+        const float sr = gr * sendGain;
+        if (ch == 2) {
+          for (std::size_t i = 0; i < n; ++i) {
+            to[2 * i] += src[i] * sl;
+            to[2 * i + 1] += src[i] * sr;
+          }
+        } else {
+          for (std::size_t i = 0; i < n; ++i) to[i] += src[i] * sl;
+        }
+      }
+      done += n;
+      frame = 0;
     }
   }
-  if (echo) RunEcho(send, mix, ch, frames, song.echoDelayFrames, song.echoFeedback, song.echoLevel, song.loop);
+  if (echo)
+    RunEcho(send, mix, ch, frames, song.echoDelayFrames, song.echoFeedback, song.echoLevel, song.loop);
 
   NormalizePeak(mix, song.peakDb);
+  int64_t kept = frames;
   if (!song.loop) {
-    const int64_t fade = std::min<int64_t>(441, frames);
+    // Echo repeats and releases below -60 dBFS are inaudible: the clip ends where they start.
+    const float floor = 0.001f;
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < mix.size(); ++i) {
+      if (std::fabs(mix[i]) > floor) last = i;
+    }
+    kept = std::min<int64_t>(frames, static_cast<int64_t>(last) / ch + 1 + kSynthSampleRate / 100);
+    mix.resize(static_cast<std::size_t>(kept * ch));
+    const int64_t fade = std::min<int64_t>(441, kept);
     for (int64_t i = 0; i < fade; ++i) {
       const float g = static_cast<float>(i) / static_cast<float>(fade);
-      for (int c = 0; c < ch; ++c) mix[static_cast<std::size_t>((frames - 1 - i) * ch + c)] *= g;
+      for (int c = 0; c < ch; ++c) mix[static_cast<std::size_t>((kept - 1 - i) * ch + c)] *= g;
     }
   }
   pcm.samples = FloatToPcm16(mix);

@@ -1,7 +1,6 @@
 #pragma once
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -109,7 +108,7 @@ bool ReadSong(const nlohmann::json& json, Song& out, std::string& error, uint32_
 
 /// Renders the song at kSynthSampleRate. A looping song comes out exactly `lengthFrames`
 /// long with the tails of its last notes and echoes folded into its start, so it repeats
-/// without a seam; a song that does not loop runs until its last sound has died away.
+/// without a seam; a song that does not loop runs until its last sound falls below -60 dBFS.
 /// Deterministic. Thread-safe for distinct or const songs.
 Pcm RenderSong(const Song& song);
 

@@ -12,6 +12,7 @@ constexpr float kMaxSeconds = 20.0f;
 // Filter coefficients are refreshed this often while a cutoff sweeps: fine enough to be
 // inaudible, and it keeps the tangent out of the per-sample loop.
 constexpr int kFilterBlock = 16;
+constexpr int kControlBlock = 8;
 // Every effect ends on this fade, so a cut-off or a zero decay never leaves a click.
 constexpr int kEndFadeSamples = 88;
 
@@ -48,6 +49,9 @@ std::vector<float> RenderSfx(const SfxParams& p) {
   float arpSemitones = 0.0f;
   const int repeatN = p.repeat > 0.0f ? std::max(1, static_cast<int>(std::lround(p.repeat * rate))) : 0;
   int sinceRepeat = 0;
+  double freq = p.startFrequency;
+  float decayFrom = 1.0f;
+  float decayTo = 1.0f;
 
   for (int i = 0; i < total; ++i) {
     const double t = i / rate;
@@ -63,29 +67,46 @@ std::vector<float> RenderSfx(const SfxParams& p) {
 
     slide += p.deltaSlide / rate;
     octave += slide / rate;
+    bool jumped = sinceRepeat == 1;
     while (arpIndex < p.arpeggio.size() && local >= p.arpeggio[arpIndex].time) {
       arpSemitones = p.arpeggio[arpIndex].semitones;
       ++arpIndex;
+      jumped = true;
     }
-    double semis = arpSemitones;
-    if (p.vibratoDepth > 0.0f) semis += p.vibratoDepth * std::sin(2.0 * synth::kPi * p.vibratoSpeed * t);
-    const double freq = p.startFrequency * std::exp2(octave + semis / 12.0);
-    if (p.minFrequency > 0.0f && freq < p.minFrequency) {
-      out.resize(static_cast<std::size_t>(i));
-      break;
+    // Slides and vibrato are smooth enough to follow every few samples; jumps are exact.
+    if (jumped || i % kControlBlock == 0) {
+      double semis = arpSemitones;
+      if (p.vibratoDepth > 0.0f) semis += p.vibratoDepth * std::sin(2.0 * synth::kPi * p.vibratoSpeed * t);
+      freq = p.startFrequency * std::exp2(octave + semis / 12.0);
+      if (p.minFrequency > 0.0f && freq < p.minFrequency) {
+        out.resize(static_cast<std::size_t>(i));
+        break;
+      }
     }
     const float duty = std::clamp(p.duty + p.dutySweep * static_cast<float>(local), 0.02f, 0.98f);
     float s = osc.Next(p.wave, std::min(freq, 20000.0), duty);
 
     float env;
     if (i < attackN) {
-      env = static_cast<float>(i) / attackN;
+      // Rising to the punch level itself: a jump at the end of the attack would click.
+      env = (1.0f + p.punch) * static_cast<float>(i) / attackN;
     } else if (i < attackN + sustainN) {
       const float x = static_cast<float>(i - attackN) / static_cast<float>(sustainN);
       env = 1.0f + p.punch * (1.0f - x);
     } else {
-      const float x = decayN > 0 ? static_cast<float>(i - attackN - sustainN) / static_cast<float>(decayN) : 1.0f;
-      env = std::pow(std::max(0.0f, 1.0f - x), p.decayCurve);
+      // The curve is evaluated every few samples and followed in straight lines between.
+      const int k = i - attackN - sustainN;
+      const int from = k - k % kControlBlock;
+      auto curve = [&](int at) {
+        const float x = decayN > 0 ? static_cast<float>(at) / static_cast<float>(decayN) : 1.0f;
+        return p.decayCurve == 1.0f ? std::max(0.0f, 1.0f - x)
+                                    : std::pow(std::max(0.0f, 1.0f - x), p.decayCurve);
+      };
+      if (k == from) {
+        decayFrom = curve(from);
+        decayTo = curve(from + kControlBlock);
+      }
+      env = decayFrom + (decayTo - decayFrom) * static_cast<float>(k - from) / kControlBlock;
     }
 
     if (p.phaserOffset > 0.0f || p.phaserSweep != 0.0f) {

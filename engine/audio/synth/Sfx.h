@@ -1,7 +1,6 @@
 #pragma once
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -24,7 +23,7 @@ struct ArpeggioStep {
 /// JSON keys are the field names, except `frequency` for `startFrequency`.
 struct SfxParams {
   Wave wave = Wave::Square;
-  /// Envelope: linear rise, a hold at full level (plus `punch`, 0..1, fading over the hold),
+  /// Envelope: linear rise to full level plus `punch` (0..1), a hold while the punch fades,
   /// then the fall. An attack under 1 ms is played as 1 ms, so no effect starts with a click.
   float attack = 0.0f;
   float sustain = 0.1f;

@@ -29,8 +29,8 @@ constexpr int kMaxLikeDepth = 16;
 bool ValidClipName(std::string_view name) {
   if (name.empty() || name.size() > 64) return false;
   return std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-           c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.';
   });
 }
 
@@ -118,8 +118,9 @@ bool SoundBank::Compile(const std::string& name) {
   while (true) {
     const nlohmann::json& def = *layers.back();
     if (!def.is_object()) {
-      LogClipError(source, name, chain.size() == 1 ? "a definition must be a JSON object"
-                                                   : "its base '" + chain.back() + "' is not a JSON object");
+      LogClipError(source, name,
+                   chain.size() == 1 ? "a definition must be a JSON object"
+                                     : "its base '" + chain.back() + "' is not a JSON object");
       return false;
     }
     auto like = def.find("like");
@@ -150,7 +151,8 @@ bool SoundBank::Compile(const std::string& name) {
   entry->music = type != merged.end() && type->is_string() && type->get<std::string>() == "music";
   std::string error;
   const uint32_t seed = synth::HashName(name);
-  const bool ok = entry->music ? ReadSong(merged, entry->song, error, seed) : ReadSfxClip(merged, entry->sfx, error, seed);
+  const bool ok = entry->music ? ReadSong(merged, entry->song, error, seed)
+                               : ReadSfxClip(merged, entry->sfx, error, seed);
   if (!ok) {
     LogClipError(source, name, error);
     return false;

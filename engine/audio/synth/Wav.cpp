@@ -53,7 +53,8 @@ std::optional<Pcm> DecodeWav(std::span<const uint8_t> bytes, std::string_view so
     LogError("WAV " + std::string(source) + ": " + why);
     return std::nullopt;
   };
-  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+      std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
     return fail("not a RIFF/WAVE file");
   }
   Pcm pcm;
@@ -69,11 +70,13 @@ std::optional<Pcm> DecodeWav(std::span<const uint8_t> bytes, std::string_view so
       if (Get16(body) != 1 || Get16(body + 14) != 16) return fail("only 16-bit integer PCM is read");
       pcm.channels = static_cast<int>(Get16(body + 2));
       pcm.sampleRate = static_cast<int>(Get32(body + 4));
-      if (pcm.channels < 1 || pcm.channels > 8 || pcm.sampleRate <= 0) return fail("bad channel count or rate");
+      if (pcm.channels < 1 || pcm.channels > 8 || pcm.sampleRate <= 0)
+        return fail("bad channel count or rate");
       haveFormat = true;
     } else if (std::memcmp(chunk, "data", 4) == 0) {
       if (!haveFormat) return fail("data chunk before the format chunk");
-      if (size % (2u * static_cast<uint32_t>(pcm.channels)) != 0) return fail("data is not a whole number of frames");
+      if (size % (2u * static_cast<uint32_t>(pcm.channels)) != 0)
+        return fail("data is not a whole number of frames");
       pcm.samples.resize(size / 2);
       for (std::size_t i = 0; i < pcm.samples.size(); ++i) {
         pcm.samples[i] = static_cast<int16_t>(static_cast<uint16_t>(Get16(body + 2 * i)));
@@ -88,7 +91,8 @@ std::optional<Pcm> DecodeWav(std::span<const uint8_t> bytes, std::string_view so
 bool WriteWav(const std::filesystem::path& path, const Pcm& pcm) {
   const std::vector<uint8_t> bytes = EncodeWav(pcm);
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (file) file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (file)
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (!file) {
     LogError("WAV " + path.string() + ": cannot be written");
     return false;

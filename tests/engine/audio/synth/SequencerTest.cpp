@@ -1,9 +1,8 @@
-#include "engine/audio/synth/Sequencer.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "engine/audio/synth/Sequencer.h"
 #include "tests/engine/audio/synth/SignalStats.h"
 
 namespace tw {
@@ -14,8 +13,9 @@ nlohmann::json SineSong(nlohmann::json patterns, nlohmann::json order) {
   return {{"type", "music"},
           {"tempo", 120},
           {"stereo", false},
-          {"instruments", {{"tone", {{"wave", "sine"}, {"attack", 0.002}, {"decay", 0.1}, {"sustain", 1.0},
-                                     {"release", 0.01}}}}},
+          {"instruments",
+           {{"tone",
+             {{"wave", "sine"}, {"attack", 0.002}, {"decay", 0.1}, {"sustain", 1.0}, {"release", 0.01}}}}},
           {"channels", {{"lead", {{"instrument", "tone"}}}}},
           {"patterns", std::move(patterns)},
           {"order", std::move(order)}};
@@ -37,7 +37,8 @@ std::vector<float> Channel0(const Pcm& pcm) {
 }
 
 TEST(Sequencer, StepsAreWholeFramesAndTheSongIsWholeBars) {
-  const Song song = Compile(SineSong({{"a", "A4 . . . . . . . . . . . . . . ."}}, {{{"lead", "a"}}, {{"lead", "a"}}}));
+  const Song song =
+      Compile(SineSong({{"a", "A4 . . . . . . . . . . . . . . ."}}, {{{"lead", "a"}}, {{"lead", "a"}}}));
   EXPECT_EQ(song.framesPerStep, 5513);
   EXPECT_EQ(song.bars, 2);
   EXPECT_EQ(song.lengthFrames, 2 * 16 * 5513);
@@ -62,8 +63,8 @@ TEST(Sequencer, HoldsLengthsChordsAndRests) {
     int midiFromC4;
     float velocity;
   };
-  const Expect expected[] = {{0, 4, 0, 1.0f}, {5, 3, 2, 1.0f}, {8, 1, 4, 0.5f}, {8, 1, 7, 0.5f},
-                             {12, 3, 12, 1.0f}, {15, 1, 5, 1.0f}};
+  const Expect expected[] = {{0, 4, 0, 1.0f}, {5, 3, 2, 1.0f},   {8, 1, 4, 0.5f},
+                             {8, 1, 7, 0.5f}, {12, 3, 12, 1.0f}, {15, 1, 5, 1.0f}};
   ASSERT_EQ(song.events.size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     SCOPED_TRACE(i);
@@ -102,8 +103,8 @@ TEST(Sequencer, HoldCarriesANoteIntoTheNextRow) {
 }
 
 TEST(Sequencer, IncludesRepeatAndTransposeOtherPatterns) {
-  const Song song = Compile(SineSong({{"riff", "A4:4 E5:4"}, {"bar", "=riff*2"}, {"a", "=bar | =riff^12 =riff^-12 |"}},
-                                     {{{"lead", "a"}}}));
+  const Song song = Compile(SineSong(
+      {{"riff", "A4:4 E5:4"}, {"bar", "=riff*2"}, {"a", "=bar | =riff^12 =riff^-12 |"}}, {{{"lead", "a"}}}));
   const double expected[] = {440.0, 659.26, 440.0, 659.26, 880.0, 1318.51, 220.0, 329.63};
   ASSERT_EQ(song.events.size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -128,10 +129,16 @@ TEST(Sequencer, SwingDelaysEverySecondStep) {
 
 TEST(Sequencer, KitTokensPlayTheirInstruments) {
   nlohmann::json json = SineSong({{"d", "k . h . s+h . H . k . h . s . h ."}}, {{{"drums", "d"}}});
-  json["instruments"]["kick"] = {{"sfx", {{"wave", "sine"}, {"frequency", 120}, {"sustain", 0.0}, {"decay", 0.1}}}};
-  json["instruments"]["hat"] = {{"sfx", {{"wave", "noise"}, {"frequency", 9000}, {"sustain", 0.0}, {"decay", 0.03}}}};
-  json["channels"] = {{"drums", {{"kit", {{"k", "kick"}, {"s", {{"instrument", "tone"}, {"note", "E3"}}},
-                                          {"h", {{"instrument", "hat"}, {"velocity", 0.4}}}, {"H", "hat"}}}}}};
+  json["instruments"]["kick"] = {
+      {"sfx", {{"wave", "sine"}, {"frequency", 120}, {"sustain", 0.0}, {"decay", 0.1}}}};
+  json["instruments"]["hat"] = {
+      {"sfx", {{"wave", "noise"}, {"frequency", 9000}, {"sustain", 0.0}, {"decay", 0.03}}}};
+  json["channels"] = {{"drums",
+                       {{"kit",
+                         {{"k", "kick"},
+                          {"s", {{"instrument", "tone"}, {"note", "E3"}}},
+                          {"h", {{"instrument", "hat"}, {"velocity", 0.4}}},
+                          {"H", "hat"}}}}}};
   const Song song = Compile(json);
   ASSERT_EQ(song.events.size(), 9u);
   int hats = 0;
@@ -174,7 +181,9 @@ TEST(Sequencer, ASongThatDoesNotLoopRingsOutToSilence) {
   const Song song = Compile(json);
   const Pcm pcm = RenderSong(song);
   EXPECT_FALSE(pcm.loop);
-  EXPECT_GE(pcm.Frames(), static_cast<std::size_t>(song.lengthFrames + 0.49 * kSynthSampleRate));
+  // The 0.5 s release rings on past the last bar, and the clip stops once it is inaudible.
+  EXPECT_GE(pcm.Frames(), static_cast<std::size_t>(song.lengthFrames + 0.4 * kSynthSampleRate));
+  EXPECT_LE(pcm.Frames(), static_cast<std::size_t>(song.lengthFrames + 0.52 * kSynthSampleRate));
   EXPECT_EQ(pcm.samples.back(), 0);
   EXPECT_LT(std::abs(pcm.samples.front()), 200);
   EXPECT_NEAR(test::Peak<int16_t>(pcm.samples), 32767 * std::pow(10.0, -1.0 / 20.0), 40.0);
@@ -182,7 +191,7 @@ TEST(Sequencer, ASongThatDoesNotLoopRingsOutToSilence) {
 
 TEST(Sequencer, RenderingIsDeterministic) {
   auto json = SineSong({{"a", "C4 E4 G4 C5 . . . . . . . . . . . ."}}, {{{"lead", "a"}}});
-  json["instruments"]["tone"] = {{"wave", "square"}, {"noise", 0.3}, {"unison", 3}, {"detune", 12},
+  json["instruments"]["tone"] = {{"wave", "square"},    {"noise", 0.3},    {"unison", 3},   {"detune", 12},
                                  {"vibratoDepth", 0.3}, {"lowPass", 1500}, {"filterEnv", 2}};
   const Song song = Compile(json);
   EXPECT_EQ(RenderSong(song).samples, RenderSong(song).samples);
@@ -201,16 +210,34 @@ TEST(Sequencer, MistakesAreReportedWithTheirPlace) {
     change(j);
     cases.push_back({what, j, expected});
   };
-  add("unknown instrument", [](auto& j) { j["channels"]["lead"]["instrument"] = "flute"; },
+  add(
+      "unknown instrument", [](auto& j) { j["channels"]["lead"]["instrument"] = "flute"; },
       "channel 'lead': instrument 'flute' is not defined");
-  add("unknown pattern", [](auto& j) { j["order"] = {{{"lead", "b"}}}; }, "pattern 'b' is not defined");
-  add("unknown section", [](auto& j) { j["order"] = {"verse"}; }, "section 'verse' is not defined");
-  add("unknown channel", [](auto& j) { j["order"] = {{{"drums", "a"}}}; }, "channel 'drums' is not defined");
-  add("bad note", [](auto& j) { j["patterns"]["a"] = "C4:8 X9:8"; }, "'X9' is not a note name");
-  add("bad bar", [](auto& j) { j["patterns"]["a"] = "C4:15 | C4:16"; }, "has 15 steps where a bar has 16");
-  add("partial bars", [](auto& j) { j["patterns"]["a"] = "C4:12"; }, "not a whole number of 16-step bars");
-  add("bad length", [](auto& j) { j["patterns"]["a"] = "C4:x"; }, "the length after ':'");
-  add("uneven row", [](auto& j) {
+  add(
+      "unknown pattern",
+      [](auto& j) {
+        j["order"] = {{{"lead", "b"}}};
+      },
+      "pattern 'b' is not defined");
+  add(
+      "unknown section", [](auto& j) { j["order"] = {"verse"}; }, "section 'verse' is not defined");
+  add(
+      "unknown channel",
+      [](auto& j) {
+        j["order"] = {{{"drums", "a"}}};
+      },
+      "channel 'drums' is not defined");
+  add(
+      "bad note", [](auto& j) { j["patterns"]["a"] = "C4:8 X9:8"; }, "'X9' is not a note name");
+  add(
+      "bad bar", [](auto& j) { j["patterns"]["a"] = "C4:15 | C4:16"; }, "has 15 steps where a bar has 16");
+  add(
+      "partial bars", [](auto& j) { j["patterns"]["a"] = "C4:12"; }, "not a whole number of 16-step bars");
+  add(
+      "bad length", [](auto& j) { j["patterns"]["a"] = "C4:x"; }, "the length after ':'");
+  add(
+      "uneven row",
+      [](auto& j) {
         j["patterns"]["b"] = "C4:12";
         j["patterns"]["a"] = "C4:16";
         j["instruments"]["low"] = {{"wave", "saw"}};
@@ -218,14 +245,39 @@ TEST(Sequencer, MistakesAreReportedWithTheirPlace) {
         j["order"] = {{{"lead", "a"}, {"bass", "b"}}};
       },
       "does not divide the row's 16 steps");
-  add("bad instrument field", [](auto& j) { j["instruments"]["tone"]["sustian"] = 0.5; },
+  add(
+      "bad instrument field", [](auto& j) { j["instruments"]["tone"]["sustian"] = 0.5; },
       "instrument 'tone': 'sustian' is not a known field");
-  add("bad kit token", [](auto& j) { j["channels"]["lead"] = {{"kit", {{"k", "tone"}}}}; j["patterns"]["a"] = "k:8 z:8"; },
+  add(
+      "bad kit token",
+      [](auto& j) {
+        j["channels"]["lead"] = {{"kit", {{"k", "tone"}}}};
+        j["patterns"]["a"] = "k:8 z:8";
+      },
       "'z' is not in its kit");
-  add("self include", [](auto& j) { j["patterns"]["a"] = "C4:8 =a"; }, "pattern 'a' includes itself");
-  add("bad include", [](auto& j) { j["patterns"]["a"] = "C4:8 =b*0"; }, "an include is written");
-  add("missing include", [](auto& j) { j["patterns"]["a"] = "C4:8 =zz"; }, "pattern 'zz' is not defined");
-  add("not music", [](auto& j) { j["type"] = "sfx"; }, "'type' must be \"music\"");
+  add(
+      "self include", [](auto& j) { j["patterns"]["a"] = "C4:8 =a"; }, "pattern 'a' includes itself");
+  add(
+      "bad include", [](auto& j) { j["patterns"]["a"] = "C4:8 =b*0"; }, "an include is written");
+  add(
+      "missing include", [](auto& j) { j["patterns"]["a"] = "C4:8 =zz"; }, "pattern 'zz' is not defined");
+  add(
+      "too long",
+      [](auto& j) {
+        j["patterns"]["a"] = "=b*999";
+        j["patterns"]["b"] = "C4:16";
+      },
+      "a song may last 600 s at most");
+  add(
+      "runaway includes",
+      [](auto& j) {
+        j["patterns"]["a"] = "=b*9999";
+        j["patterns"]["b"] = "=c*9999";
+        j["patterns"]["c"] = "C4:16";
+      },
+      "grows past 65536 steps");
+  add(
+      "not music", [](auto& j) { j["type"] = "sfx"; }, "'type' must be \"music\"");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Song song;

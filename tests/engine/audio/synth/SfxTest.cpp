@@ -1,9 +1,8 @@
-#include "engine/audio/synth/Sfx.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "engine/audio/synth/Sfx.h"
 #include "tests/engine/audio/synth/SignalStats.h"
 
 namespace tw {
@@ -126,7 +125,7 @@ TEST(Sfx, PhaserHalfAPeriodLateCancelsAPureTone) {
   EXPECT_LT(wet, dry * 0.05);
 }
 
-TEST(Sfx, FiltersRemoveTheirSideOfTheSpectrum) {
+TEST(Sfx, LowPassDullsAndHighPassThins) {
   // Mean step between samples is a cheap measure of high-frequency content.
   auto roughness = [](const std::vector<float>& s) {
     double sum = 0.0, level = 0.0;
@@ -230,7 +229,9 @@ TEST(Sfx, ClipTransposeMovesEveryVoice) {
   std::string error;
   ASSERT_TRUE(ReadSfxClip(nlohmann::json::parse(R"({"transpose": 12, "layers": [
     {"wave": "sine", "frequency": 300, "sustain": 0.3},
-    {"wave": "sine", "frequency": 200, "sustain": 0.3, "delay": 0.5}]})"), clip, error)) << error;
+    {"wave": "sine", "frequency": 200, "sustain": 0.3, "delay": 0.5}]})"),
+                          clip, error))
+      << error;
   const Pcm pcm = RenderSfxClip(clip);
   std::vector<float> s(pcm.samples.begin(), pcm.samples.end());
   EXPECT_NEAR(CrossingFrequency(s, At(0.05), At(0.25)), 600.0, 3.0);
@@ -240,7 +241,8 @@ TEST(Sfx, ClipTransposeMovesEveryVoice) {
 TEST(Sfx, ClipReportsMistakesInsideLayers) {
   SfxClip clip;
   std::string error;
-  EXPECT_FALSE(ReadSfxClip(nlohmann::json::parse(R"({"layers": [{"wave": "sine"}, {"delay": -1}]})"), clip, error));
+  EXPECT_FALSE(
+      ReadSfxClip(nlohmann::json::parse(R"({"layers": [{"wave": "sine"}, {"delay": -1}]})"), clip, error));
   EXPECT_NE(error.find("layer 2: 'delay' = -1 is outside"), std::string::npos) << error;
   EXPECT_FALSE(ReadSfxClip(nlohmann::json::parse(R"({"layers": []})"), clip, error));
   EXPECT_NE(error.find("'layers' must be a non-empty list"), std::string::npos) << error;

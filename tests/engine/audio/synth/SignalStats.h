@@ -69,7 +69,8 @@ inline double StepQuantile(std::span<const int16_t> s, int channels, int channel
 /// The jump from the last frame back to the first of one channel, as a looping clip plays it.
 inline int SeamStep(std::span<const int16_t> s, int channels, int channel) {
   const std::size_t ch = static_cast<std::size_t>(channels);
-  return std::abs(s[static_cast<std::size_t>(channel)] - s[s.size() - ch + static_cast<std::size_t>(channel)]);
+  return std::abs(s[static_cast<std::size_t>(channel)] -
+                  s[s.size() - ch + static_cast<std::size_t>(channel)]);
 }
 
 }  // namespace tw::test

@@ -1,10 +1,9 @@
-#include "engine/audio/synth/SoundBank.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <thread>
 
+#include "engine/audio/synth/SoundBank.h"
 #include "engine/audio/synth/Wav.h"
 #include "engine/core/Log.h"
 #include "tests/engine/audio/synth/SignalStats.h"
@@ -38,9 +37,8 @@ const char* kTune = R"({"type": "music", "tempo": 150, "loop": false,
 
 TEST_F(SoundBankTest, RendersOnFirstRequestAndKeepsTheClip) {
   SoundBank bank;
-  ASSERT_TRUE(bank.LoadDefinitions(nlohmann::json::parse(std::string(R"({"blip": )") + kBlip + R"(, "tune": )" +
-                                                         kTune + "}"),
-                                   "inline"));
+  ASSERT_TRUE(bank.LoadDefinitions(
+      nlohmann::json::parse(std::string(R"({"blip": )") + kBlip + R"(, "tune": )" + kTune + "}"), "inline"));
   EXPECT_EQ(bank.Names(), (std::vector<std::string>{"blip", "tune"}));
   const Pcm* blip = bank.Get("blip");
   ASSERT_NE(blip, nullptr);
@@ -58,7 +56,8 @@ TEST_F(SoundBankTest, LikeStartsFromAnotherClipAndOverridesIt) {
   const auto defs = nlohmann::json::parse(std::string(R"({"blip": )") + kBlip + R"(,
     "high": {"like": "blip", "frequency": 1760},
     "higher": {"like": "high", "decay": 0.2},
-    "fast": {"like": "tune", "tempo": 300}, "tune": )" + kTune + "}");
+    "fast": {"like": "tune", "tempo": 300}, "tune": )" +
+                                          kTune + "}");
   ASSERT_TRUE(bank.LoadDefinitions(defs, "inline"));
   EXPECT_NEAR(bank.Get("higher")->Seconds(), 0.251, 0.001);
   EXPECT_NE(bank.Get("high")->samples, bank.Get("blip")->samples);
@@ -75,7 +74,8 @@ TEST_F(SoundBankTest, BadDefinitionsAreLoggedWithFileAndClipAndLeftOut) {
   const Case cases[] = {
       {"wrong type", R"({"decay": "slow"})", "'decay' must be a number"},
       {"unknown key", R"({"sustian": 0.1})", "'sustian' is not a known field"},
-      {"song error", R"({"type": "music", "tempo": 120, "instruments": {"a": {}}, "channels": {"c": {"instrument": "a"}},
+      {"song error",
+       R"({"type": "music", "tempo": 120, "instruments": {"a": {}}, "channels": {"c": {"instrument": "a"}},
                          "patterns": {"p": "C4"}, "order": [{"c": "p"}]})",
        "not a whole number of 16-step bars"},
       {"missing base", R"({"like": "nothing"})", "'like' names 'nothing', which is not defined"},
@@ -118,16 +118,16 @@ TEST_F(SoundBankTest, FolderLoadingSurvivesBrokenFilesAndReportsDuplicates) {
 TEST_F(SoundBankTest, ClipNamesMustBeSafeFileNames) {
   LogCapture log;
   SoundBank bank;
-  EXPECT_FALSE(bank.LoadDefinitions(nlohmann::json::parse(std::string(R"({"../up": )") + kBlip + "}"), "inline"));
+  EXPECT_FALSE(
+      bank.LoadDefinitions(nlohmann::json::parse(std::string(R"({"../up": )") + kBlip + "}"), "inline"));
   EXPECT_TRUE(log.HasError("Sound clip '../up' in inline: a clip name may only use"));
   EXPECT_TRUE(bank.Names().empty());
 }
 
 TEST_F(SoundBankTest, ConcurrentRequestsShareOneRendering) {
   SoundBank bank;
-  ASSERT_TRUE(bank.LoadDefinitions(nlohmann::json::parse(std::string(R"({"tune": )") + kTune + R"(, "blip": )" +
-                                                         kBlip + "}"),
-                                   "inline"));
+  ASSERT_TRUE(bank.LoadDefinitions(
+      nlohmann::json::parse(std::string(R"({"tune": )") + kTune + R"(, "blip": )" + kBlip + "}"), "inline"));
   std::vector<const Pcm*> seen(8);
   std::vector<std::thread> threads;
   for (std::size_t i = 0; i < seen.size(); ++i) {
@@ -142,9 +142,8 @@ TEST_F(SoundBankTest, ConcurrentRequestsShareOneRendering) {
 
 TEST_F(SoundBankTest, ExportWritesEveryClipAsWav) {
   SoundBank bank;
-  ASSERT_TRUE(bank.LoadDefinitions(nlohmann::json::parse(std::string(R"({"tune": )") + kTune + R"(, "blip": )" +
-                                                         kBlip + "}"),
-                                   "inline"));
+  ASSERT_TRUE(bank.LoadDefinitions(
+      nlohmann::json::parse(std::string(R"({"tune": )") + kTune + R"(, "blip": )" + kBlip + "}"), "inline"));
   ASSERT_TRUE(bank.ExportAll(dir_ / "out"));
   for (const std::string& name : bank.Names()) {
     SCOPED_TRACE(name);

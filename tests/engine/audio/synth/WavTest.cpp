@@ -1,9 +1,8 @@
-#include "engine/audio/synth/Wav.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 
+#include "engine/audio/synth/Wav.h"
 #include "engine/core/Log.h"
 
 namespace tw {
