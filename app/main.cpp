@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/synth/SoundBank.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Localization.h"
 #include "engine/core/Log.h"
@@ -239,6 +240,20 @@ int Sim(const Options& o) {
   return 0;
 }
 
+int ExportAudio(const Options& o) {
+  tw::SoundBank bank;
+  if (!bank.LoadFolder(std::string(TW_ASSET_DIR) + "/sound")) {
+    std::fputs("cannot read the sound definitions\n", stderr);
+    return 1;
+  }
+  if (!bank.ExportAll(o.out)) {
+    std::fprintf(stderr, "cannot write every clip to %s\n", o.out.c_str());
+    return 1;
+  }
+  std::printf("wrote %zu clips to %s\n", bank.Names().size(), o.out.c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -246,6 +261,10 @@ int main(int argc, char** argv) {
   if (!Parse(argc, argv, o)) {
     Usage();
     return 2;
+  }
+  if (o.command == "audio") {
+    tw::SetDebugLogToStderr(o.debugLog);
+    return ExportAudio(o);
   }
   Boot(o);
   if (o.command == "sim") return Sim(o);

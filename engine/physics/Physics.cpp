@@ -55,13 +55,16 @@ void Physics::Step() {
     const Vector2 p = c->WorldCenter();
     proxies_.push_back({i, p.x, p.y, c->WorldRadius()});
   }
+  // The callbacks below may disable a collider and enable another that takes its slot; the
+  // pairs found belong to the colliders as they were when the pass ran.
+  stepped_.assign(slots_.begin(), slots_.end());
   newPairs_.clear();
   pass_.Step(proxies_, newPairs_);
   // Colliders disabled by an earlier contact's callbacks are still told of theirs: the pair
   // began this frame. Only destruction (applied after this pass) ends delivery.
   for (const TriggerPair& pair : newPairs_) {
-    CircleCollider* a = pair.a < slots_.size() ? slots_[pair.a] : nullptr;
-    CircleCollider* b = pair.b < slots_.size() ? slots_[pair.b] : nullptr;
+    CircleCollider* a = pair.a < stepped_.size() ? stepped_[pair.a] : nullptr;
+    CircleCollider* b = pair.b < stepped_.size() ? stepped_[pair.b] : nullptr;
     if (a == nullptr || b == nullptr) continue;
     Ref<CircleCollider> ra(a), rb(b);
     auto tell = [](GameObject& o, CircleCollider& other) {
@@ -82,6 +85,7 @@ void Physics::Clear() {
     if (c != nullptr) c->slot_ = -1;
   }
   slots_.clear();
+  stepped_.clear();
   free_.clear();
   count_ = 0;
   pass_.Clear();

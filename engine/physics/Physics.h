@@ -29,6 +29,7 @@ class Physics {
 
  private:
   std::vector<CircleCollider*> slots_;
+  std::vector<CircleCollider*> stepped_;  // slots_ as the last pass saw them
   std::vector<uint32_t> free_;
   std::vector<TriggerProxy> proxies_;
   std::vector<TriggerPair> newPairs_;

@@ -2,27 +2,50 @@
 
 #include <algorithm>
 #include <bit>
-#include <cfloat>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#if defined(__GNUC__)
+#define TW_ALWAYS_INLINE [[gnu::always_inline]] inline
+#else
+#define TW_ALWAYS_INLINE inline
+#endif
 
 namespace tw {
 namespace {
 
-// The cell edge is the diameter of the radius this share of the colliders stays within. The
-// rest are few and test themselves against the cells they cover; letting them size the cells
-// would crowd every cell with small ones.
+// A level's cell edge is the diameter of the radius this share of its circles stays within.
+// The rest are few; letting them size the cells would crowd every cell with small circles.
 constexpr float kSmallShare = 0.9f;
 
-// Cell coordinates are clamped so far-off colliders cannot overflow the integer maths; clamping
-// only merges distant cells, which costs speed, never pairs.
-constexpr float kCellLimit = 1073741824.0f;  // 2^30
+// Below this many circles a level past the first tests all their pairs: cheaper than a grid.
+constexpr size_t kAllPairsBelow = 48;
 
-// Cells are one flat array over the occupied rectangle while it has at most this many cells per
-// collider; a sparser scene is hashed instead so that empty cells cost nothing.
+// Radii are binned by their float bits, a quarter octave per bin.
+constexpr uint32_t kRadiusBinShift = 21;
+constexpr uint32_t kRadiusBins = 1024;
+
+// Cell coordinates are clamped so far-off circles cannot overflow the integer maths; clamping
+// only merges distant cells, which costs speed, never pairs.
+constexpr double kCellLimit = 1073741824.0;  // 2^30
+
+// A grid is one flat array over the occupied rectangle while that has at most this many cells
+// per circle; a sparser scene is hashed instead so that empty cells cost nothing.
 constexpr int64_t kDenseCellsPerBody = 4;
 constexpr int64_t kMinDenseCells = 4096;
 
-constexpr uint64_t kNoKey = ~uint64_t{0};  // a == b, which no pair has
+// A circle counts as small while its radius stays this fraction under half a cell. The overlap
+// test rounds, so a pair it accepts may be a few units in the last place further apart than its
+// radii say; the margin keeps such a pair in neighbouring cells. Cell coordinates are worked out
+// in double precision, whose rounding is far below the margin anywhere a cell index can reach, so
+// the grid is exact at any distance from the origin.
+constexpr float kRadiusMargin = 2e-6f;
+
+constexpr uint32_t kBigBody = ~uint32_t{0};
+constexpr uint32_t kNoPair = ~uint32_t{0};
+constexpr uint32_t kPadding = 4;
 
 bool IsUsable(const TriggerProxy& p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.radius) && p.radius >= 0.0f;
@@ -35,17 +58,10 @@ inline bool Overlap(float ax, float ay, float ar, float bx, float by, float br) 
   return dx * dx + dy * dy < reach * reach;
 }
 
-// Widening every circle by a few rounding steps of its coordinates keeps the grid exact: the
-// overlap test rounds too, and a pair it accepts must land in neighbouring cells even when the
-// circles only graze.
-inline float Margin(const TriggerProxy& b) {
-  return (std::fabs(b.x) + std::fabs(b.y) + b.radius) * 1e-6f;
-}
-
-inline int32_t CellOf(float v) {
+inline int32_t CellOf(double v) {
   v = std::clamp(v, -kCellLimit, kCellLimit);
-  const int32_t i = static_cast<int32_t>(v);
-  return i - (static_cast<float>(i) > v ? 1 : 0);
+  const auto i = static_cast<int32_t>(v);
+  return i - (static_cast<double>(i) > v ? 1 : 0);
 }
 
 inline uint32_t HashCell(int32_t x, int32_t y) {
@@ -56,14 +72,77 @@ inline uint32_t HashCell(int32_t x, int32_t y) {
   return h;
 }
 
+// Without a branch: which id comes first is a coin toss the predictor would lose.
 inline TriggerPair MakePair(uint32_t p, uint32_t q) {
-  return TriggerPair{std::min(p, q), std::max(p, q)};
+  const uint32_t swap = (p ^ q) & (0u - static_cast<uint32_t>(q < p));
+  return TriggerPair{p ^ swap, q ^ swap};
 }
 
 inline uint64_t Key(const TriggerPair& p) { return (uint64_t{p.a} << 32) | p.b; }
 
+// Ids are often regular (serials, or serials times a constant), so the pair key is mixed well
+// before its top bits pick a slot; a plain multiply clusters them into long probe chains.
 inline uint32_t HashKey(uint64_t key, int shift) {
-  return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> shift);
+  key ^= key >> 33;
+  key *= 0xFF51AFD7ED558CCDull;
+  key ^= key >> 33;
+  key *= 0xC4CEB9FE1A85EC53ull;
+  return static_cast<uint32_t>(key >> shift);
+}
+
+inline uint32_t RoundUp(uint32_t n) { return (n + 3u) & ~3u; }
+
+// One circle against a run [begin, end) of a grid's sorted small circles. Overlaps are written
+// to `out` from index `n` on without branches: every candidate is written and the count only
+// advances on a hit. `out` needs room for the run rounded up to four. Returns the new count.
+template <typename Probe, typename Candidates>
+TW_ALWAYS_INLINE size_t TestRun(const Probe& p, const Candidates& c, uint32_t begin, uint32_t end,
+                                TriggerPair* out, size_t n) {
+#if defined(__SSE2__)
+  // Four candidates at a time; lanes past the run's end read padding or the next run and are
+  // masked off. The lane arithmetic is the scalar test's, operation for operation, so both
+  // agree to the bit. Pairs are ordered and packed in registers too.
+  const __m128 px = _mm_set1_ps(p.x);
+  const __m128 py = _mm_set1_ps(p.y);
+  const __m128 pr = _mm_set1_ps(p.radius);
+  const __m128i pid = _mm_set1_epi32(static_cast<int32_t>(p.id));
+  const __m128i bias = _mm_set1_epi32(INT32_MIN);  // unsigned order through a signed compare
+  const __m128i pidBiased = _mm_xor_si128(pid, bias);
+  for (uint32_t j = begin; j < end; j += 4) {
+    const __m128 dx = _mm_sub_ps(px, _mm_loadu_ps(c.x + j));
+    const __m128 dy = _mm_sub_ps(py, _mm_loadu_ps(c.y + j));
+    const __m128 reach = _mm_add_ps(pr, _mm_loadu_ps(c.radius + j));
+    const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+    const __m128i qid = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c.id + j));
+    const uint32_t left = end - j;
+    const uint32_t lanes = left >= 4 ? 0xFu : (1u << left) - 1u;
+    const auto same =
+        static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(qid, pid))));
+    const uint32_t hits =
+        static_cast<uint32_t>(_mm_movemask_ps(_mm_cmplt_ps(d2, _mm_mul_ps(reach, reach)))) & lanes &
+        ~same;
+    const __m128i qFirst = _mm_cmpgt_epi32(pidBiased, _mm_xor_si128(qid, bias));
+    const __m128i lo = _mm_or_si128(_mm_and_si128(qFirst, qid), _mm_andnot_si128(qFirst, pid));
+    const __m128i hi = _mm_or_si128(_mm_and_si128(qFirst, pid), _mm_andnot_si128(qFirst, qid));
+    const __m128i pairs01 = _mm_unpacklo_epi32(lo, hi);
+    const __m128i pairs23 = _mm_unpackhi_epi32(lo, hi);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + n), pairs01);
+    n += hits & 1u;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + n), _mm_srli_si128(pairs01, 8));
+    n += (hits >> 1) & 1u;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + n), pairs23);
+    n += (hits >> 2) & 1u;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + n), _mm_srli_si128(pairs23, 8));
+    n += (hits >> 3) & 1u;
+  }
+#else
+  // Elsewhere the same test one candidate at a time, just as branch-free.
+  for (uint32_t j = begin; j < end; ++j) {
+    out[n] = MakePair(p.id, c.id[j]);
+    n += Overlap(p.x, p.y, p.radius, c.x[j], c.y[j], c.radius[j]) & (p.id != c.id[j]);
+  }
+#endif
+  return n;
 }
 
 }  // namespace
@@ -86,18 +165,41 @@ std::vector<TriggerPair> AllPairsOverlaps(std::span<const TriggerProxy> proxies)
   return pairs;
 }
 
+void TriggerPass::Grid::StartMeasuring(bool adaptive) {
+  minX = minY = INFINITY;
+  maxX = maxY = -INFINITY;
+  positiveRadii = 0;
+  if (adaptive) radiusHistogram.assign(kRadiusBins, 0);
+}
+
+inline void TriggerPass::Grid::Measure(const TriggerProxy& p, bool adaptive) {
+  minX = std::min(minX, p.x);
+  minY = std::min(minY, p.y);
+  maxX = std::max(maxX, p.x);
+  maxY = std::max(maxY, p.y);
+  // Points (radius 0) are left out of the histogram: they only ever meet bigger circles, so
+  // they say nothing about a good cell.
+  if (adaptive && p.radius > 0.0f) {
+    ++radiusHistogram[std::bit_cast<uint32_t>(p.radius) >> kRadiusBinShift];
+    ++positiveRadii;
+  }
+}
+
 void TriggerPass::Step(std::span<const TriggerProxy> proxies, std::vector<TriggerPair>& newPairs) {
-  bodies_.clear();
+  // The first level measures the colliders in the same pass that sets the unusable ones aside.
+  Grid& top = grids_[0];
+  const bool adaptive = fixedCellSize_ <= 0.0f;
+  top.StartMeasuring(adaptive);
+  bodies_.resize(proxies.size());
+  TriggerProxy* kept = bodies_.data();
   for (const TriggerProxy& p : proxies) {
-    if (IsUsable(p)) bodies_.push_back(p);
+    if (!IsUsable(p)) continue;
+    *kept++ = p;
+    top.Measure(p, adaptive);
   }
+  bodies_.resize(static_cast<size_t>(kept - bodies_.data()));
   foundCount_ = 0;
-  if (bodies_.size() >= 2) {
-    ChooseCellSize();
-    BuildGrid();
-    FindSmallPairs();
-    FindBigPairs();
-  }
+  FindPairs(0, bodies_, true);
   CompareWithLastFrame(newPairs);
 }
 
@@ -111,269 +213,264 @@ bool TriggerPass::Contains(uint32_t a, uint32_t b) const {
   return std::binary_search(pairs_.begin(), pairs_.end(), MakePair(a, b));
 }
 
-void TriggerPass::ChooseCellSize() {
-  float half = 0.5f * fixedCellSize_;
+void TriggerPass::FindPairs(size_t level, std::span<const TriggerProxy> bodies, bool measured) {
+  if (bodies.size() < 2) return;
+  if (level > 0 && (bodies.size() < kAllPairsBelow || level + 1 == kLevels)) {
+    FindAllPairs(bodies);
+    return;
+  }
+  Grid& g = grids_[level];
+  const float fixed = level == 0 ? fixedCellSize_ : 0.0f;
+  if (!measured) {
+    g.StartMeasuring(true);
+    for (const TriggerProxy& p : bodies) g.Measure(p, true);
+  }
+
+  // The histogram has a quarter octave per bin, enough to find the share's radius without
+  // sorting.
+  float half = 0.5f * fixed;
   if (half <= 0.0f) {
-    // A histogram over the float bits of the radii, a quarter octave per bin, finds the share's
-    // radius in one pass without sorting. Points (radius 0) do not count: they only ever meet
-    // bigger circles, so they say nothing about a good cell.
-    radiusHistogram_.assign(1024, 0);
-    uint32_t positive = 0;
-    for (const TriggerProxy& b : bodies_) {
-      if (b.radius > 0.0f) {
-        ++radiusHistogram_[std::bit_cast<uint32_t>(b.radius) >> 21];
-        ++positive;
-      }
-    }
     half = 1.0f;
-    if (positive > 0) {
-      const auto wanted = static_cast<uint32_t>(std::ceil(kSmallShare * static_cast<float>(positive)));
+    if (g.positiveRadii > 0) {
+      const auto wanted =
+          static_cast<uint32_t>(std::ceil(kSmallShare * static_cast<float>(g.positiveRadii)));
       uint32_t seen = 0;
-      for (uint32_t bin = 0; bin < radiusHistogram_.size(); ++bin) {
-        seen += radiusHistogram_[bin];
+      for (uint32_t bin = 0; bin < kRadiusBins; ++bin) {
+        seen += g.radiusHistogram[bin];
         if (seen >= wanted) {
-          // The bin's upper edge, so every radius in it counts as small.
-          half = std::bit_cast<float>((bin + 1) << 21);
+          half = std::bit_cast<float>((bin + 1) << kRadiusBinShift);  // the bin's upper edge
           break;
         }
       }
     }
   }
-  cellSize_ = std::clamp(2.0f * half, 1e-30f, 1e30f);
-  halfCell_ = 0.5f * cellSize_;
-  inverseCell_ = 1.0f / cellSize_;
+  g.cellSize = std::clamp(2.0f * half, 1e-30f, 1e30f);
+  g.halfCell = 0.5f * g.cellSize;
+  g.inverseCell = 1.0 / static_cast<double>(g.cellSize);
+  if (level == 0) cellSize_ = g.cellSize;
+
+  BuildGrid(g, bodies);
+  if (g.smallCount == 0) {
+    // Sizes this uneven defeat any grid (every circle is big next to its cells).
+    FindAllPairs(bodies);
+    return;
+  }
+  FindSmallPairs(g);
+  FindBigPairs(g);
+  FindPairs(level + 1, g.big, false);
 }
 
-void TriggerPass::BuildGrid() {
-  const size_t n = bodies_.size();
-  cellX_.resize(n);
-  cellY_.resize(n);
-  small_.clear();
-  big_.clear();
-  minCellX_ = INT32_MAX;
-  minCellY_ = INT32_MAX;
-  maxCellX_ = INT32_MIN;
-  maxCellY_ = INT32_MIN;
+void TriggerPass::BuildGrid(Grid& g, std::span<const TriggerProxy> bodies) {
+  const size_t n = bodies.size();
+  const double inv = g.inverseCell;
+  const float smallest = g.halfCell * (1.0f - kRadiusMargin);  // the largest small radius
+  g.minCellX = CellOf(g.minX * inv);
+  g.minCellY = CellOf(g.minY * inv);
+  g.maxCellX = CellOf(g.maxX * inv);
+  g.maxCellY = CellOf(g.maxY * inv);
+  // Dense rows carry an empty column at each end and an empty row below, so the neighbour
+  // lookups of edge cells never wrap into another row or run off the array.
+  const int64_t width = int64_t{g.maxCellX} - g.minCellX + 3;
+  const int64_t cells = width * (int64_t{g.maxCellY} - g.minCellY + 2);
+  const bool dense =
+      cells <= std::max(kMinDenseCells, kDenseCellsPerBody * static_cast<int64_t>(n));
+  g.dense = dense;
+  if (dense) {
+    g.width = width;
+    g.bucketCount = static_cast<uint32_t>(cells);
+  } else {
+    g.bucketCount = 64;
+    while (g.bucketCount < 2 * n) g.bucketCount *= 2;
+    g.hashMask = g.bucketCount - 1;
+  }
+  const int32_t minCellX = g.minCellX, minCellY = g.minCellY;
+  const uint32_t mask = g.hashMask;
+
   // A small circle reaches at most half a cell from its centre, so any two that overlap sit in
-  // the same or neighbouring cells, and each is placed once, by its centre.
+  // the same or neighbouring cells: each is placed once, by its centre. Counting sort by
+  // bucket: bucketEnd[b + 2] counts first; after the scatter bucketEnd[b] is where bucket b
+  // starts and bucketEnd[b + 1] where it ends.
+  g.bucketEnd.assign(size_t{g.bucketCount} + 2, 0);
+  uint32_t* ends = g.bucketEnd.data();
+  g.bodyBucket.resize(n);
+  uint32_t* bodyBucket = g.bodyBucket.data();
+  if (!dense) {
+    g.bodyCellX.resize(n);
+    g.bodyCellY.resize(n);
+  }
+  g.big.clear();
   for (size_t i = 0; i < n; ++i) {
-    const TriggerProxy& b = bodies_[i];
-    if (b.radius + Margin(b) > halfCell_) {
-      big_.push_back(static_cast<uint32_t>(i));
+    const TriggerProxy& b = bodies[i];
+    if (b.radius > smallest) {
+      g.big.push_back(b);
+      bodyBucket[i] = kBigBody;
       continue;
     }
-    const int32_t cx = CellOf(b.x * inverseCell_);
-    const int32_t cy = CellOf(b.y * inverseCell_);
-    cellX_[i] = cx;
-    cellY_[i] = cy;
-    small_.push_back(static_cast<uint32_t>(i));
-    minCellX_ = std::min(minCellX_, cx);
-    minCellY_ = std::min(minCellY_, cy);
-    maxCellX_ = std::max(maxCellX_, cx);
-    maxCellY_ = std::max(maxCellY_, cy);
+    const int32_t cx = CellOf(b.x * inv);
+    const int32_t cy = CellOf(b.y * inv);
+    uint32_t bucket;
+    if (dense) {
+      bucket =
+          static_cast<uint32_t>((int64_t{cy} - minCellY) * width + (int64_t{cx} - minCellX + 1));
+    } else {
+      bucket = HashCell(cx, cy) & mask;
+      g.bodyCellX[i] = cx;
+      g.bodyCellY[i] = cy;
+    }
+    bodyBucket[i] = bucket;
+    ++ends[bucket + 2];
   }
-  bucketCount_ = 0;
-  const size_t count = small_.size();
-  if (count == 0) return;
+  for (size_t b = 2; b < g.bucketEnd.size(); ++b) ends[b] += ends[b - 1];
 
-  // Dense rows carry an empty column on each side and an empty row below, so the neighbour
-  // lookups of edge cells never wrap into another row or run off the array.
-  const int64_t width = int64_t{maxCellX_} - minCellX_ + 3;
-  const int64_t cells = width * (int64_t{maxCellY_} - minCellY_ + 2);
-  dense_ = cells <= std::max(kMinDenseCells, kDenseCellsPerBody * static_cast<int64_t>(count));
-  if (dense_) {
-    gridWidth_ = width;
-    bucketCount_ = static_cast<uint32_t>(cells);
-  } else {
-    bucketCount_ = 64;
-    while (bucketCount_ < 2 * count) bucketCount_ *= 2;
-    hashMask_ = bucketCount_ - 1;
+  const auto count = static_cast<uint32_t>(n - g.big.size());
+  g.smallCount = count;
+  for (auto* v : {&g.x, &g.y, &g.radius}) v->assign(count + kPadding, 0.0f);
+  for (auto* v : {&g.id, &g.bucket}) v->resize(count + kPadding);
+  if (!dense) {
+    g.cellX.resize(count);
+    g.cellY.resize(count);
   }
-
-  // Counting sort of the small circles by bucket. `bucketEnd_[b + 1]` ends up as the end of
-  // bucket b and `bucketEnd_[b]` as its start.
-  bucketEnd_.assign(size_t{bucketCount_} + 2, 0);
-  smallBucket_.resize(count);
-  for (size_t k = 0; k < count; ++k) {
-    const uint32_t i = small_[k];
-    const uint32_t bucket =
-        dense_ ? static_cast<uint32_t>((int64_t{cellY_[i]} - minCellY_) * gridWidth_ + (int64_t{cellX_[i]} - minCellX_ + 1))
-               : HashCell(cellX_[i], cellY_[i]) & hashMask_;
-    smallBucket_[k] = bucket;
-    ++bucketEnd_[bucket + 2];
-  }
-  for (size_t b = 2; b < bucketEnd_.size(); ++b) bucketEnd_[b] += bucketEnd_[b - 1];
-  sortedX_.resize(count);
-  sortedY_.resize(count);
-  sortedRadius_.resize(count);
-  sortedId_.resize(count);
-  sortedCellX_.resize(count);
-  sortedCellY_.resize(count);
-  sortedBucket_.resize(count);
-  for (size_t k = 0; k < count; ++k) {
-    const uint32_t i = small_[k];
-    const uint32_t at = bucketEnd_[smallBucket_[k] + 1]++;
-    const TriggerProxy& b = bodies_[i];
-    sortedX_[at] = b.x;
-    sortedY_[at] = b.y;
-    sortedRadius_[at] = b.radius;
-    sortedId_[at] = b.id;
-    sortedCellX_[at] = cellX_[i];
-    sortedCellY_[at] = cellY_[i];
-    sortedBucket_[at] = smallBucket_[k];
+  float* xs = g.x.data();
+  float* ys = g.y.data();
+  float* rs = g.radius.data();
+  uint32_t* ids = g.id.data();
+  uint32_t* buckets = g.bucket.data();
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t bucket = bodyBucket[i];
+    if (bucket == kBigBody) continue;
+    const uint32_t at = ends[bucket + 1]++;
+    const TriggerProxy& b = bodies[i];
+    xs[at] = b.x;
+    ys[at] = b.y;
+    rs[at] = b.radius;
+    ids[at] = b.id;
+    buckets[at] = bucket;
+    if (!dense) {
+      g.cellX[at] = g.bodyCellX[i];
+      g.cellY[at] = g.bodyCellY[i];
+    }
   }
 }
 
-TriggerPair* TriggerPass::GrowOutput(size_t room) {
-  if (foundCount_ + room > found_.size()) {
-    found_.resize(std::max(found_.size() * 2, foundCount_ + room));
-  }
-  return found_.data();
-}
+void TriggerPass::FindSmallPairs(const Grid& g) {
+  const uint32_t count = g.smallCount;
+  const Candidates c = g.Small();
+  const uint32_t* ends = g.bucketEnd.data();
+  const uint32_t* buckets = g.bucket.data();
 
-void TriggerPass::FindSmallPairs() {
-  const uint32_t count = static_cast<uint32_t>(sortedId_.size());
-  if (bucketCount_ == 0) return;
-  const float* xs = sortedX_.data();
-  const float* ys = sortedY_.data();
-  const float* rs = sortedRadius_.data();
-  const uint32_t* ids = sortedId_.data();
-  const uint32_t* ends = bucketEnd_.data();
-
-  if (dense_) {
+  if (g.dense) {
     // Each circle meets the later circles of its own cell and the cell to its right, then the
-    // three cells of the row below, which lie side by side in the sorted order: two runs of
-    // candidates, tested without branches.
-    const auto below = static_cast<uint32_t>(gridWidth_);
+    // three cells of the row below, which lie side by side in the sorted order: two runs.
+    const auto below = static_cast<uint32_t>(g.width);
+    size_t n = foundCount_;
     for (uint32_t i = 0; i < count; ++i) {
-      const uint32_t bucket = sortedBucket_[i];
+      const uint32_t bucket = buckets[i];
       const uint32_t sameEnd = ends[bucket + 2];
       const uint32_t belowBegin = ends[bucket + below - 1];
       const uint32_t belowEnd = ends[bucket + below + 2];
-      TriggerPair* out = GrowOutput((sameEnd - i - 1) + (belowEnd - belowBegin));
-      size_t n = foundCount_;
-      const float px = xs[i], py = ys[i], pr = rs[i];
-      const uint32_t pid = ids[i];
-      for (uint32_t j = i + 1; j < sameEnd; ++j) {
-        out[n] = MakePair(pid, ids[j]);
-        n += Overlap(px, py, pr, xs[j], ys[j], rs[j]) & (pid != ids[j]);
-      }
-      for (uint32_t j = belowBegin; j < belowEnd; ++j) {
-        out[n] = MakePair(pid, ids[j]);
-        n += Overlap(px, py, pr, xs[j], ys[j], rs[j]) & (pid != ids[j]);
-      }
       foundCount_ = n;
+      TriggerPair* out = Room(RoundUp(sameEnd - i - 1) + RoundUp(belowEnd - belowBegin));
+      const Probe p{c.x[i], c.y[i], c.radius[i], c.id[i]};
+      n = TestRun(p, c, i + 1, sameEnd, out, n);
+      n = TestRun(p, c, belowBegin, belowEnd, out, n);
     }
+    foundCount_ = n;
     return;
   }
 
-  // Hashed cells share buckets with strangers, so every candidate's cell is checked. Looking
-  // only at the forward half of the neighbours meets each pair of cells once.
-  const int32_t* cxs = sortedCellX_.data();
-  const int32_t* cys = sortedCellY_.data();
+  // Looking only at the forward half of the neighbours meets each pair of cells once. Hashed
+  // cells share buckets with strangers, so a candidate counts only in the cell looked for;
+  // otherwise a pair would also be met from a cell that merely shares its bucket.
   constexpr int32_t kForward[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
   for (uint32_t i = 0; i < count; ++i) {
-    const float px = xs[i], py = ys[i], pr = rs[i];
-    const uint32_t pid = ids[i];
-    const int32_t cx = cxs[i], cy = cys[i];
-    auto scan = [&](uint32_t begin, uint32_t end, int32_t wantX, int32_t wantY) {
-      if (begin >= end) return;
-      TriggerPair* out = GrowOutput(end - begin);
-      size_t n = foundCount_;
-      for (uint32_t j = begin; j < end; ++j) {
-        out[n] = MakePair(pid, ids[j]);
-        n += Overlap(px, py, pr, xs[j], ys[j], rs[j]) & (pid != ids[j]) & (cxs[j] == wantX) &
-             (cys[j] == wantY);
-      }
-      foundCount_ = n;
-    };
-    scan(i + 1, ends[sortedBucket_[i] + 1], cx, cy);
+    const Probe p{c.x[i], c.y[i], c.radius[i], c.id[i]};
+    const int32_t cx = g.cellX[i], cy = g.cellY[i];
+    TestCellRun(g, p, i + 1, ends[buckets[i] + 1], cx, cy);
     for (const auto& d : kForward) {
-      const uint32_t bucket = HashCell(cx + d[0], cy + d[1]) & hashMask_;
-      scan(ends[bucket], ends[bucket + 1], cx + d[0], cy + d[1]);
+      const uint32_t bucket = HashCell(cx + d[0], cy + d[1]) & g.hashMask;
+      TestCellRun(g, p, ends[bucket], ends[bucket + 1], cx + d[0], cy + d[1]);
     }
   }
 }
 
-void TriggerPass::FindBigPairs() {
-  const uint32_t count = static_cast<uint32_t>(sortedId_.size());
-  const float* xs = sortedX_.data();
-  const float* ys = sortedY_.data();
-  const float* rs = sortedRadius_.data();
-  const uint32_t* ids = sortedId_.data();
-  const int32_t* cxs = sortedCellX_.data();
-  const int32_t* cys = sortedCellY_.data();
-  const uint32_t* ends = bucketEnd_.data();
+void TriggerPass::TestCellRun(const Grid& g, const Probe& p, uint32_t begin, uint32_t end,
+                              int32_t cellX, int32_t cellY) {
+  if (begin >= end) return;
+  TriggerPair* out = Room(end - begin);
+  size_t n = foundCount_;
+  for (uint32_t j = begin; j < end; ++j) {
+    out[n] = MakePair(p.id, g.id[j]);
+    n += Overlap(p.x, p.y, p.radius, g.x[j], g.y[j], g.radius[j]) & (p.id != g.id[j]) &
+         (g.cellX[j] == cellX) & (g.cellY[j] == cellY);
+  }
+  foundCount_ = n;
+}
 
-  for (uint32_t l : big_) {
-    const TriggerProxy& p = bodies_[l];
-    auto scan = [&](uint32_t begin, uint32_t end, bool checkCell, int32_t wantX, int32_t wantY) {
-      if (begin >= end) return;
-      TriggerPair* out = GrowOutput(end - begin);
-      size_t n = foundCount_;
-      for (uint32_t j = begin; j < end; ++j) {
-        out[n] = MakePair(p.id, ids[j]);
-        n += Overlap(p.x, p.y, p.radius, xs[j], ys[j], rs[j]) & (p.id != ids[j]) &
-             ((!checkCell) | ((cxs[j] == wantX) & (cys[j] == wantY)));
-      }
-      foundCount_ = n;
-    };
-    if (count == 0) break;
+void TriggerPass::FindBigPairs(const Grid& g) {
+  const uint32_t count = g.smallCount;
+  const Candidates c = g.Small();
+  const uint32_t* ends = g.bucketEnd.data();
+
+  for (const TriggerProxy& b : g.big) {
+    const Probe p{b.x, b.y, b.radius, b.id};
     // Any small circle it overlaps has its centre within its radius plus half a cell.
-    const float reach = p.radius + Margin(p) + halfCell_;
-    int32_t x0 = CellOf((p.x - reach) * inverseCell_);
-    int32_t y0 = CellOf((p.y - reach) * inverseCell_);
-    int32_t x1 = CellOf((p.x + reach) * inverseCell_);
-    int32_t y1 = CellOf((p.y + reach) * inverseCell_);
-    x0 = std::max(x0, minCellX_);
-    y0 = std::max(y0, minCellY_);
-    x1 = std::min(x1, maxCellX_);
-    y1 = std::min(y1, maxCellY_);
+    const double reach = (static_cast<double>(b.radius) + g.halfCell) * (1.0 + 2.0 * kRadiusMargin);
+    const int32_t x0 = std::max(CellOf((b.x - reach) * g.inverseCell), g.minCellX);
+    const int32_t y0 = std::max(CellOf((b.y - reach) * g.inverseCell), g.minCellY);
+    const int32_t x1 = std::min(CellOf((b.x + reach) * g.inverseCell), g.maxCellX);
+    const int32_t y1 = std::min(CellOf((b.y + reach) * g.inverseCell), g.maxCellY);
     if (x0 > x1 || y0 > y1) continue;
     const int64_t cells = (int64_t{x1} - x0 + 1) * (int64_t{y1} - y0 + 1);
     if (cells >= count) {
-      scan(0, count, false, 0, 0);  // a huge circle: every small one is a candidate anyway
-    } else if (dense_) {
+      // So big that every small circle is a candidate anyway.
+      foundCount_ = TestRun(p, c, 0, count, Room(RoundUp(count)), foundCount_);
+    } else if (g.dense) {
+      // A row of cells is one run of the sorted order.
       for (int32_t y = y0; y <= y1; ++y) {
-        const int64_t row = (int64_t{y} - minCellY_) * gridWidth_ + 1 - minCellX_;
-        scan(ends[row + x0], ends[row + x1 + 1], false, 0, 0);
+        const int64_t row = (int64_t{y} - g.minCellY) * g.width + 1 - g.minCellX;
+        const uint32_t begin = ends[row + x0];
+        const uint32_t end = ends[row + x1 + 1];
+        foundCount_ = TestRun(p, c, begin, end, Room(RoundUp(end - begin)), foundCount_);
       }
     } else {
       for (int32_t y = y0; y <= y1; ++y) {
         for (int32_t x = x0; x <= x1; ++x) {
-          const uint32_t bucket = HashCell(x, y) & hashMask_;
-          scan(ends[bucket], ends[bucket + 1], true, x, y);
+          const uint32_t bucket = HashCell(x, y) & g.hashMask;
+          TestCellRun(g, p, ends[bucket], ends[bucket + 1], x, y);
         }
       }
     }
   }
+}
 
-  for (size_t k = 0; k < big_.size(); ++k) {
-    const TriggerProxy& p = bodies_[big_[k]];
-    for (size_t m = k + 1; m < big_.size(); ++m) {
-      const TriggerProxy& q = bodies_[big_[m]];
-      if (p.id != q.id && Overlap(p.x, p.y, p.radius, q.x, q.y, q.radius)) {
-        GrowOutput(1)[foundCount_++] = MakePair(p.id, q.id);
-      }
+void TriggerPass::FindAllPairs(std::span<const TriggerProxy> bodies) {
+  for (size_t k = 0; k < bodies.size(); ++k) {
+    const TriggerProxy& p = bodies[k];
+    TriggerPair* out = Room(bodies.size() - k);
+    size_t n = foundCount_;
+    for (size_t m = k + 1; m < bodies.size(); ++m) {
+      const TriggerProxy& q = bodies[m];
+      out[n] = MakePair(p.id, q.id);
+      n += Overlap(p.x, p.y, p.radius, q.x, q.y, q.radius) & (p.id != q.id);
     }
+    foundCount_ = n;
   }
 }
 
 void TriggerPass::CompareWithLastFrame(std::vector<TriggerPair>& newPairs) {
   // Last frame's set is hashed so each pair found now is looked up in constant time; only the
-  // pairs that are new need sorting, and the still-overlapping ones keep last frame's order.
+  // pairs that are new need sorting, and the ones still overlapping keep last frame's order.
   size_t tableSize = 16;
   while (tableSize < 2 * pairs_.size()) tableSize *= 2;
   const int shift = 64 - std::countr_zero(tableSize);
-  const uint32_t mask = static_cast<uint32_t>(tableSize - 1);
-  lastKeys_.assign(tableSize, kNoKey);
-  lastIndex_.resize(tableSize);
+  const auto mask = static_cast<uint32_t>(tableSize - 1);
+  lastIndex_.assign(tableSize, kNoPair);
+  uint32_t* table = lastIndex_.data();
+  const TriggerPair* last = pairs_.data();
   for (size_t i = 0; i < pairs_.size(); ++i) {
-    const uint64_t key = Key(pairs_[i]);
-    uint32_t slot = HashKey(key, shift);
-    while (lastKeys_[slot] != kNoKey) slot = (slot + 1) & mask;
-    lastKeys_[slot] = key;
-    lastIndex_[slot] = static_cast<uint32_t>(i);
+    uint32_t slot = HashKey(Key(last[i]), shift);
+    while (table[slot] != kNoPair) slot = (slot + 1) & mask;
+    table[slot] = static_cast<uint32_t>(i);
   }
 
   stillOverlapping_.assign(pairs_.size(), 0);
@@ -383,31 +480,34 @@ void TriggerPass::CompareWithLastFrame(std::vector<TriggerPair>& newPairs) {
     const uint64_t key = Key(pair);
     uint32_t slot = HashKey(key, shift);
     for (;;) {
-      const uint64_t there = lastKeys_[slot];
-      if (there == key) {
-        stillOverlapping_[lastIndex_[slot]] = 1;
+      const uint32_t index = table[slot];
+      if (index == kNoPair) {
+        fresh_.push_back(pair);
         break;
       }
-      if (there == kNoKey) {
-        fresh_.push_back(pair);
+      if (Key(last[index]) == key) {
+        stillOverlapping_[index] = 1;
         break;
       }
       slot = (slot + 1) & mask;
     }
   }
-  std::sort(fresh_.begin(), fresh_.end());
+  std::sort(fresh_.begin(), fresh_.end(),
+            [](const TriggerPair& p, const TriggerPair& q) { return Key(p) < Key(q); });
   // Only duplicate ids, which the caller promises not to pass, can find a pair twice.
   fresh_.erase(std::unique(fresh_.begin(), fresh_.end()), fresh_.end());
   newPairs.insert(newPairs.end(), fresh_.begin(), fresh_.end());
 
-  merged_.clear();
+  merged_.resize(pairs_.size() + fresh_.size());
+  TriggerPair* out = merged_.data();
   size_t k = 0;
   for (size_t i = 0; i < pairs_.size(); ++i) {
     if (!stillOverlapping_[i]) continue;
-    while (k < fresh_.size() && fresh_[k] < pairs_[i]) merged_.push_back(fresh_[k++]);
-    merged_.push_back(pairs_[i]);
+    while (k < fresh_.size() && fresh_[k] < last[i]) *out++ = fresh_[k++];
+    *out++ = last[i];
   }
-  merged_.insert(merged_.end(), fresh_.begin() + static_cast<std::ptrdiff_t>(k), fresh_.end());
+  out = std::copy(fresh_.begin() + static_cast<std::ptrdiff_t>(k), fresh_.end(), out);
+  merged_.resize(static_cast<size_t>(out - merged_.data()));
   pairs_.swap(merged_);
 }
 

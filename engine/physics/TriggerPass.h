@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+#include <array>
 #include <compare>
 #include <cstdint>
 #include <span>
@@ -24,8 +26,8 @@ struct TriggerPair {
 /// Circles overlap when the distance between their centres is strictly less than the sum of
 /// their radii: circles that only touch do not overlap, and a zero-radius point overlaps only a
 /// circle it lies strictly inside. A proxy with a non-finite position or radius, or a negative
-/// radius, overlaps nothing. The grid and the all-pairs oracle both decide with this function,
-/// so they agree to the last bit.
+/// radius, overlaps nothing. The pass and the all-pairs oracle decide with this same float
+/// arithmetic, so they agree to the last bit.
 bool CirclesOverlap(const TriggerProxy& p, const TriggerProxy& q);
 
 /// Every overlapping pair of `proxies`, sorted by (a, b), found by testing all pairs. Quadratic:
@@ -36,10 +38,14 @@ std::vector<TriggerPair> AllPairsOverlaps(std::span<const TriggerProxy> proxies)
 /// pairs from the previous step and compares each frame's set against it, so a pair is reported
 /// once when it begins and then stays quiet for as long as both colliders keep overlapping.
 ///
-/// The broad phase is a uniform grid whose cell size follows the colliders' typical radius;
-/// circles too big for it are tested on their own, so any mix of sizes finds every pair. All
-/// working buffers are kept between steps, so once they have grown to the scene's peak a step
-/// does not allocate.
+/// The broad phase is a uniform grid, rebuilt each step by a counting sort of the colliders into
+/// cells sized from their radii (nine in ten fit a cell's half-width). The few bigger ones test
+/// themselves against the cells they cover, and among themselves use a coarser grid of their
+/// own, so one huge trigger or any mix of sizes still finds every pair without testing all of
+/// them. All working buffers are kept between steps: once they have grown to the scene's peak,
+/// a step does not allocate.
+///
+/// Not thread-safe; one pass per world. Callers keep `Step`, `Forget` and `Clear` on one thread.
 class TriggerPass {
  public:
   /// Runs one frame. `proxies` are all of this frame's enabled colliders on active objects, in
@@ -67,51 +73,88 @@ class TriggerPass {
   /// the colliders' radii. Only speed depends on it; the pairs found are the same.
   void SetCellSize(float size) { fixedCellSize_ = size > 0.0f ? size : 0.0f; }
 
-  /// The cell edge length the last step used (zero before the first step with colliders).
+  /// The cell edge length of the grid the last step used (zero before the first step with two
+  /// colliders).
   float CellSize() const { return cellSize_; }
 
  private:
-  void ChooseCellSize();
-  void BuildGrid();
-  void FindSmallPairs();
-  void FindBigPairs();
+  struct Probe {
+    float x, y, radius;
+    uint32_t id;
+  };
+  struct Candidates {
+    const float* x;
+    const float* y;
+    const float* radius;
+    const uint32_t* id;
+  };
+
+  // One level of the broad phase: a uniform grid over the circles it is given, with cells sized
+  // for the typical one. Circles too big for its cells test themselves against the cells they
+  // cover and, among themselves, go on to the next level's coarser grid.
+  struct Grid {
+    // Bounds of the centres and a histogram of the radii, gathered before the grid is built.
+    float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
+    std::vector<uint32_t> radiusHistogram;
+    uint32_t positiveRadii = 0;
+
+    float cellSize = 0.0f, halfCell = 0.0f;
+    double inverseCell = 0.0;
+    bool dense = true;
+    int32_t minCellX = 0, minCellY = 0, maxCellX = 0, maxCellY = 0;
+    int64_t width = 0;  // dense: cells per row, including an empty column at each end
+    uint32_t bucketCount = 0;
+    uint32_t hashMask = 0;
+
+    std::vector<uint32_t> bodyBucket;
+    std::vector<int32_t> bodyCellX, bodyCellY;
+    // The small circles sorted by bucket, as parallel arrays for the tight loops, with a few
+    // padding entries so a loop may read a whole group of four past the end of a run.
+    std::vector<float> x, y, radius;
+    std::vector<uint32_t> id, bucket;
+    std::vector<int32_t> cellX, cellY;  // hashed grids only
+    uint32_t smallCount = 0;
+    // Counting-sort offsets: bucket b holds sorted entries [bucketEnd[b], bucketEnd[b + 1]).
+    std::vector<uint32_t> bucketEnd;
+    std::vector<TriggerProxy> big;
+
+    void StartMeasuring(bool adaptive);
+    void Measure(const TriggerProxy& p, bool adaptive);
+    Candidates Small() const { return {x.data(), y.data(), radius.data(), id.data()}; }
+  };
+  static constexpr size_t kLevels = 4;
+
+  void FindPairs(size_t level, std::span<const TriggerProxy> bodies, bool measured);
+  void BuildGrid(Grid& g, std::span<const TriggerProxy> bodies);
+  void FindSmallPairs(const Grid& g);
+  void FindBigPairs(const Grid& g);
+  void FindAllPairs(std::span<const TriggerProxy> bodies);
+  void TestCellRun(const Grid& g, const Probe& p, uint32_t begin, uint32_t end, int32_t cellX,
+                   int32_t cellY);
   void CompareWithLastFrame(std::vector<TriggerPair>& newPairs);
-  void Emit(uint32_t p, uint32_t q);
-  TriggerPair* GrowOutput(size_t room);
+  // Makes room for `count` more found pairs and returns the buffer, which may have moved.
+  TriggerPair* Room(size_t count) {
+    if (foundCount_ + count > found_.size()) {
+      found_.resize(std::max(2 * found_.size(), foundCount_ + count));
+    }
+    return found_.data();
+  }
 
   std::vector<TriggerPair> pairs_;
   float fixedCellSize_ = 0.0f;
   float cellSize_ = 0.0f;
 
   // Per-step scratch, kept between steps so that a step in steady play does not allocate.
-  // This frame's usable colliders.
-  std::vector<TriggerProxy> bodies_;
-  std::vector<int32_t> cellX_, cellY_;
-  std::vector<uint32_t> small_, big_, smallBucket_;
-  // The small colliders sorted by grid bucket, as parallel arrays for the tight loops.
-  std::vector<float> sortedX_, sortedY_, sortedRadius_;
-  std::vector<uint32_t> sortedId_, sortedBucket_;
-  std::vector<int32_t> sortedCellX_, sortedCellY_;
-  std::vector<uint32_t> bucketEnd_;
-  std::vector<uint32_t> radiusHistogram_;
-  // Pairs found this frame, in no order; `foundCount_` of `found_` are used.
+  std::vector<TriggerProxy> bodies_;  // this frame's usable colliders
+  std::array<Grid, kLevels> grids_;
+  // Pairs found this frame, in no order; the first `foundCount_` of `found_` are used.
   std::vector<TriggerPair> found_;
   size_t foundCount_ = 0;
-  // Last frame's pairs hashed to their index in `pairs_`.
-  std::vector<uint64_t> lastKeys_;
+  // Last frame's pairs, hashed to their index in `pairs_`.
   std::vector<uint32_t> lastIndex_;
   std::vector<uint8_t> stillOverlapping_;
   std::vector<TriggerPair> fresh_;
   std::vector<TriggerPair> merged_;
-
-  // Grid geometry of this step.
-  float inverseCell_ = 0.0f;
-  float halfCell_ = 0.0f;
-  bool dense_ = true;
-  int32_t minCellX_ = 0, minCellY_ = 0, maxCellX_ = 0, maxCellY_ = 0;
-  int64_t gridWidth_ = 0;  // dense: cells per row including the empty border column
-  uint32_t bucketCount_ = 0;
-  uint32_t hashMask_ = 0;
 };
 
 }  // namespace tw

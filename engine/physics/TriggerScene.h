@@ -11,15 +11,16 @@
 namespace tw {
 
 /// A synthetic peak-load crowd for measuring and checking the trigger pass, shared by its tests
-/// and its benchmark: the player's contact and pickup colliders, 600 enemies streaming in from
-/// the edges of a 40 x 25 field and crowding round the player, 200 piercing projectiles flying
-/// outward from the player and 500 gems, some drawn in by the pickup field. Everything moves
-/// every frame, and an enemy that reaches the player, a projectile that leaves the field or a
-/// gem that is picked up comes back elsewhere as a new collider with a fresh id. It keeps about
-/// a thousand overlapping pairs a frame.
+/// and its benchmark. The player wanders near the origin with a contact and a pickup collider.
+/// 600 enemies stream in from the rim of a 48 x 30 field round the player, each settling on its
+/// own place of the ellipse inside it and circling there, a tenth of them swarming close in. 200
+/// piercing projectiles fly outward from the player, and 500 gems lie scattered, bobbing, some
+/// drawn in by the pickup field. Everything moves every frame; an enemy felled by the player's
+/// weapons, a projectile out of range and a gem picked up come back elsewhere as new colliders
+/// with fresh ids. About a thousand pairs overlap in a frame.
 ///
-/// Deterministic for a seed: it draws from std::mt19937 through its own uniform mapping and uses
-/// only arithmetic and square roots, so every platform sees the same frames.
+/// Deterministic for a seed: it draws from std::mt19937 through its own uniform mapping (the
+/// standard distributions differ between libraries) and uses only arithmetic and square roots.
 class PeakTriggerScene {
  public:
   static constexpr int kEnemyCount = 600;
@@ -59,7 +60,7 @@ class PeakTriggerScene {
       proxies_[i].radius = kGemRadius;
       SpawnGem(i);
     }
-    // Enemies all start on the rim; let the stream reach the player before anyone measures.
+    // Enemies all start on the rim; let the crowd settle before anyone measures.
     for (int f = 0; f < kWarmUpFrames; ++f) Advance();
   }
 
@@ -137,7 +138,7 @@ class PeakTriggerScene {
 
  private:
   struct Motion {
-    float vx = 0.0f, vy = 0.0f;  // projectiles and gems
+    float vx = 0.0f, vy = 0.0f;                     // projectiles and gems
     float speed = 0.0f, drift = 0.0f, hold = 0.0f;  // enemies
   };
 
@@ -159,8 +160,7 @@ class PeakTriggerScene {
   static constexpr float kBobCos = 0.99802673f;  // a turn of 2 pi / 100 per frame
   static constexpr float kBobSin = 0.06279052f;
 
-  // Uniform in [lo, hi) from the top 24 bits, identical on every standard library (the
-  // standard's distributions are not).
+  // Uniform in [lo, hi) from the top 24 bits.
   float Uniform(float lo, float hi) {
     const float u = static_cast<float>(rng_() >> 8) * (1.0f / 16777216.0f);
     return lo + (hi - lo) * u;
@@ -211,16 +211,14 @@ class PeakTriggerScene {
     e.id = NextId();
     const float px = proxies_[kPlayerContact].x;
     const float py = proxies_[kPlayerContact].y;
-    const float w = kHalfWidth;
-    const float h = kHalfHeight;
-    const float t = Uniform(0.0f, 2.0f * (w + h));
+    const float t = Uniform(0.0f, 2.0f * (kHalfWidth + kHalfHeight));
     const float side = Uniform(0.0f, 1.0f) < 0.5f ? -1.0f : 1.0f;
-    if (t < 2.0f * w) {
-      e.x = px - w + t;
-      e.y = py + side * h;
+    if (t < 2.0f * kHalfWidth) {
+      e.x = px - kHalfWidth + t;
+      e.y = py + side * kHalfHeight;
     } else {
-      e.x = px + side * w;
-      e.y = py - h + (t - 2.0f * w);
+      e.x = px + side * kHalfWidth;
+      e.y = py - kHalfHeight + (t - 2.0f * kHalfWidth);
     }
     Motion& m = motion_[i];
     m.speed = Uniform(1.5f, 3.0f);

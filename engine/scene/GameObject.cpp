@@ -1,5 +1,7 @@
 #include "engine/scene/GameObject.h"
 
+#include <algorithm>
+
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 
@@ -59,10 +61,22 @@ void GameObject::RefreshActive(bool parentActive) {
       c->StopAllCoroutines();
     }
   }
-  // Children may be re-parented by the callbacks above, so walk a copy.
-  const std::vector<Transform*> kids = transform_.children();
-  for (Transform* t : kids) {
-    if (t->parent() == &transform_) t->gameObject().RefreshActive(activeInHierarchy_);
+  // Children may be re-parented by the callbacks, so walk a copy; pooled objects are switched on
+  // and off all through play, so the copy stays off the heap for any usual number of children.
+  const std::vector<Transform*>& children = transform_.children();
+  constexpr size_t kInline = 32;
+  Transform* inlineKids[kInline];
+  std::vector<Transform*> manyKids;
+  Transform** kids = inlineKids;
+  const size_t count = children.size();
+  if (count > kInline) {
+    manyKids = children;
+    kids = manyKids.data();
+  } else {
+    std::copy(children.begin(), children.end(), inlineKids);
+  }
+  for (size_t i = 0; i < count; ++i) {
+    if (kids[i]->parent() == &transform_) kids[i]->gameObject().RefreshActive(activeInHierarchy_);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -30,6 +31,27 @@ class SettingsReader {
       it->get_to(value);
     } catch (const std::exception& e) {
       Error(std::string(key) + ": " + e.what());
+    }
+  }
+
+  /// A list of references. Each one is resolved later into the place it was read into, so the
+  /// list is filled in place: the JSON library's own conversion would build it in a temporary.
+  template <class T>
+  void Field(const char* key, std::vector<Ref<T>>& value) {
+    auto it = json_.find(key);
+    if (it == json_.end()) return;
+    consumed_.insert(key);
+    if (!it->is_array()) {
+      Error(std::string(key) + ": expected a list of references, got " + it->type_name());
+      return;
+    }
+    value.assign(it->size(), Ref<T>());
+    for (size_t i = 0; i < value.size(); ++i) {
+      try {
+        from_json((*it)[i], value[i]);
+      } catch (const std::exception& e) {
+        Error(std::string(key) + "[" + std::to_string(i) + "]: " + e.what());
+      }
     }
   }
 

@@ -295,27 +295,35 @@ GameObject* BuildNode(const Json& in, SettingsReader::Scope& scope, Transform* p
   GameObject* previousRoot = scope.root;
   std::string previousFile = scope.file;
   bool nested = false;
-  if (in.contains("template")) {
+  std::string missing;  // a nested template that does not exist
+  if (in.is_object() && in.contains("template")) {
     const Json& t = in["template"];
     const Template* base = t.is_string() ? Templates::Find(t.get<std::string>()) : nullptr;
-    if (base == nullptr) {
-      LogError(scope.file + ": missing template " + t.dump());
-      return nullptr;
-    }
-    node = Merge(base->json, in);
     nested = true;
+    if (base != nullptr) {
+      node = Merge(base->json, in);
+    } else {
+      // Still make its place in the tree, with what the outer template says of it, so that the
+      // rest of the tree and the references into it hold.
+      missing = t.dump();
+      node = in;
+      node.erase("template");
+      if (!node.contains("name") && t.is_string()) node["name"] = t.get<std::string>();
+    }
   } else {
     node = in;
   }
   if (!node.is_object()) {
-    LogError(scope.file + ": an object in the template is not a JSON object");
+    const std::string at = parent != nullptr ? PathOf(&parent->gameObject(), scope.root) : std::string("root");
+    LogError(scope.file + ": " + at + ": a child in the template is not a JSON object");
     return nullptr;
   }
 
   GameObject* o = World::Get().CreateDetached(node.value("name", std::string("GameObject")));
   if (parent != nullptr) o->transform().SetParent(parent, false);
+  const std::string where = scope.file + ": " + PathOf(o, scope.root != nullptr ? scope.root : o);
   if (nested || scope.root == nullptr) scope.root = o;
-  const std::string where = scope.file + ": " + PathOf(o, scope.root);
+  if (!missing.empty()) LogError(where + ": missing template " + missing);
   try {
     if (node.contains("tag")) o->SetTag(node["tag"].get<std::string>());
     if (node.contains("active")) o->SetActive(node["active"].get<bool>());
@@ -323,7 +331,10 @@ GameObject* BuildNode(const Json& in, SettingsReader::Scope& scope, Transform* p
     if (node.contains("rotation")) o->transform().SetLocalRotation(node["rotation"].get<float>());
     if (node.contains("scale")) {
       const Json& s = node["scale"];
-      o->transform().SetLocalScale(s.is_number() ? Vector3{s.get<float>(), s.get<float>(), 1} : s.get<Vector3>());
+      Vector3 scale = s.is_number() ? Vector3{s.get<float>(), s.get<float>(), 1} : s.get<Vector3>();
+      // A 2D scale [x, y] leaves depth alone rather than flattening it to 0.
+      if (s.is_array() && s.size() == 2) scale.z = 1;
+      o->transform().SetLocalScale(scale);
     }
   } catch (const std::exception& e) {
     LogError(where + ": " + e.what());

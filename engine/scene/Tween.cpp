@@ -214,6 +214,7 @@ void Tweens::Update() {
     s.elapsed += dt;
     const float t = s.duration > 0 ? Clamp01(s.elapsed / s.duration) : 1.0f;
     const float e = Eased(s.ease, t);
+    const uint32_t serial = s.serial;
     switch (s.kind) {
       case Kind::Move: o->transform().SetPosition(Lerp(s.fromV, s.toV, e)); break;
       case Kind::MoveLocal: o->transform().SetLocalPosition(Lerp(s.fromV, s.toV, e)); break;
@@ -230,12 +231,21 @@ void Tweens::Update() {
         break;
       }
       case Kind::Value:
-        if (s.apply) s.apply(Lerp(s.fromF, s.toF, e));
+        if (s.apply) {
+          // Held outside the slot while it runs: a tween it starts may move the slots.
+          std::function<void(float)> apply = std::move(s.apply);
+          apply(Lerp(s.fromF, s.toF, e));
+          if (Slot* again = Find(static_cast<uint32_t>(i), serial)) again->apply = std::move(apply);
+        }
         break;
     }
+    // The callbacks above may start tweens, which can grow the pool and move every slot, or
+    // kill this one: look it up again.
+    Slot* live = Find(static_cast<uint32_t>(i), serial);
+    if (live == nullptr) continue;
     if (t >= 1.0f) {
-      std::function<void()> done = std::move(s.onComplete);
-      Free(s);
+      std::function<void()> done = std::move(live->onComplete);
+      Free(*live);
       if (done) done();  // may start new tweens, possibly in this very slot
     }
   }

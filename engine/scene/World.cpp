@@ -25,16 +25,20 @@ GameObject* World::Create(std::string name, Transform* parent) {
 
 void World::Adopt(GameObject* root) {
   // Mark the whole tree adopted first so that activation sees a complete tree.
-  std::vector<GameObject*> stack{root};
-  while (!stack.empty()) {
-    GameObject* o = stack.back();
-    stack.pop_back();
-    o->adopted_ = true;
-    o->activeInHierarchy_ = false;
-    for (Transform* t : o->transform().children()) stack.push_back(&t->gameObject());
-  }
+  MarkAdoptedTree(root);
   const Transform* p = root->transform().parent();
   root->RefreshActive(p == nullptr || p->gameObject().activeInHierarchy());
+}
+
+void World::MarkAdoptedTree(GameObject* o) {
+  o->adopted_ = true;
+  o->activeInHierarchy_ = false;
+  for (Transform* t : o->transform().children()) MarkAdoptedTree(&t->gameObject());
+}
+
+void World::MarkDestroyingTree(GameObject* o) {
+  o->destroying_ = true;
+  for (Transform* t : o->transform().children()) MarkDestroyingTree(&t->gameObject());
 }
 
 void World::Register(Component* c) { order_.push_back(c); }
@@ -42,13 +46,7 @@ void World::Register(Component* c) { order_.push_back(c); }
 void World::Destroy(GameObject* object) {
   if (object == nullptr || object->destroying_) return;
   pendingObjects_.emplace_back(object);
-  std::vector<GameObject*> stack{object};
-  while (!stack.empty()) {
-    GameObject* o = stack.back();
-    stack.pop_back();
-    o->destroying_ = true;
-    for (Transform* t : o->transform().children()) stack.push_back(&t->gameObject());
-  }
+  MarkDestroyingTree(object);
 }
 
 void World::Destroy(Component* component) {
@@ -116,6 +114,7 @@ void World::LateUpdatePass() {
 void World::TeardownComponent(Component* c) {
   if (c->tornDown_) return;
   c->tornDown_ = true;
+  ++teardowns_;
   if (c->live_) {
     c->live_ = false;
     c->OnDisable();
@@ -126,14 +125,20 @@ void World::TeardownComponent(Component* c) {
 }
 
 void World::Teardown(GameObject* o) {
-  if (o->removed_) return;
-  o->removed_ = true;
-  // Children first, so that a parent's OnDestroy runs after everything below it has gone.
-  const std::vector<Transform*> kids = o->transform().children();
-  for (Transform* t : kids) Teardown(&t->gameObject());
+  if (!o->removed_) {
+    o->removed_ = true;
+    o->destroying_ = true;
+    ++teardowns_;
+  }
+  // Children first, so that a parent's OnDestroy runs after everything below it has gone. Index
+  // loops: the callbacks may hang new children or components on the dying object, and those go
+  // with it (walking a removed object again only picks up what is new).
+  const std::vector<Transform*>& kids = o->transform().children();
+  for (size_t i = 0; i < kids.size(); ++i) Teardown(&kids[i]->gameObject());
   o->activeInHierarchy_ = false;
   for (size_t i = 0; i < o->components_.size(); ++i) {
     Component* c = o->components_[i].get();
+    if (c->tornDown_) continue;
     c->destroying_ = true;
     TeardownComponent(c);
   }
@@ -145,43 +150,54 @@ void World::Flush() {
 }
 
 void World::FlushOnce() {
-  std::vector<Ref<Component>> comps;
-  std::vector<GameObject*> roots;
+  // Member buffers, swapped rather than reallocated, so that a frame that destroys things does
+  // not reach the heap once they have grown.
+  doomedComponents_.clear();
+  doomedRoots_.clear();
   // Destruction may mark more objects (OnDestroy destroying others): loop until settled.
   while (!pendingObjects_.empty() || !pendingComponents_.empty()) {
-    std::vector<Ref<Component>> pc;
-    pc.swap(pendingComponents_);
-    for (const Ref<Component>& rc : pc) {
+    batchComponents_.clear();
+    batchComponents_.swap(pendingComponents_);
+    for (const Ref<Component>& rc : batchComponents_) {
       Component* c = rc.Get();
       if (c == nullptr || c->gameObject_->destroying()) continue;
       TeardownComponent(c);
-      comps.push_back(rc);
+      doomedComponents_.push_back(rc);
     }
-    std::vector<Ref<GameObject>> po;
-    po.swap(pendingObjects_);
-    for (const Ref<GameObject>& ro : po) {
+    batchObjects_.clear();
+    batchObjects_.swap(pendingObjects_);
+    for (const Ref<GameObject>& ro : batchObjects_) {
       GameObject* o = ro.Get();
       if (o == nullptr || o->removed_) continue;
       Teardown(o);
-      roots.push_back(o);
+      doomedRoots_.push_back(o);
+    }
+    // Sweep the dying trees until their callbacks stop adding to them.
+    for (uint64_t before = teardowns_ + 1; before != teardowns_;) {
+      before = teardowns_;
+      for (GameObject* o : doomedRoots_) Teardown(o);
     }
   }
   std::erase_if(order_, [](const Component* c) { return c->tornDown_; });
-  for (const Ref<Component>& rc : comps) {
+  for (const Ref<Component>& rc : doomedComponents_) {
     Component* c = rc.Get();
     if (c == nullptr || c->gameObject_->removed_) continue;
     std::erase_if(c->gameObject_->components_,
                   [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
   }
+  doomedComponents_.clear();
   // Cut each destroyed subtree from a surviving parent, then free every removed object at once.
-  for (GameObject* o : roots) {
+  for (GameObject* o : doomedRoots_) {
     Transform* p = o->transform().parent();
     if (p != nullptr && !p->gameObject().removed_) {
       auto& sib = p->children_;
       sib.erase(std::find(sib.begin(), sib.end(), &o->transform()));
     }
   }
-  std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->removed_; });
+  if (!doomedRoots_.empty()) {
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->removed_; });
+  }
+  doomedRoots_.clear();
   if (!atFlush_.empty()) {
     std::vector<std::function<void()>> fns;
     fns.swap(atFlush_);

@@ -63,12 +63,19 @@ class World {
   void FlushOnce();
   void Teardown(GameObject* o);
   void TeardownComponent(Component* c);
+  static void MarkAdoptedTree(GameObject* o);
+  static void MarkDestroyingTree(GameObject* o);
 
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Component*> order_;  // creation order; null where destroyed
+  std::vector<Component*> order_;  // creation order
   std::vector<Ref<GameObject>> pendingObjects_;
   std::vector<Ref<Component>> pendingComponents_;
   std::vector<std::function<void()>> atFlush_;
+  // Flush scratch, kept between frames.
+  std::vector<Ref<Component>> batchComponents_, doomedComponents_;
+  std::vector<Ref<GameObject>> batchObjects_;
+  std::vector<GameObject*> doomedRoots_;
+  uint64_t teardowns_ = 0;  ///< counts objects and components torn down, to see when a sweep settles
 };
 
 inline void Destroy(GameObject* o) { World::Get().Destroy(o); }

@@ -12,7 +12,7 @@ struct RoutineWait {
   enum class Kind { None, GameSeconds, RealSeconds, Frame, Condition, Routine };
   Kind kind = Kind::None;
   double until = 0;         ///< GameSeconds / RealSeconds: clock value to reach
-  uint64_t afterFrame = 0;  ///< Frame: resume on a frame after this one
+  uint64_t afterFrame = 0;  ///< the frame it suspended in: every wait resumes on a later frame
   std::function<bool()> condition;
   uint64_t routineId = 0;   ///< Routine: wait until this routine has finished
 };

@@ -22,7 +22,9 @@ namespace {
 constexpr std::size_t kClassSize = 64;
 constexpr std::size_t kClasses = 64;
 std::vector<void*>& FreeList(std::size_t cls) {
-  static std::vector<void*> lists[kClasses];
+  // Never destroyed: routines may still be freed during static destruction, and the frames the
+  // lists hold stay reachable for leak checkers.
+  static std::vector<void*>* const lists = new std::vector<void*>[kClasses];
   return lists[cls];
 }
 }  // namespace
@@ -124,6 +126,7 @@ RoutineId Scheduler::Start(Component* owner, Routine routine) {
   running_.push_back(id);
   h.resume();
   running_.pop_back();
+  if (!h.done()) h.promise().wait.afterFrame = Time::frameCount;
   // The vector may have grown while the routine ran; find it again by id.
   for (size_t i = index; i < routines_.size(); ++i) {
     if (routines_[i].id == id) {
@@ -183,6 +186,10 @@ size_t Scheduler::RunningCount() const {
 
 bool Scheduler::Ready(Running& r) const {
   RoutineWait& w = r.handle.promise().wait;
+  // Whatever it waits for, a routine never resumes in the frame it suspended in: one started by
+  // a scheduled call earlier in this frame would otherwise pass a zero wait or a true condition
+  // straight away.
+  if (Time::frameCount <= w.afterFrame) return false;
   switch (w.kind) {
     case RoutineWait::Kind::None:
       return true;
@@ -191,7 +198,7 @@ bool Scheduler::Ready(Running& r) const {
     case RoutineWait::Kind::RealSeconds:
       return Time::unscaledTime >= w.until;
     case RoutineWait::Kind::Frame:
-      return Time::frameCount > w.afterFrame;
+      return true;
     case RoutineWait::Kind::Condition:
       return !w.condition || w.condition();
     case RoutineWait::Kind::Routine:
@@ -216,7 +223,11 @@ void Scheduler::ResumeRoutines() {
     running_.push_back(id);
     h.resume();
     running_.pop_back();
-    if (h.done() || routines_[i].stop) Finish(i);
+    if (h.done() || routines_[i].stop) {
+      Finish(i);
+    } else {
+      h.promise().wait.afterFrame = Time::frameCount;
+    }
   }
   std::erase_if(routines_, [](const Running& r) { return !r.handle; });
 }

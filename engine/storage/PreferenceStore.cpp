@@ -30,7 +30,15 @@ constexpr int kBusyTimeoutMs = 2000;
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)";
 
-std::string Quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
+std::string Quoted(const fs::path& path) {
+  // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "\"" + string.
+  std::string out;
+  out.reserve(path.native().size() + 2);
+  out.push_back('"');
+  out.append(path.string());
+  out.push_back('"');
+  return out;
+}
 
 std::string Timestamp() {
   const std::time_t now = std::time(nullptr);

@@ -27,13 +27,9 @@ bool ParseKey(const std::string& name, Key& out) {
 
 void HeadlessPlatform::PollEvents() {
   InputState& in = Input::State();
-  // Stable so that events of one frame apply in the order they were given.
-  std::stable_sort(script_.begin(), script_.end(),
-                   [](const Event& a, const Event& b) { return a.frame < b.frame; });
-  size_t used = 0;
-  for (const Event& e : script_) {
-    if (e.frame > Time::frameCount) break;
-    ++used;
+  // The script is kept in frame order, so a poll reads on from where the last one stopped.
+  for (; next_ < script_.size() && script_[next_].frame <= Time::frameCount; ++next_) {
+    const Event& e = script_[next_];
     switch (e.kind) {
       case Event::Kind::KeyDown: in.SetKey(e.key, true); break;
       case Event::Kind::KeyUp: in.SetKey(e.key, false); break;
@@ -47,7 +43,19 @@ void HeadlessPlatform::PollEvents() {
       case Event::Kind::Scroll: in.Scroll(e.point.x); break;
     }
   }
-  script_.erase(script_.begin(), script_.begin() + static_cast<std::ptrdiff_t>(used));
+  if (next_ == script_.size()) {
+    script_.clear();
+    next_ = 0;
+  }
+}
+
+void HeadlessPlatform::Push(const Event& e) {
+  // After every pending event of the same or an earlier frame, so that one frame's events apply
+  // in the order they were given; ordering here rather than at each poll keeps polls cheap and
+  // off the heap.
+  const auto at = std::upper_bound(script_.begin() + static_cast<std::ptrdiff_t>(next_), script_.end(),
+                                   e.frame, [](uint64_t frame, const Event& x) { return frame < x.frame; });
+  script_.insert(at, e);
 }
 
 bool HeadlessPlatform::LoadScript(const std::string& text) {
@@ -55,6 +63,7 @@ bool HeadlessPlatform::LoadScript(const std::string& text) {
   std::string line;
   int number = 0;
   bool ok = true;
+  std::vector<Event> parsed;
   while (std::getline(lines, line)) {
     ++number;
     if (line.empty() || line[0] == '#') continue;
@@ -106,8 +115,11 @@ bool HeadlessPlatform::LoadScript(const std::string& text) {
       ok = false;
       continue;
     }
-    script_.push_back(e);
+    parsed.push_back(e);
   }
+  // One sort for the whole script (scripts are long and mostly in order already).
+  std::stable_sort(parsed.begin(), parsed.end(), [](const Event& a, const Event& b) { return a.frame < b.frame; });
+  for (const Event& e : parsed) Push(e);
   return ok;
 }
 

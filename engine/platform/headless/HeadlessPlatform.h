@@ -32,7 +32,7 @@ class HeadlessPlatform : public Platform {
   bool IsHeadless() const override { return true; }
 
   /// Queues an event for a frame (events of past frames apply at the next poll).
-  void Push(const Event& e) { script_.push_back(e); }
+  void Push(const Event& e);
   /// Parses a script: one event a line, "FRAME key down|up NAME", "FRAME pointer down|move|up X Y",
   /// "FRAME axes X Y", "FRAME back", "FRAME submit", "FRAME nav left|right|up|down",
   /// "FRAME scroll N". Lines starting with '#' are comments. Returns false and logs on bad lines.
@@ -40,7 +40,8 @@ class HeadlessPlatform : public Platform {
   uint64_t presentedFrames() const { return presented_; }
 
  private:
-  std::vector<Event> script_;
+  std::vector<Event> script_;  ///< in frame order; events before next_ have been applied
+  size_t next_ = 0;
   uint64_t presented_ = 0;
 };
 

@@ -1,0 +1,349 @@
+#include "engine/platform/sdl/SdlPlatform.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/sdl/SdlAudioDevice.h"
+#include "engine/platform/sdl/SdlRenderer.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/storage/PlayerPrefs.h"
+
+namespace tw {
+namespace {
+
+constexpr float kStickDeadZone = 0.2f;
+
+bool MapKey(SDL_Keycode k, Key& out) {
+  switch (k) {
+    case SDLK_LEFT: out = Key::Left; return true;
+    case SDLK_RIGHT: out = Key::Right; return true;
+    case SDLK_UP: out = Key::Up; return true;
+    case SDLK_DOWN: out = Key::Down; return true;
+    case SDLK_w: out = Key::W; return true;
+    case SDLK_a: out = Key::A; return true;
+    case SDLK_s: out = Key::S; return true;
+    case SDLK_d: out = Key::D; return true;
+    case SDLK_ESCAPE: out = Key::Escape; return true;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: out = Key::Enter; return true;
+    case SDLK_SPACE: out = Key::Space; return true;
+    case SDLK_BACKSPACE: out = Key::Backspace; return true;
+    case SDLK_TAB: out = Key::Tab; return true;
+    case SDLK_F11: out = Key::F11; return true;
+    case SDLK_LALT: out = Key::LeftAlt; return true;
+    case SDLK_RALT: out = Key::RightAlt; return true;
+    default: return false;
+  }
+}
+
+// A radial dead zone, rescaled so that the stick still reaches every value from 0 to 1.
+Vector2 DeadZone(float x, float y) {
+  const float m = std::sqrt(x * x + y * y);
+  if (m < kStickDeadZone) return {};
+  const float k = std::min(1.0f, (m - kStickDeadZone) / (1 - kStickDeadZone)) / m;
+  return {x * k, y * k};
+}
+
+}  // namespace
+
+SdlPlatform::SdlPlatform() = default;
+SdlPlatform::~SdlPlatform() { Close(); }
+
+bool SdlPlatform::Open(const SdlOptions& o) {
+  // Touches arrive as finger events; the mouse events SDL makes up from them are dropped below.
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+    LogError(std::string("window: SDL_Init failed: ") + SDL_GetError());
+    return false;
+  }
+  initialised_ = true;
+  if (const char* file = std::getenv("SDL_GAMECONTROLLERCONFIG_FILE"); file != nullptr && *file != 0) {
+    if (SDL_GameControllerAddMappingsFromFile(file) < 0) {
+      LogError(std::string("controllers: cannot read mappings from ") + file + ": " + SDL_GetError());
+    }
+  }
+  IMG_Init(IMG_INIT_PNG);
+  if (TTF_WasInit() == 0) TTF_Init();
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  flags |= o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+  if (window_ == nullptr) {
+    LogError(std::string("window: cannot open: ") + SDL_GetError());
+    Close();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, 480, 270);
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer_ == nullptr) {
+    LogError(std::string("window: no renderer: ") + SDL_GetError());
+    Close();
+    return false;
+  }
+  drawer_ = std::make_unique<SdlRenderer>(renderer_);
+  if (o.audio) {
+    audio_ = std::make_unique<SdlAudioDevice>();
+    if (audio_->Open()) {
+      AudioDevice::Set(audio_.get());
+    } else {
+      audio_.reset();
+    }
+  }
+  lastCounter_ = 0;
+  quit_ = false;
+  return true;
+}
+
+void SdlPlatform::Close() {
+  if (audio_) {
+    AudioDevice::Set(nullptr);
+    audio_->Close();
+    audio_.reset();
+  }
+  for (auto& [id, c] : controllers_) SDL_GameControllerClose(c);
+  controllers_.clear();
+  drawer_.reset();
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  renderer_ = nullptr;
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  if (initialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+  initialised_ = false;
+}
+
+float SdlPlatform::FrameSeconds() {
+  const Uint64 now = SDL_GetPerformanceCounter();
+  float dt = 1.0f / 60.0f;
+  if (lastCounter_ != 0) {
+    dt = static_cast<float>(static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency()));
+  }
+  lastCounter_ = now;
+  return std::clamp(dt, 0.0f, 1.0f / 3.0f);
+}
+
+Vector2 SdlPlatform::WindowToCanvas(float x, float y) const {
+  int ww = 1, wh = 1, pw = 1, ph = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+  const float kx = static_cast<float>(pw) / static_cast<float>(std::max(1, ww));
+  const float ky = static_cast<float>(ph) / static_cast<float>(std::max(1, wh));
+  return drawer_->PixelToCanvas(x * kx, y * ky);
+}
+
+void SdlPlatform::GoneToBackground() {
+  Engine::RaiseBackground();
+  // The system may end a backgrounded app without warning: what is pending must be on disk.
+  if (PlayerPrefs::IsOpen()) PlayerPrefs::Save();
+}
+
+void SdlPlatform::ToggleFullscreen() {
+  if (window_ == nullptr) return;
+  SDL_SetWindowFullscreen(window_, IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool SdlPlatform::IsFullscreen() const {
+  return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void SdlPlatform::HandleKey(const SDL_KeyboardEvent& e) {
+  const bool down = e.type == SDL_KEYDOWN;
+  const bool alt = (e.keysym.mod & KMOD_ALT) != 0;
+  if (down && e.repeat == 0) {
+    if (e.keysym.sym == SDLK_F11 || (alt && (e.keysym.sym == SDLK_RETURN || e.keysym.sym == SDLK_KP_ENTER))) {
+      ToggleFullscreen();
+      if (e.keysym.sym != SDLK_F11) return;  // Alt+Enter is not also a submit
+    }
+    if (e.keysym.sym == SDLK_AC_BACK) Input::State().Back();
+  }
+  Key k;
+  if (MapKey(e.keysym.sym, k)) Input::State().SetKey(k, down);
+}
+
+void SdlPlatform::ReadControllers() {
+  Vector2 best;
+  for (auto& [id, c] : controllers_) {
+    const float x = static_cast<float>(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX)) / 32767.0f;
+    const float y = -static_cast<float>(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY)) / 32767.0f;
+    Vector2 v = DeadZone(std::clamp(x, -1.0f, 1.0f), std::clamp(y, -1.0f, 1.0f));
+    if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) v.x = -1;
+    if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) v.x = 1;
+    if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_UP)) v.y = 1;
+    if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) v.y = -1;
+    if (v.SqrMagnitude() > best.SqrMagnitude()) best = v;
+  }
+  Input::State().SetControllerAxes(best.x, best.y);
+  // A firm push of the stick moves the focus once, like a d-pad press; it must come back
+  // towards the centre before it moves it again.
+  NavDirection d = NavDirection::None;
+  if (best.x > 0.6f) d = NavDirection::Right;
+  if (best.x < -0.6f) d = NavDirection::Left;
+  if (best.y > 0.6f && std::abs(best.y) > std::abs(best.x)) d = NavDirection::Up;
+  if (best.y < -0.6f && std::abs(best.y) > std::abs(best.x)) d = NavDirection::Down;
+  if (d != NavDirection::None && stickNav_ == NavDirection::None) Input::State().Navigate(d);
+  if (best.Magnitude() < 0.4f) {
+    stickNav_ = NavDirection::None;
+  } else if (d != NavDirection::None) {
+    stickNav_ = d;
+  }
+}
+
+void SdlPlatform::PollEvents() {
+  InputState& in = Input::State();
+  int ww = 1, wh = 1;
+  if (window_ != nullptr) SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_Event e;
+  while (SDL_PollEvent(&e) != 0) {
+    switch (e.type) {
+      case SDL_QUIT: quit_ = true; break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Engine::RaiseFocusChanged(false);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Engine::RaiseFocusChanged(true);
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) GoneToBackground();
+        break;
+      case SDL_APP_WILLENTERBACKGROUND: GoneToBackground(); break;
+      case SDL_APP_DIDENTERFOREGROUND: Engine::RaiseFocusChanged(true); break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: HandleKey(e.key); break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+          in.PointerPress(WindowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        }
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+          in.PointerRelease(WindowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID && !fingerDown_) {
+          in.PointerMove(WindowToCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        }
+        break;
+      case SDL_MOUSEWHEEL:
+        if (e.wheel.which != SDL_TOUCH_MOUSEID) {
+          in.Scroll(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY);
+        }
+        break;
+      case SDL_FINGERDOWN:
+        if (!fingerDown_) {
+          fingerDown_ = true;
+          finger_ = e.tfinger.fingerId;
+          in.PointerPress(WindowToCanvas(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh)));
+        }
+        break;
+      case SDL_FINGERMOTION:
+        if (fingerDown_ && e.tfinger.fingerId == finger_) {
+          in.PointerMove(WindowToCanvas(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh)));
+        }
+        break;
+      case SDL_FINGERUP:
+        if (fingerDown_ && e.tfinger.fingerId == finger_) {
+          fingerDown_ = false;
+          in.PointerRelease(WindowToCanvas(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh)));
+        }
+        break;
+      case SDL_CONTROLLERDEVICEADDED: {
+        SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which);
+        if (c == nullptr) {
+          LogError(std::string("controllers: cannot open: ") + SDL_GetError());
+          break;
+        }
+        const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+        if (controllers_.count(id) != 0) {
+          SDL_GameControllerClose(c);  // the same pad reported twice (present at start)
+        } else {
+          controllers_[id] = c;
+          LogDebug(std::string("controller connected: ") + (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?"));
+        }
+        break;
+      }
+      case SDL_CONTROLLERDEVICEREMOVED: {
+        auto it = controllers_.find(e.cdevice.which);
+        if (it != controllers_.end()) {
+          SDL_GameControllerClose(it->second);
+          controllers_.erase(it);
+        }
+        break;
+      }
+      case SDL_CONTROLLERBUTTONDOWN:
+        switch (e.cbutton.button) {
+          case SDL_CONTROLLER_BUTTON_A: in.Submit(); break;
+          case SDL_CONTROLLER_BUTTON_B:
+          case SDL_CONTROLLER_BUTTON_START: in.Back(); break;
+          case SDL_CONTROLLER_BUTTON_DPAD_LEFT: in.Navigate(NavDirection::Left); break;
+          case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: in.Navigate(NavDirection::Right); break;
+          case SDL_CONTROLLER_BUTTON_DPAD_UP: in.Navigate(NavDirection::Up); break;
+          case SDL_CONTROLLER_BUTTON_DPAD_DOWN: in.Navigate(NavDirection::Down); break;
+          default: break;
+        }
+        break;
+      default: break;
+    }
+  }
+  ReadControllers();
+}
+
+void SdlPlatform::Present() {
+  if (renderer_ == nullptr) return;
+  drawer_->DrawFrame();
+  if (capture_) {
+    capture_ = false;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    captured_.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, captured_.data(), w * 4) == 0) {
+      capturedW_ = w;
+      capturedH_ = h;
+    } else {
+      LogError(std::string("window: cannot read pixels: ") + SDL_GetError());
+      captured_.clear();
+    }
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+bool SdlPlatform::SaveCapture(const std::string& path) const {
+  if (captured_.empty()) return false;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(captured_.data()), capturedW_, capturedH_, 32,
+                                                      capturedW_ * 4, SDL_PIXELFORMAT_RGBA32);
+  if (s == nullptr) return false;
+  const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+  if (!ok) LogError("cannot write " + path + ": " + IMG_GetError());
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+std::string DefaultProfileDir() {
+  char* p = SDL_GetPrefPath("Tarnwick", "Tarnwick");
+  if (p == nullptr) return {};
+  std::string s(p);
+  SDL_free(p);
+  return s;
+}
+
+int RunWindowed(const std::string& scene, const SdlOptions& options) {
+  SdlPlatform platform;
+  if (!platform.Open(options)) return 1;
+  Engine::SetPlatform(&platform);
+  if (!SceneManager::Exists(scene)) {
+    LogError("scene not found: " + scene);
+    Engine::SetPlatform(nullptr);
+    return 2;
+  }
+  SceneManager::LoadScene(scene);
+  const int code = Engine::Run();
+  Engine::Reset();
+  Engine::SetPlatform(nullptr);
+  return code;
+}
+
+}  // namespace tw

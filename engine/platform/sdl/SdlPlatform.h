@@ -1,0 +1,114 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "engine/core/Math.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
+
+namespace tw {
+
+class SdlAudioDevice;
+class SdlRenderer;
+
+/// How the window opens.
+struct SdlOptions {
+  std::string title = "Tarnwick";
+  int width = 1280;   ///< window size in screen points (the canvas is letterboxed inside)
+  int height = 720;
+  bool fullscreen = false;  ///< borderless full screen on the desktop's resolution
+  bool vsync = true;
+  bool hidden = false;  ///< no window on screen (tests); drawing still happens
+  bool audio = true;    ///< open the sound device (falls back to silence when there is none)
+};
+
+/// The windowed backend. One resizable, high-DPI-aware window drawn through an SDL_Renderer
+/// (GPU when there is one), with the 1920 x 1080 canvas letterboxed to 16:9. F11 and Alt+Enter
+/// toggle borderless full screen. Frame time is real time clamped to 1/3 s.
+///
+/// Input: arrow keys and WASD (the Horizontal and Vertical axes), Escape (back), Enter and Space
+/// (submit); the mouse and the first finger are the pointer, in canvas units (mouse events that
+/// SDL makes up from touches are ignored, so a finger is never also a mouse); game controllers
+/// are opened as they are plugged in and closed as they go, by instance id, with any
+/// SDL_GAMECONTROLLERCONFIG mappings (and the file named by SDL_GAMECONTROLLERCONFIG_FILE): the
+/// left stick (with a dead zone) and the d-pad drive the axes, the d-pad (and a flick of the
+/// stick) moves the UI focus, A submits, B and Start are back.
+///
+/// Losing the focus or being minimised raises Engine::RaiseFocusChanged(false); minimising or
+/// going to the background also raises Engine::RaiseBackground and saves the preference store.
+class SdlPlatform : public Platform {
+ public:
+  SdlPlatform();
+  ~SdlPlatform() override;
+  SdlPlatform(const SdlPlatform&) = delete;
+  SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+  /// Opens the window, renderer and (if asked) the sound device. False (logged) on failure.
+  bool Open(const SdlOptions& options = {});
+  void Close();
+
+  float FrameSeconds() override;
+  void PollEvents() override;
+  void Present() override;
+  bool QuitRequested() const override { return quit_; }
+  bool IsHeadless() const override { return false; }
+
+  void ToggleFullscreen();
+  bool IsFullscreen() const;
+  /// Reads back what the next Present draws (before it is shown), as RGBA rows from the top.
+  void CaptureNextFrame() { capture_ = true; }
+  bool HasCapture() const { return !captured_.empty(); }
+  const std::vector<uint8_t>& CapturedPixels() const { return captured_; }
+  int capturedWidth() const { return capturedW_; }
+  int capturedHeight() const { return capturedH_; }
+  /// Saves the captured frame as PNG.
+  bool SaveCapture(const std::string& path) const;
+
+  SDL_Window* window() const { return window_; }
+  SdlRenderer* drawer() const { return drawer_.get(); }
+  /// Open controllers by instance id.
+  size_t ControllerCount() const { return controllers_.size(); }
+
+  /// Maps a window position (screen points) to canvas units.
+  Vector2 WindowToCanvas(float x, float y) const;
+
+ private:
+  void HandleKey(const SDL_KeyboardEvent& e);
+  void ReadControllers();
+  void GoneToBackground();
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SdlRenderer> drawer_;
+  std::unique_ptr<SdlAudioDevice> audio_;
+  std::map<SDL_JoystickID, SDL_GameController*> controllers_;
+  Uint64 lastCounter_ = 0;
+  bool quit_ = false;
+  bool capture_ = false;
+  std::vector<uint8_t> captured_;
+  int capturedW_ = 0, capturedH_ = 0;
+  SDL_FingerID finger_ = 0;
+  bool fingerDown_ = false;
+  NavDirection stickNav_ = NavDirection::None;
+  bool initialised_ = false;
+};
+
+/// Renders `scene` after `frames` frames of 1/60 s into a `width` x `height` PNG, with the
+/// software renderer on an off-screen surface: no display or GPU needed. Components and scenes
+/// must be registered first. False (logged) when the scene does not exist or the file cannot be
+/// written. Leaves the engine's objects in place (call Engine::Reset after if needed).
+bool RenderShot(const std::string& scene, int frames, int width, int height, const std::string& outPng);
+
+/// The default profile folder: SDL's per-user preference path for "Tarnwick" (empty when SDL
+/// cannot make one).
+std::string DefaultProfileDir();
+
+/// Opens a window (per `options`), loads `scene` and runs until the window is closed or the
+/// game quits. Returns the exit code (1 when no window could be opened).
+int RunWindowed(const std::string& scene, const SdlOptions& options = {});
+
+}  // namespace tw

@@ -1,0 +1,127 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include "engine/core/Math.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Image.h"
+
+namespace tw {
+
+class Text;
+
+/// Glyphs of DejaVu Sans (regular and bold) rendered once per pixel size into shared atlas
+/// pages, and the layout of Text components with them.
+class GlyphCache {
+ public:
+  explicit GlyphCache(SDL_Renderer* renderer);
+  ~GlyphCache();
+  GlyphCache(const GlyphCache&) = delete;
+  GlyphCache& operator=(const GlyphCache&) = delete;
+
+  /// Lays `text` out for drawing at `scale` pixels per canvas unit, unless its cached layout
+  /// still fits. False when no font could be opened.
+  bool Layout(const Text& text, float width, float height, float scale);
+  SDL_Texture* Page(int index) const { return pages_[static_cast<size_t>(index)].texture; }
+  int PageSize() const { return kPage; }
+  bool HasFont() const { return fontOk_; }
+
+ private:
+  static constexpr int kPage = 1024;
+  struct Glyph {
+    int page = -1;
+    int x = 0, y = 0, w = 0, h = 0;  // in the page; w == 0 for blank glyphs
+    int left = 0, top = 0;           // offset of the bitmap from the pen and from the line top
+    int advance = 0;
+  };
+  struct PageData {
+    SDL_Texture* texture = nullptr;
+    int shelfX = 0, shelfY = 0, shelfH = 0;
+  };
+  TTF_Font* Font(int pixels, bool bold);
+  const Glyph& Get(int pixels, bool bold, char32_t cp);
+
+  SDL_Renderer* renderer_;
+  std::unordered_map<uint32_t, TTF_Font*> fonts_;
+  std::unordered_map<uint64_t, Glyph> glyphs_;
+  std::vector<PageData> pages_;
+  bool fontOk_ = true;
+  bool triedFont_ = false;
+  uint64_t cacheId_ = 0;
+};
+
+/// Draws the world (through the main camera) and the UI into an SDL renderer, letterboxed to
+/// 16:9 in its output. Sprites from one atlas page that follow each other in drawing order go out
+/// in one SDL_RenderGeometry call. The material effects use textures derived from each page: a
+/// white silhouette (glow flash and outlines) and dissolve steps made from a noise mask with a
+/// glowing edge, built the first time each is needed.
+class SdlRenderer {
+ public:
+  explicit SdlRenderer(SDL_Renderer* renderer);
+  ~SdlRenderer();
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  /// Clears and draws a whole frame (does not present).
+  void DrawFrame();
+  /// The 16:9 area of the output the canvas fills, in output pixels.
+  SDL_FRect Viewport() const;
+  /// Output pixel to canvas units (origin bottom-left, y up).
+  Vector2 PixelToCanvas(float x, float y) const;
+  SDL_Renderer* sdl() const { return renderer_; }
+  /// Quads and draw calls of the last frame (for the benchmark's report).
+  size_t lastQuads() const { return lastQuads_; }
+  size_t lastBatches() const { return lastBatches_; }
+
+  static constexpr int kDissolveSteps = 12;
+
+ private:
+  struct PageTextures {
+    SDL_Texture* base = nullptr;
+    SDL_Texture* white = nullptr;
+    std::array<SDL_Texture*, kDissolveSteps> dissolve{};
+    SDL_Surface* pixels = nullptr;  // RGBA32 copy, kept for the derived textures
+    std::vector<float> noise;
+    int w = 1, h = 1;
+    bool failed = false;
+  };
+  PageTextures* Page(int index);
+  SDL_Texture* White(PageTextures& p);
+  SDL_Texture* Dissolve(PageTextures& p, int step);
+  SDL_Texture* Derived(PageTextures& p, int step);
+  void DropPages();
+
+  void DrawWorld();
+  void DrawUI();
+  void DrawWorldQuad(const DrawQuad& q, const Rect& view);
+  void Push(SDL_Texture* tex, float invW, float invH, const SDL_FPoint p[4], const float uv[8], SDL_Color c);
+  void PushMesh(const UIMesh& mesh, float invW, float invH, SDL_Texture* tex);
+  void DrawText(const Text& text, const Rect& rect);
+  void SetClip(const Rect& clip);
+  void Flush();
+  SDL_FPoint CanvasPoint(Vector2 c) const;
+
+  SDL_Renderer* renderer_;
+  GlyphCache glyphs_;
+  std::vector<PageTextures> pages_;
+  uint64_t generation_ = 0;
+  SDL_FRect viewport_{0, 0, 1, 1};
+
+  SDL_Texture* batchTexture_ = nullptr;
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
+  std::vector<const Renderer*> renderers_;
+  std::vector<DrawQuad> quads_;
+  UIMesh mesh_;
+  bool clipping_ = false;
+  Rect clip_;
+  size_t lastQuads_ = 0, lastBatches_ = 0, batches_ = 0;
+};
+
+}  // namespace tw

@@ -1,0 +1,100 @@
+#include "engine/render/TileMap.h"
+
+#include <algorithm>
+
+#include "engine/scene/GameObject.h"
+
+namespace tw {
+
+const Sprite* TileMap::GetTile(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height || tiles.empty()) return nullptr;
+  if (!cells.empty()) {
+    const size_t i = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+    if (i >= cells.size()) return nullptr;
+    const int t = cells[i];
+    return t >= 0 && t < static_cast<int>(tiles.size()) ? tiles[static_cast<size_t>(t)] : nullptr;
+  }
+  uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u;
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  h ^= h >> 15;
+  return tiles[h % tiles.size()];
+}
+
+void TileMap::SetTile(int x, int y, const Sprite* sprite) {
+  if (x < 0 || y < 0 || x >= width || y >= height) return;
+  const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
+  if (cells.size() != n) {
+    std::vector<int> filled(n);
+    for (int yy = 0; yy < height; ++yy) {
+      for (int xx = 0; xx < width; ++xx) {
+        const Sprite* s = GetTile(xx, yy);
+        auto it = std::find(tiles.begin(), tiles.end(), s);
+        filled[static_cast<size_t>(yy * width + xx)] = s == nullptr ? -1 : static_cast<int>(it - tiles.begin());
+      }
+    }
+    cells = std::move(filled);
+  }
+  int index = -1;
+  if (sprite != nullptr) {
+    auto it = std::find(tiles.begin(), tiles.end(), sprite);
+    if (it == tiles.end()) {
+      tiles.push_back(sprite);
+      it = tiles.end() - 1;
+    }
+    index = static_cast<int>(it - tiles.begin());
+  }
+  cells[static_cast<size_t>(y * width + x)] = index;
+}
+
+Rect TileMap::WorldBounds() const {
+  Rect r;
+  GetBounds(r);
+  return r;
+}
+
+bool TileMap::GetBounds(Rect& out) const {
+  const Vector2 s = size();
+  const Transform& t = transform();
+  const Vector2 c[4] = {t.TransformPoint({-s.x / 2, -s.y / 2, 0}), t.TransformPoint({s.x / 2, -s.y / 2, 0}),
+                        t.TransformPoint({s.x / 2, s.y / 2, 0}), t.TransformPoint({-s.x / 2, s.y / 2, 0})};
+  float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
+  for (const Vector2& p : c) {
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+  out = {minX, minY, maxX - minX, maxY - minY};
+  return width > 0 && height > 0;
+}
+
+void TileMap::CollectQuads(std::vector<DrawQuad>& out) const {
+  const Vector2 s = size();
+  const Transform& t = transform();
+  const Vector2 o = t.TransformPoint({-s.x / 2, s.y / 2, 0});
+  const Vector2 ax = (Vector2(t.TransformPoint({cellSize - s.x / 2, s.y / 2, 0})) - o);
+  const Vector2 ay = (Vector2(t.TransformPoint({-s.x / 2, s.y / 2 - cellSize, 0})) - o);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const Sprite* sp = GetTile(x, y);
+      if (sp == nullptr) continue;
+      DrawQuad& q = out.emplace_back();
+      q.texture = sp->texture;
+      q.u0 = static_cast<float>(sp->x);
+      q.v0 = static_cast<float>(sp->y);
+      q.u1 = static_cast<float>(sp->x + sp->w);
+      q.v1 = static_cast<float>(sp->y + sp->h);
+      const Vector2 tl = o + ax * static_cast<float>(x) + ay * static_cast<float>(y);
+      q.corner[3] = tl;
+      q.corner[2] = tl + ax;
+      q.corner[1] = tl + ax + ay;
+      q.corner[0] = tl + ay;
+      q.color = color;
+      q.pixel = ax / static_cast<float>(std::max(1, sp->w));
+      q.pixelUp = -ay / static_cast<float>(std::max(1, sp->h));
+    }
+  }
+}
+
+}  // namespace tw

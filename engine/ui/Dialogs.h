@@ -1,0 +1,22 @@
+#pragma once
+#include <functional>
+#include <string>
+
+namespace tw {
+
+/// The platform's native-style dialogs, drawn by the engine's UI on a canvas above everything
+/// else that survives scene changes.
+
+/// A modal alert with a title, a message and an OK button (focused, so a controller's A closes
+/// it). It blocks the pointer to everything under it. `onClose` runs when OK is pressed.
+void ShowAlert(const std::string& title, const std::string& message, std::function<void()> onClose = {});
+/// A short message near the bottom of the screen that fades out after `seconds` of real time
+/// (it keeps going while the game is paused). It never takes the pointer.
+void ShowToast(const std::string& message, float seconds = 2.5f);
+/// How many alerts are open, and toasts showing (tests, the pause logic).
+int OpenAlertCount();
+int ToastCount();
+/// Presses OK on the newest alert, as the player would.
+void CloseTopAlert();
+
+}  // namespace tw

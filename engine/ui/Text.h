@@ -1,0 +1,66 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/ui/Graphic.h"
+
+namespace tw {
+
+enum class TextAnchor {
+  UpperLeft, UpperCenter, UpperRight,
+  MiddleLeft, MiddleCenter, MiddleRight,
+  LowerLeft, LowerCenter, LowerRight
+};
+NLOHMANN_JSON_SERIALIZE_ENUM(TextAnchor, {{TextAnchor::UpperLeft, "UpperLeft"},
+                                          {TextAnchor::UpperCenter, "UpperCenter"},
+                                          {TextAnchor::UpperRight, "UpperRight"},
+                                          {TextAnchor::MiddleLeft, "MiddleLeft"},
+                                          {TextAnchor::MiddleCenter, "MiddleCenter"},
+                                          {TextAnchor::MiddleRight, "MiddleRight"},
+                                          {TextAnchor::LowerLeft, "LowerLeft"},
+                                          {TextAnchor::LowerCenter, "LowerCenter"},
+                                          {TextAnchor::LowerRight, "LowerRight"}})
+
+/// Where a backend keeps a Text's laid-out glyphs between frames. Positions are in canvas units
+/// from the rectangle's top-left corner (x right, y down); texture coordinates in page pixels.
+struct TextLayout {
+  struct Glyph {
+    float x0, y0, x1, y1;
+    float u0, v0, u1, v1;
+    int page;
+    Color color;  ///< white, or a <color> tag's colour; multiplied by the text's colour
+  };
+  std::vector<Glyph> glyphs;
+  // What the layout was made from; a change of any of these redoes it.
+  std::string text;
+  float fontSize = 0, width = 0, height = 0, scale = 0, lineSpacing = 0;
+  bool bold = false, rich = true, wrap = true;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  uint64_t fontGeneration = 0;
+  float usedWidth = 0, usedHeight = 0;  ///< size of the laid-out text, canvas units
+};
+
+/// Text in its rectangle: DejaVu Sans at `fontSize` canvas units, `bold`, coloured, aligned,
+/// broken at "\n" and (with `wrap`) at spaces to fit the width. With `richText`, <size=N>, <b> and
+/// <color=#rrggbb> tags style parts of it.
+class Text : public Graphic {
+ public:
+  std::string text;
+  float fontSize = 36;
+  bool bold = false;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  float lineSpacing = 1;
+  bool richText = true;
+  bool wrap = true;
+  /// A dark copy under the text, offset by this many canvas units (0: none); keeps text readable
+  /// over busy backgrounds.
+  float shadow = 0;
+  TW_SETTINGS_WITH_BASE(Graphic, text, fontSize, bold, alignment, lineSpacing, richText, wrap, shadow)
+
+  void SetText(std::string t) { text = std::move(t); }
+
+  mutable TextLayout layout;  ///< owned by the drawing backend
+};
+
+}  // namespace tw

@@ -1,0 +1,386 @@
+#include "engine/ui/UISystem.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/PointerHandler.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Selectable.h"
+
+namespace tw {
+namespace {
+
+// Presses further than this from where they began stop being clicks (canvas units).
+constexpr float kDragThreshold = 14;
+
+struct State {
+  std::vector<Canvas*> canvases;
+  std::vector<Canvas*> roots;
+  std::vector<Selectable*> selectables;
+  std::vector<UIElement> elements;
+  Ref<Component> pressed;
+  PointerHandler* pressedHandler = nullptr;
+  bool dragging = false;   // the press belongs to a dragging handler
+  bool cancelled = false;  // handed over: no click at release
+  Vector2 pressPos, lastPos;
+  Ref<Selectable> focus;
+  bool focusVisible = false;
+  uint64_t lastInputFrame = std::numeric_limits<uint64_t>::max();
+};
+
+State& S() {
+  static State s;
+  return s;
+}
+
+// Canvas point = offset + scale * local point.
+struct Xform {
+  Vector2 offset{0, 0};
+  Vector2 scale{1, 1};
+  Vector2 Apply(Vector2 p) const { return {offset.x + scale.x * p.x, offset.y + scale.y * p.y}; }
+};
+
+Rect Intersect(const Rect& a, const Rect& b) {
+  const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+template <class T>
+T* Enabled(const GameObject& o) {
+  for (const auto& c : o.components()) {
+    if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && c->enabled()) return t;
+  }
+  return nullptr;
+}
+
+void Visit(GameObject& o, const Rect& parentLocal, const Xform& parentX, const Rect& clipIn, bool root) {
+  if (!o.activeInHierarchy() || o.destroying()) return;
+  RectTransform* rt = o.GetComponent<RectTransform>();
+  Rect local = parentLocal;
+  Xform x = parentX;
+  if (rt != nullptr && !root) {
+    local = rt->ComputeRect(parentLocal);
+    if (auto* layout = Enabled<LayoutGroup>(o); layout != nullptr && layout->fitContent) {
+      const float need = layout->ContentSize(local);
+      if (layout->Horizontal()) {
+        rt->sizeDelta.x += need - local.w;
+      } else {
+        rt->sizeDelta.y += need - local.h;
+      }
+      local = rt->ComputeRect(parentLocal);
+    }
+    const Vector3 s = o.transform().localScale();
+    if (s.x != 1 || s.y != 1) {
+      const Vector2 c{local.x + local.w * rt->pivot.x, local.y + local.h * rt->pivot.y};
+      // parent(c + s * (p - c)) = parent((c - s*c) + s*p)
+      const Vector2 off{c.x - s.x * c.x, c.y - s.y * c.y};
+      x.offset = parentX.Apply(off);
+      x.scale = {parentX.scale.x * s.x, parentX.scale.y * s.y};
+    }
+  }
+  const Vector2 a = x.Apply({local.x, local.y}), b = x.Apply({local.x + local.w, local.y + local.h});
+  const Rect screen{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+  if (rt != nullptr) {
+    rt->SetScreenRect(screen, x.scale);
+  }
+  if (auto* layout = Enabled<LayoutGroup>(o)) layout->Arrange(local);
+  if (auto* g = Enabled<Graphic>(o)) S().elements.push_back({&o, g, screen, clipIn});
+  Rect clip = clipIn;
+  if (Enabled<ScrollRect>(o) != nullptr) clip = Intersect(clipIn, screen);
+  for (Transform* child : o.transform().children()) Visit(child->gameObject(), local, x, clip, false);
+}
+
+bool InsideAnotherCanvas(const Canvas* c) {
+  for (Transform* p = c->transform().parent(); p != nullptr; p = p->parent()) {
+    if (Enabled<Canvas>(p->gameObject()) != nullptr) return true;
+  }
+  return false;
+}
+
+// The nearest pointer handler on `o` or above it; with `dragOnly` only those that drag.
+Component* FindHandler(GameObject* o, bool dragOnly, PointerHandler** handler) {
+  for (; o != nullptr; o = o->transform().parent() != nullptr ? &o->transform().parent()->gameObject() : nullptr) {
+    for (const auto& c : o->components()) {
+      if (!c->isActiveAndEnabled()) continue;
+      auto* h = dynamic_cast<PointerHandler*>(c.get());
+      if (h == nullptr || (dragOnly && !h->WantsDrag())) continue;
+      *handler = h;
+      return c.get();
+    }
+  }
+  *handler = nullptr;
+  return nullptr;
+}
+
+Vector2 Centre(const Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
+
+Vector2 DirectionVector(NavDirection d) {
+  switch (d) {
+    case NavDirection::Left: return {-1, 0};
+    case NavDirection::Right: return {1, 0};
+    case NavDirection::Up: return {0, 1};
+    case NavDirection::Down: return {0, -1};
+    default: return {};
+  }
+}
+
+Selectable* FirstReachable() {
+  Selectable* best = nullptr;
+  Vector2 bestC;
+  for (Selectable* s : S().selectables) {
+    if (!UISystem::Reachable(s)) continue;
+    const Vector2 c = Centre(s->rectTransform()->screenRect());
+    // Top-most row first, then left-most; rows within a few units count as one.
+    if (best == nullptr || c.y > bestC.y + 4 || (std::abs(c.y - bestC.y) <= 4 && c.x < bestC.x)) {
+      best = s;
+      bestC = c;
+    }
+  }
+  return best;
+}
+
+Selectable* Nearest(const Selectable* from, NavDirection d) {
+  const Vector2 dir = DirectionVector(d);
+  const Vector2 origin = Centre(from->rectTransform()->screenRect());
+  Selectable* best = nullptr;
+  float bestScore = 0;
+  for (Selectable* s : S().selectables) {
+    if (s == from || !UISystem::Reachable(s)) continue;
+    const Vector2 v = Centre(s->rectTransform()->screenRect()) - origin;
+    const float along = Vector2::Dot(dir, v);
+    if (along <= 0.5f) continue;
+    // Close and straight ahead beats far or off to the side.
+    const float score = along / v.SqrMagnitude();
+    if (score > bestScore) {
+      bestScore = score;
+      best = s;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+void UISystem::AddCanvas(Canvas* c) {
+  auto& v = S().canvases;
+  if (std::find(v.begin(), v.end(), c) == v.end()) v.push_back(c);
+}
+void UISystem::RemoveCanvas(Canvas* c) { std::erase(S().canvases, c); }
+void UISystem::AddSelectable(Selectable* s) {
+  auto& v = S().selectables;
+  if (std::find(v.begin(), v.end(), s) == v.end()) v.push_back(s);
+}
+void UISystem::RemoveSelectable(Selectable* s) {
+  std::erase(S().selectables, s);
+  if (S().focus == s) S().focus.Reset();
+}
+
+const std::vector<Selectable*>& UISystem::Selectables() { return S().selectables; }
+const std::vector<UIElement>& UISystem::Elements() { return S().elements; }
+
+void UISystem::Rebuild() {
+  State& st = S();
+  st.elements.clear();
+  st.roots.clear();
+  for (Canvas* c : st.canvases) {
+    if (c->isActiveAndEnabled() && !InsideAnotherCanvas(c)) st.roots.push_back(c);
+  }
+  std::sort(st.roots.begin(), st.roots.end(), [](const Canvas* a, const Canvas* b) {
+    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+    return a->creationOrder() < b->creationOrder();
+  });
+  const Rect full{0, 0, Canvas::kWidth, Canvas::kHeight};
+  for (Canvas* c : st.roots) Visit(c->gameObject(), full, Xform{}, full, true);
+  for (Selectable* s : st.selectables) {
+    if (Graphic* g = s->target()) g->SetStateTint(s->StateColor());
+  }
+}
+
+int UISystem::RaycastIndex(Vector2 p) {
+  const auto& e = S().elements;
+  for (size_t i = e.size(); i-- > 0;) {
+    if (!e[i].graphic->raycastTarget) continue;
+    if (e[i].rect.Contains(p) && e[i].clip.Contains(p)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+Graphic* UISystem::Raycast(Vector2 p) {
+  const int i = RaycastIndex(p);
+  return i < 0 ? nullptr : S().elements[static_cast<size_t>(i)].graphic;
+}
+
+bool UISystem::Reachable(const Selectable* s) {
+  if (s == nullptr || !s->IsInteractable()) return false;
+  const RectTransform* rt = s->rectTransform();
+  if (rt == nullptr || rt->screenRect().w <= 0 || rt->screenRect().h <= 0) return false;
+  const int i = RaycastIndex(Centre(rt->screenRect()));
+  if (i < 0) return false;
+  const GameObject* hit = S().elements[static_cast<size_t>(i)].object;
+  return hit == &s->gameObject() || hit->transform().IsChildOf(&s->transform());
+}
+
+Selectable* UISystem::Focused() { return S().focus.Get(); }
+
+void UISystem::SetFocus(Selectable* s) {
+  S().focus.Reset(s);
+  S().focusVisible = s != nullptr;
+}
+
+bool UISystem::FocusVisible() { return S().focusVisible && S().focus; }
+
+bool UISystem::FocusRect(Rect& out) {
+  Selectable* f = Focused();
+  if (f == nullptr || !S().focusVisible || !f->isActiveAndEnabled()) return false;
+  const RectTransform* rt = f->rectTransform();
+  if (rt == nullptr) return false;
+  out = rt->screenRect();
+  return true;
+}
+
+void UISystem::ProcessInputOnce() {
+  State& st = S();
+  if (st.lastInputFrame == Time::frameCount) return;
+  st.lastInputFrame = Time::frameCount;
+  ProcessInput();
+}
+
+void UISystem::ProcessInput() {
+  State& st = S();
+  Rebuild();
+  for (Selectable* s : st.selectables) {
+    if (s->flashFrames_ > 0) --s->flashFrames_;
+  }
+  const Vector2 p = Input::PointerPosition();
+
+  // A press whose handler went away is dropped.
+  if (st.pressedHandler != nullptr && !st.pressed) {
+    st.pressedHandler = nullptr;
+    st.dragging = false;
+  }
+
+  if (Input::PointerDown()) {
+    st.pressedHandler = nullptr;
+    st.pressed.Reset();
+    st.dragging = st.cancelled = false;
+    st.pressPos = st.lastPos = p;
+    const int i = RaycastIndex(p);
+    if (i >= 0) {
+      PointerHandler* h = nullptr;
+      Component* c = FindHandler(st.elements[static_cast<size_t>(i)].object, false, &h);
+      if (c != nullptr) {
+        st.pressed.Reset(c);
+        st.pressedHandler = h;
+        st.dragging = h->WantsDrag();
+        PointerEvent e{p, {}, p};
+        h->OnPointerDown(e);
+        auto* sel = dynamic_cast<Selectable*>(c);
+        st.focus.Reset(sel);
+      } else {
+        st.focus.Reset();
+      }
+    } else {
+      st.focus.Reset();
+    }
+    st.focusVisible = false;
+  }
+
+  if (st.pressedHandler != nullptr && st.pressed && (Input::PointerHeld() || Input::PointerUp())) {
+    const Vector2 delta = p - st.lastPos;
+    if (!st.dragging && (p - st.pressPos).Magnitude() > kDragThreshold) {
+      // A button inside a scroll view: the scroll view takes the press over.
+      PointerHandler* h = nullptr;
+      GameObject& from = st.pressed->gameObject();
+      Component* parent = from.transform().parent() != nullptr
+                              ? FindHandler(&from.transform().parent()->gameObject(), true, &h)
+                              : nullptr;
+      if (parent != nullptr) {
+        st.pressedHandler->OnPointerCancel();
+        st.pressed.Reset(parent);
+        st.pressedHandler = h;
+        st.dragging = true;
+        st.cancelled = true;
+        PointerEvent e{p, p - st.pressPos, st.pressPos};
+        h->OnDrag(e);
+        st.lastPos = p;
+      }
+    } else if (st.dragging && (delta.x != 0 || delta.y != 0)) {
+      PointerEvent e{p, delta, st.pressPos};
+      st.pressedHandler->OnDrag(e);
+    }
+    st.lastPos = p;
+  }
+
+  if (Input::PointerUp() && st.pressedHandler != nullptr && st.pressed) {
+    PointerHandler* h = st.pressedHandler;
+    Component* c = st.pressed.Get();
+    st.pressedHandler = nullptr;
+    st.pressed.Reset();
+    PointerEvent e{p, {}, st.pressPos};
+    h->OnPointerUp(e);
+    if (!st.cancelled) {
+      const int i = RaycastIndex(p);
+      PointerHandler* over = nullptr;
+      Component* overC = i >= 0 ? FindHandler(st.elements[static_cast<size_t>(i)].object, false, &over) : nullptr;
+      if (overC == c) h->OnPointerClick(e);
+    }
+  }
+
+  if (const float wheel = Input::ScrollDelta(); wheel != 0) {
+    const int i = RaycastIndex(p);
+    for (GameObject* o = i >= 0 ? st.elements[static_cast<size_t>(i)].object : nullptr; o != nullptr;
+         o = o->transform().parent() != nullptr ? &o->transform().parent()->gameObject() : nullptr) {
+      auto* sr = Enabled<ScrollRect>(*o);
+      if (sr != nullptr && sr->isActiveAndEnabled() && sr->OnScroll(wheel)) break;
+    }
+  }
+
+  NavDirection nav = Input::Navigation();
+  if (nav == NavDirection::None && st.focus && st.focusVisible) {
+    if (Input::GetKeyDown(Key::Left)) nav = NavDirection::Left;
+    if (Input::GetKeyDown(Key::Right)) nav = NavDirection::Right;
+    if (Input::GetKeyDown(Key::Up)) nav = NavDirection::Up;
+    if (Input::GetKeyDown(Key::Down)) nav = NavDirection::Down;
+  }
+  if (nav != NavDirection::None) {
+    Selectable* f = st.focus.Get();
+    if (f == nullptr || !Reachable(f)) {
+      SetFocus(FirstReachable());
+    } else if (!st.focusVisible) {
+      st.focusVisible = true;  // the first direction after pointer use only shows the focus
+    } else if (!f->OnNavigate(nav)) {
+      if (Selectable* next = Nearest(f, nav)) SetFocus(next);
+    }
+  }
+
+  if (Input::SubmitPressed()) {
+    Selectable* f = st.focus.Get();
+    if (f != nullptr && Reachable(f)) {
+      st.focusVisible = true;
+      f->OnSubmit();
+    }
+  }
+  for (Selectable* s : st.selectables) {
+    if (Graphic* g = s->target()) g->SetStateTint(s->StateColor());
+  }
+}
+
+void UISystem::Clear() {
+  State& st = S();
+  st.elements.clear();
+  st.pressed.Reset();
+  st.pressedHandler = nullptr;
+  st.focus.Reset();
+  st.focusVisible = false;
+  st.lastInputFrame = std::numeric_limits<uint64_t>::max();
+}
+
+}  // namespace tw

@@ -1,0 +1,173 @@
+#pragma once
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Math.h"
+#include "engine/ui/RectTransform.h"  // Joystick.h needs it complete for its settings
+#include "engine/input/Joystick.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Settings.h"
+#include "engine/scene/Template.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/core/EnemySpawner.h"
+#include "game/core/Player.h"
+#include "game/core/PlayerData.h"
+#include "game/core/StageData.h"
+
+/// The hub of one run, on an object of "GameScene". On creation it picks the stage of the
+/// selected map; when first updated it builds the run (stat sheet, player, map tiles) and becomes
+/// DataManager.gameManager, through which every in-run object reaches it. Every frame it runs the
+/// clock, the clear check, movement, regeneration, the camera, the endless map and level-ups.
+class GameManager : public tw::Component {
+ public:
+  /// Seconds of run time after which the map is cleared.
+  static inline int clearTime = 1200;
+  /// The clear time while debug mode is on.
+  static constexpr float debugClearTime = 10;
+  /// Distances from the holder past which a map tile is carried to the far side of the block.
+  static constexpr float kWrapX = 40;
+  static constexpr float kWrapY = 30;
+  /// Whether the last run that started was cleared; kept after its scene is gone, for the
+  /// simulator's report.
+  static inline bool lastRunCleared = false;
+
+  // --- Template settings: data holders and scene objects ---
+  tw::Ref<StageData> stageData;
+  tw::Ref<PlayerData> playerData;
+  tw::Ref<tw::Camera> camera;
+  /// Parent of every panel.
+  tw::Ref<tw::GameObject> uiCanvas;
+  tw::Ref<tw::Joystick> joyStick;
+  /// The player's holder: moving the player moves it.
+  tw::Ref<tw::GameObject> playerParent;
+  tw::Ref<tw::GameObject> enemyParent;
+  tw::Ref<tw::GameObject> relicBoxParent;
+  tw::Ref<tw::GameObject> relicParent;
+  /// Parent of the 3 x 3 map tiles.
+  tw::Ref<tw::GameObject> mapTile;
+  /// The experience bar's fill, scaled in x by the fraction collected.
+  tw::Ref<tw::GameObject> EXPBar;
+  tw::Ref<tw::Text> timer;
+  tw::Ref<tw::Text> levelText;
+  tw::Ref<tw::Text> goldText;
+  tw::Ref<tw::Text> debugButtonText;
+  /// The HUD buttons bound to ToggleDebug and BackPressed.
+  tw::Ref<tw::Button> debugButton;
+  tw::Ref<tw::Button> pauseButton;
+  /// Panels made under uiCanvas. Until a panel's template exists, its moment is logged (and the
+  /// clear and the death go back to the main menu).
+  tw::TemplateRef pauseCanvas;
+  tw::TemplateRef upgradeCanvas;
+  tw::TemplateRef relicCanvas;
+  tw::TemplateRef clearPanel;
+  tw::TemplateRef gameoverPanel;
+  /// Local position of the centre tile.
+  float mapCenterX = 0;
+  float mapCenterY = 0;
+  float itemCool = 30;
+  /// Plays the stage music (looping) and the run's sound effects.
+  tw::Ref<tw::AudioSource> musicSource;
+  tw::Ref<tw::AudioSource> soundSource;
+  TW_SETTINGS(stageData, playerData, camera, uiCanvas, joyStick, playerParent, enemyParent, relicBoxParent,
+              relicParent, mapTile, EXPBar, timer, levelText, goldText, debugButtonText, debugButton, pauseButton,
+              pauseCanvas, upgradeCanvas, relicCanvas, clearPanel, gameoverPanel, mapCenterX, mapCenterY, itemCool,
+              musicSource, soundSource)
+
+  // --- Run state ---
+  /// The stage of the selected map, and its map tile template.
+  tw::Ref<EnemySpawner> spawner;
+  tw::TemplateRef tilePrefab;
+  /// The character of the run, a child of playerParent.
+  tw::Ref<Player> player;
+  /// Tile 3 * column + row; column and row 0 are left and bottom.
+  std::array<tw::Ref<tw::GameObject>, 9> maps;
+  float mapWidth = 0;
+  float mapHeight = 0;
+  /// Seconds of game time since the run started.
+  float timeElapsed = 0;
+  /// Gold gained in the run.
+  float goldGot = 0;
+  /// World position of the nearest enemy; (0, 0) means none.
+  tw::Vector2 closestPoint;
+  /// The clear has been raised.
+  bool cleared = false;
+  /// The one open choice panel (level-up or relic chest); a destroyed one counts as none.
+  tw::Ref<tw::GameObject> popup;
+  /// Half extents of the view less a margin.
+  float cameraWidth = 0;
+  float cameraHeight = 0;
+
+  // --- The run's stat sheet ---
+  float projectileSize = 1;
+  float projectileSpeed = 1;
+  int projectileNumber = 0;
+  float damageGot = 1;
+  int playerArmor = 0;
+  float expAdjust = 1;
+  float damageAdjust = 1;
+  int penetrateAdjust = 0;
+  float heal = 0;
+  float projectileDuration = 1;
+  float vampiric = 0;
+  float coolAdjust = 1;
+  int criticalProbability = 0;
+  float criticalDamage = 1;
+  float goldAdjust = 1;
+  float itemArea = 1;
+  float enemySpeed = 1;
+  float enemyHP = 1;
+  int adContinueRest = 2;
+  int reviveRest = 0;
+  int rerollRest = 0;
+  int skipRest = 0;
+  float luck = 0;
+  float knuckBackAdjust = 1;
+
+  /// The map is cleared: the music stops, the clear panel opens.
+  void ClearGame();
+  /// The player's health reached 0: the music pauses and the game-over panel opens.
+  void PlayerDied();
+  /// The pause button: opens the pause menu.
+  void BackPressed();
+  /// Flips debug mode (10 s clear, no death) and relabels the debug button.
+  void ToggleDebug();
+  /// Gold picked up or chosen, times the run's gold factor.
+  void GetGold(int gold);
+  void PlayMusic();
+  void PauseMusic();
+  void ResumeMusic();
+  /// Plays a sound effect of the run by clip name, over whatever else sounds.
+  void PlaySound(std::string_view clip);
+
+  /// The movement direction of the frame from the axes and the joystick: longer than 1 is scaled
+  /// to 1 (to (0, 0) when too short to have a direction); 1 or less is kept, so a half-deflected
+  /// stick walks at half speed.
+  static tw::Vector2 MoveInput(float horizontal, float vertical);
+  /// "mm:ss" of whole seconds into `out` (reusing its storage).
+  static void FormatClock(float seconds, std::string& out);
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+ private:
+  void GameStart();
+  void SetUpgrade();
+  void ResetPlayer();
+  void SetCharacterAdjust();
+  void SetMapAdjust();
+  void ResetMap();
+  void WrapMap(float h, float v);
+  void LevelUp();
+  /// Opens a panel under uiCanvas; null when its template is missing.
+  tw::GameObject* OpenPanel(const tw::TemplateRef& panel);
+  void ReturnToMainMenu();
+
+  int shownSeconds_ = -1;
+  std::string clockText_;
+};

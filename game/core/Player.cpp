@@ -1,0 +1,158 @@
+#include "game/core/Player.h"
+
+#include <algorithm>
+
+#include "engine/core/Resources.h"
+#include "engine/render/Animator.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Tween.h"
+#include "engine/scene/World.h"
+#include "game/core/GameManager.h"
+#include "game/profile/CSVReader.h"
+#include "game/profile/DataManager.h"
+
+namespace {
+Player::AchievementUnlocker& Unlocker() {
+  static Player::AchievementUnlocker fn;
+  return fn;
+}
+constexpr float kHPBarHeight = 0.1f;
+}  // namespace
+
+void Player::SetAchievementUnlocker(AchievementUnlocker unlocker) { Unlocker() = std::move(unlocker); }
+
+void Player::Awake() {
+  animator_ = gameObject().GetComponent<tw::Animator>();
+  sprite_ = gameObject().GetComponent<tw::SpriteRenderer>();
+}
+
+void Player::Start() {
+  weaponDisplayCanvas = tw::World::Get().Find("WeaponDisplay");
+  if (weaponDisplayCanvas) GameStart();
+}
+
+void Player::Update() {
+  if (tw::GameObject* bar = HPBar.Get()) {
+    const tw::Vector3 p = bar->transform().localPosition();
+    bar->transform().SetLocalPosition({(length - 1) * 0.5f * transform().localScale().x, p.y, 0});
+  }
+}
+
+tw::Transform* Player::Holder() const {
+  tw::Transform* parent = transform().parent();
+  return parent != nullptr ? parent : &transform();
+}
+
+void Player::GameStart() {
+  originPosition = transform().localPosition();
+  weaponDisplays.clear();
+  AddWeapon(startWeapon);
+  EXP = 0;
+  level = 1;
+  MaxEXP = 6;
+}
+
+void Player::MoveTo(tw::Vector3 step) {
+  if (tw::Transform* holder = transform().parent()) {
+    // Anything that pushed the character inside its holder (nothing should) is handed to the
+    // holder, so the holder's position stays the player's position in the world.
+    holder->SetPosition(transform().position() - originPosition);
+    transform().SetLocalPosition(originPosition);
+    if (step.SqrMagnitude() >= 1e-10f) lastDirection = step;
+    holder->Translate(step);
+  } else {
+    if (step.SqrMagnitude() >= 1e-10f) lastDirection = step;
+    transform().Translate(step);
+  }
+  if (sprite_ != nullptr) {
+    if (step.x < 0) {
+      sprite_->flipX = true;
+    } else if (step.x > 0) {
+      sprite_->flipX = false;
+    }
+  }
+}
+
+int Player::LevelUp() {
+  EXP -= MaxEXP;
+  ++level;
+  if (level <= 4) {
+    MaxEXP += 11;
+  } else if (level <= 9) {
+    MaxEXP += 15;
+  } else {
+    MaxEXP += 20;
+  }
+  DataManager::Instance().levelReached = level;
+  return level;
+}
+
+void Player::AddHP(float x) {
+  DataManager& dm = DataManager::Instance();
+  GameManager* gm = dm.gameManager.Get();
+  if (x >= 0) {
+    dm.healedHP += x;
+  } else if (invincible) {
+    x = 0;
+  } else {
+    if (gm != nullptr) gm->PlaySound("gothit");
+    if (sprite_ != nullptr) {
+      sprite_->color = {1, 0, 0, 1};
+      tw::Tweens::ColorTo(sprite_, tw::Color::White(), 1.0f);
+    }
+    const float damageGot = gm != nullptr ? gm->damageGot : 1.0f;
+    const float armor = gm != nullptr ? static_cast<float>(gm->playerArmor) : 0.0f;
+    x = std::min(-1.0f, damageGot * x + armor * 0.8f);
+  }
+  HP = std::max(0.0f, HP + x);
+  if (HP > MaxHP) {
+    // Healing past the top is not counted as healing.
+    dm.healedHP -= HP - MaxHP;
+    HP = MaxHP;
+  }
+  length = MaxHP > 0 ? HP / MaxHP : 0.0f;
+  DrawHPBar();
+  if (HP == 0 && !dm.debugOn && !dm.playerDead && gm != nullptr) gm->PlayerDied();
+}
+
+void Player::DrawHPBar() {
+  tw::GameObject* bar = HPBar.Get();
+  if (bar == nullptr) return;
+  bar->transform().SetLocalScale({length, kHPBarHeight, 1});
+  const tw::Vector3 p = bar->transform().localPosition();
+  bar->transform().SetLocalPosition({(length - 1) * 0.5f, p.y, 0});
+}
+
+void Player::SetHPRate(float r) { HP = MaxHP * r; }
+
+void Player::SetInvincible(float second) {
+  invincible = true;
+  Invoke(&Player::NotInvincible, second);
+}
+
+void Player::NotInvincible() { invincible = false; }
+
+void Player::AddWeapon(const tw::TemplateRef& weaponPrefab) {
+  const tw::Template* t = weaponPrefab.Get();
+  if (t == nullptr) return;
+  tw::GameObject* weapon = tw::Templates::Instantiate(t, Holder());
+  if (weapon == nullptr) return;
+  weapon->transform().SetLocalPosition({0, 0, 0});
+  weapons.emplace_back(weapon);
+  if (tw::GameObject* canvas = weaponDisplayCanvas.Get()) {
+    if (tw::GameObject* icon = tw::Templates::Instantiate(weaponDisplayPrefab, &canvas->transform())) {
+      weaponDisplays.emplace_back(icon);
+    }
+  }
+  if (weaponDisplays.size() > 3) UnlockAchievement("achievement_hold_4_weapons_at_once");
+}
+
+void Player::UnlockAchievement(const std::string& constant) const {
+  if (!Unlocker()) return;
+  // The identifier of each achievement constant is deployment data, kept in the achievement table.
+  const CSVObject table = CSVReader::Read(tw::Resources::LoadText("Achievement").value_or(""));
+  const CSVRow* row = table.GetDictByCode("Constant", constant);
+  if (row == nullptr) return;
+  if (std::optional<std::string> id = CSVObject::Text(*row, "Android Key")) Unlocker()(*id);
+}

@@ -1,0 +1,68 @@
+#include "game/core/Register.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/core/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Template.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "game/core/EnemySpawner.h"
+#include "game/core/GameManager.h"
+#include "game/core/Player.h"
+#include "game/core/PlayerData.h"
+#include "game/core/PlayerEnemyCollider.h"
+#include "game/core/RunCommandLine.h"
+#include "game/core/SimBot.h"
+#include "game/core/StageData.h"
+
+namespace {
+
+void AddCommandLineBot() {
+  const CommandLineBot& asked = CommandLineBotSettings();
+  if (!asked.configured) return;
+  const tw::Platform* platform = tw::Engine::GetPlatform();
+  const bool headless = platform != nullptr && platform->IsHeadless();
+  std::string bot = asked.bot;
+  if (bot.empty()) bot = headless ? "wander" : "none";
+  if (bot != "wander" && bot != "none") {
+    tw::LogError("no bot \"" + bot + "\"; the run is played by \"wander\"");
+    bot = "wander";
+  }
+  if (bot == "none" && !asked.invincible) return;
+  // Made after the scene's objects, so the bot's choice reaches the run driver a frame later,
+  // as a player's would.
+  SimBot* b = tw::World::Get().Create("SimBot")->AddComponent<SimBot>();
+  b->wander = bot == "wander";
+  b->invincible = asked.invincible;
+}
+
+void BuildPlaceholderMenu() {
+  tw::GameObject* root = tw::Templates::Instantiate("RunPlaceholderMenu");
+  if (root == nullptr) return;
+  if (tw::Button* start = root->GetComponentInChildren<tw::Button>()) {
+    start->onClick.AddListener([] { tw::SceneManager::LoadScene("GameScene"); });
+    start->Select();
+  }
+}
+
+}  // namespace
+
+void RegisterCoreComponents() {
+  tw::ComponentRegistry::Add<GameManager>("GameManager");
+  tw::ComponentRegistry::Add<Player>("Player");
+  tw::ComponentRegistry::Add<PlayerData>("PlayerData");
+  tw::ComponentRegistry::Add<PlayerEnemyCollider>("PlayerEnemyCollider");
+  tw::ComponentRegistry::Add<StageData>("StageData");
+  tw::ComponentRegistry::Add<EnemySpawner>("EnemySpawner");
+  tw::ComponentRegistry::Add<SimBot>("SimBot");
+}
+
+void RegisterGameScene() {
+  tw::SceneManager::Register("GameScene", [] {
+    tw::Templates::Instantiate("GameScene");
+    AddCommandLineBot();
+  });
+  if (!tw::SceneManager::Exists("MainMenuScene")) tw::SceneManager::Register("MainMenuScene", BuildPlaceholderMenu);
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+/// Selects a run straight from the command line: the character (its code, e.g. "Grandma", or its
+/// kind name, e.g. "OldLady"; "Priestess" when empty), the map code ("Moor" when empty) and hard
+/// mode, through DataManager as the selection screens would. `bot` names the simulator's scripted
+/// player for "GameScene": "wander" (the default on the headless backend) or "none";
+/// `invincible` makes the run's player ignore damage. Nothing is changed when every argument is
+/// empty or false. False, with the reason in the error log, when a code names nothing.
+bool ConfigureRunFromCommandLine(const std::string& character, const std::string& map, bool hard, bool invincible,
+                                 const std::string& bot);
+
+/// What the command line asked of the run's scripted player.
+struct CommandLineBot {
+  /// A run was configured from the command line.
+  bool configured = false;
+  std::string bot;
+  bool invincible = false;
+};
+const CommandLineBot& CommandLineBotSettings();
+
+/// Adds the run summary of the running (or last) run to `out`: timeElased, levelReached,
+/// goldEarned, enemyKilled, healedHP, playerDead, cleared, deals (every damage record that was
+/// held or dealt damage: kind, isUlt, deal, time), weapons (held at the end) and relics.
+void WriteRunSummary(nlohmann::json& out);
