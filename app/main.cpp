@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/synth/SoundBank.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Localization.h"
@@ -19,9 +21,12 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/render/Register.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/DemoScene.h"
 #include "game/Game.h"
 #ifdef TW_COUNT_ALLOCATIONS
 #include "app/AllocationCounter.h"
@@ -139,12 +144,13 @@ bool Parse(int argc, char** argv, Options& o) {
 
 std::filesystem::path ProfileDir(const Options& o) {
   if (!o.profile.empty()) return o.profile;
-  if (const char* home = std::getenv("XDG_DATA_HOME"); home != nullptr && *home != 0) {
-    return std::filesystem::path(home) / "Tarnwick";
+  // SDL's preference path for the game (on Linux $XDG_DATA_HOME/Tarnwick); it also makes the folder.
+  if (char* pref = SDL_GetPrefPath("", "Tarnwick"); pref != nullptr) {
+    std::filesystem::path dir(pref);
+    SDL_free(pref);
+    return dir;
   }
-  if (const char* home = std::getenv("HOME"); home != nullptr && *home != 0) {
-    return std::filesystem::path(home) / ".local/share/Tarnwick";
-  }
+  tw::LogError(std::string("no preference folder: ") + SDL_GetError() + "; the profile lives in the temporary folder");
   return std::filesystem::temp_directory_path() / "Tarnwick";
 }
 
@@ -156,6 +162,8 @@ void Boot(const Options& o) {
   tw::Localization::LoadFolder(std::string(TW_ASSET_DIR) + "/localization");
   tw::PlayerPrefs::Open(ProfileDir(o));
   tw::Random::InitState(o.seedGiven ? o.seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  tw::RegisterEngineComponents();
+  tw::RegisterDemoScene();
   game::Register();
   game::ConfigureRun(o.run);
 }
@@ -190,11 +198,11 @@ int Sim(const Options& o) {
   }
   tw::SceneManager::LoadScene(scene);
   const auto frames = static_cast<uint64_t>(o.seconds * 60.0 + 0.5);
-  const uint64_t warmup = std::min<uint64_t>(frames / 10, 600);
+  [[maybe_unused]] const uint64_t warmup = std::min<uint64_t>(frames / 10, 600);
   std::vector<double> ms;
   ms.reserve(frames);
   game::LiveCounts peak;
-  uint64_t allocStart = 0;
+  [[maybe_unused]] uint64_t allocStart = 0;
   const auto wallStart = std::chrono::steady_clock::now();
   for (uint64_t f = 0; f < frames && !tw::Engine::QuitRequested(); ++f) {
 #ifdef TW_COUNT_ALLOCATIONS
@@ -268,6 +276,15 @@ int main(int argc, char** argv) {
   }
   Boot(o);
   if (o.command == "sim") return Sim(o);
-  std::fprintf(stderr, "the %s command needs the windowed backend, which this build lacks\n", o.command.c_str());
-  return 2;
+  if (o.command == "shot") {
+    const std::string scene = FirstScene(o);
+    if (!tw::SceneManager::Exists(scene)) {
+      std::fprintf(stderr, "scene not found: %s\n", scene.c_str());
+      return 2;
+    }
+    return tw::RenderShot(scene, std::max(1, o.frames), o.width, o.height, o.out) ? 0 : 1;
+  }
+  // The music takes a moment to synthesise; the title track is made first, the rest meanwhile.
+  tw::AudioClip::PrepareInBackground({"titlescreen", "Click"});
+  return tw::RunWindowed(FirstScene(o));
 }

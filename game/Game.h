@@ -29,6 +29,8 @@ std::string StartScene();
 void ConfigureRun(const RunOptions& options);
 /// Adds the run summary fields to the simulator's report.
 void WriteSummary(nlohmann::json& out);
+/// Active enemies, gems (and other pickups) and projectiles of the running run; zeros outside a
+/// run. Cheap enough to ask every frame.
 LiveCounts CountLive();
 
 }  // namespace game

@@ -82,6 +82,10 @@ const AudioClip* AudioClip::LoadWav(const std::string& name, const std::string& 
 
 void AudioClip::UseSoundBank(const SoundBank* bank) { L().bank = bank; }
 
+void AudioClip::PrepareInBackground(const std::vector<std::string>& first) {
+  if (const SoundBank* bank = Bank()) bank->RenderInBackground(first);
+}
+
 void AudioClip::ClearAll() {
   Library& l = L();
   l.clips.clear();

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -33,6 +34,9 @@ class AudioClip {
   static const AudioClip* LoadWav(const std::string& name, const std::string& path);
   /// Uses this bank for names not added directly (instead of the one read from the roots).
   static void UseSoundBank(const SoundBank* bank);
+  /// Starts rendering the synthesised clips on a worker thread, `first` before the rest, so that
+  /// start-up does not wait for the music. Lookups of clips not yet rendered wait only for them.
+  static void PrepareInBackground(const std::vector<std::string>& first);
   /// Forgets every clip (tests).
   static void ClearAll();
 };

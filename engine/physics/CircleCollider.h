@@ -28,6 +28,7 @@ class CircleCollider : public Component {
  private:
   friend class Physics;
   int64_t slot_ = -1;
+  uint32_t enables_ = 0;  ///< counts Physics::Add, to tell a collider switched off and on again
 };
 
 }  // namespace tw

@@ -34,6 +34,7 @@ void Physics::Add(CircleCollider* c) {
     slots_.push_back(c);
   }
   c->slot_ = slot;
+  ++c->enables_;
   ++count_;
 }
 
@@ -57,26 +58,38 @@ void Physics::Step() {
   }
   // The callbacks below may disable a collider and enable another that takes its slot; the
   // pairs found belong to the colliders as they were when the pass ran.
-  stepped_.assign(slots_.begin(), slots_.end());
+  stepped_.resize(slots_.size());
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    stepped_[i] = {slots_[i], slots_[i] != nullptr ? slots_[i]->enables_ : 0};
+  }
   newPairs_.clear();
   pass_.Step(proxies_, newPairs_);
-  // Colliders disabled by an earlier contact's callbacks are still told of theirs: the pair
-  // began this frame. Only destruction (applied after this pass) ends delivery.
+  // Contacts go out one after another. A collider that an earlier contact's callbacks switched
+  // off or destroyed (an enemy killed by the first of two hits this frame, a gem already eaten)
+  // hears of no later one, and nobody hears of it: otherwise the same death or pick-up would run
+  // twice.
+  auto live = [this](uint32_t id) {
+    if (id >= stepped_.size() || id >= slots_.size()) return false;
+    const CircleCollider* c = stepped_[id].collider;
+    return c != nullptr && slots_[id] == c && c->enables_ == stepped_[id].enables &&
+           !c->destroying_ && !c->gameObject().destroying();
+  };
+  auto tell = [](GameObject& o, CircleCollider& other) {
+    const auto& comps = o.components();
+    for (size_t i = 0; i < comps.size(); ++i) {
+      Component* c = comps[i].get();
+      if (c->destroying_ || o.destroying()) continue;
+      c->OnTriggerEnter(other);
+    }
+  };
   for (const TriggerPair& pair : newPairs_) {
-    CircleCollider* a = pair.a < stepped_.size() ? stepped_[pair.a] : nullptr;
-    CircleCollider* b = pair.b < stepped_.size() ? stepped_[pair.b] : nullptr;
-    if (a == nullptr || b == nullptr) continue;
-    Ref<CircleCollider> ra(a), rb(b);
-    auto tell = [](GameObject& o, CircleCollider& other) {
-      const auto& comps = o.components();
-      for (size_t i = 0; i < comps.size(); ++i) {
-        Component* c = comps[i].get();
-        if (c->destroying_ || o.destroying()) continue;
-        c->OnTriggerEnter(other);
-      }
-    };
+    if (!live(pair.a) || !live(pair.b)) continue;
+    CircleCollider* a = stepped_[pair.a].collider;
+    CircleCollider* b = stepped_[pair.b].collider;
     tell(a->gameObject(), *b);
-    if (ra && rb) tell(b->gameObject(), *a);
+    // Both sides are told of a contact that began, unless the first side's callbacks switched
+    // the second one's collider off or destroyed it.
+    if (live(pair.b)) tell(b->gameObject(), *a);
   }
 }
 

@@ -10,7 +10,8 @@ class CircleCollider;
 
 /// Runs the trigger pass over every enabled collider on an active object, after the frame's
 /// updates, and raises OnTriggerEnter on the components of both objects of each new pair, pair
-/// after pair in a fixed order.
+/// after pair in a fixed order. A collider that the callbacks of an earlier contact of the same
+/// frame switch off, deactivate or destroy takes part in no later contact of that frame.
 class Physics {
  public:
   static Physics& Get();
@@ -29,7 +30,11 @@ class Physics {
 
  private:
   std::vector<CircleCollider*> slots_;
-  std::vector<CircleCollider*> stepped_;  // slots_ as the last pass saw them
+  struct Stepped {
+    CircleCollider* collider;
+    uint32_t enables;
+  };
+  std::vector<Stepped> stepped_;  // slots_ as the last pass saw them
   std::vector<uint32_t> free_;
   std::vector<TriggerProxy> proxies_;
   std::vector<TriggerPair> newPairs_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <type_traits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -91,6 +92,14 @@ inline uint32_t HashKey(uint64_t key, int shift) {
 }
 
 inline uint32_t RoundUp(uint32_t n) { return (n + 3u) & ~3u; }
+
+// `assign` grows a vector to exactly the size asked for, so a count that creeps up to new peaks
+// over a run would reach the heap again and again; growing by doubling settles after a few.
+template <typename T>
+void Refill(std::vector<T>& v, size_t n, std::type_identity_t<T> value) {
+  if (n > v.capacity()) v.reserve(std::max(n, 2 * v.capacity()));
+  v.assign(n, value);
+}
 
 // One circle against a run [begin, end) of a grid's sorted small circles. Overlaps are written
 // to `out` from index `n` on without branches: every candidate is written and the count only
@@ -290,7 +299,7 @@ void TriggerPass::BuildGrid(Grid& g, std::span<const TriggerProxy> bodies) {
   // the same or neighbouring cells: each is placed once, by its centre. Counting sort by
   // bucket: bucketEnd[b + 2] counts first; after the scatter bucketEnd[b] is where bucket b
   // starts and bucketEnd[b + 1] where it ends.
-  g.bucketEnd.assign(size_t{g.bucketCount} + 2, 0);
+  Refill(g.bucketEnd, size_t{g.bucketCount} + 2, 0u);
   uint32_t* ends = g.bucketEnd.data();
   g.bodyBucket.resize(n);
   uint32_t* bodyBucket = g.bodyBucket.data();
@@ -324,7 +333,7 @@ void TriggerPass::BuildGrid(Grid& g, std::span<const TriggerProxy> bodies) {
 
   const auto count = static_cast<uint32_t>(n - g.big.size());
   g.smallCount = count;
-  for (auto* v : {&g.x, &g.y, &g.radius}) v->assign(count + kPadding, 0.0f);
+  for (auto* v : {&g.x, &g.y, &g.radius}) Refill(*v, count + kPadding, 0.0f);
   for (auto* v : {&g.id, &g.bucket}) v->resize(count + kPadding);
   if (!dense) {
     g.cellX.resize(count);
@@ -464,7 +473,7 @@ void TriggerPass::CompareWithLastFrame(std::vector<TriggerPair>& newPairs) {
   while (tableSize < 2 * pairs_.size()) tableSize *= 2;
   const int shift = 64 - std::countr_zero(tableSize);
   const auto mask = static_cast<uint32_t>(tableSize - 1);
-  lastIndex_.assign(tableSize, kNoPair);
+  Refill(lastIndex_, tableSize, kNoPair);
   uint32_t* table = lastIndex_.data();
   const TriggerPair* last = pairs_.data();
   for (size_t i = 0; i < pairs_.size(); ++i) {
@@ -473,7 +482,7 @@ void TriggerPass::CompareWithLastFrame(std::vector<TriggerPair>& newPairs) {
     table[slot] = static_cast<uint32_t>(i);
   }
 
-  stillOverlapping_.assign(pairs_.size(), 0);
+  Refill(stillOverlapping_, pairs_.size(), uint8_t{0});
   fresh_.clear();
   for (size_t f = 0; f < foundCount_; ++f) {
     const TriggerPair pair = found_[f];

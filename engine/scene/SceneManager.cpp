@@ -78,15 +78,18 @@ const std::string& SceneManager::ActiveScene() { return S().active; }
 void SceneManager::Update() {
   auto& loads = S().loads;
   for (size_t i = 0; i < loads.size();) {
-    Loading& l = loads[i];
-    const Entry& e = S().scenes[l.name];
-    if (l.step < e.prepare.size()) {
-      e.prepare[l.step]();
-      ++l.step;
+    // A preparation step may itself start a load, which can move `loads`: index, don't hold on.
+    const Entry& e = S().scenes.find(loads[i].name)->second;
+    if (loads[i].step < e.prepare.size()) {
+      const size_t step = loads[i].step++;
+      e.prepare[step]();
     }
+    Loading& l = loads[i];
     const float total = static_cast<float>(e.prepare.size());
     l.op->progress = total > 0 ? 0.9f * static_cast<float>(l.step) / total : 0.9f;
-    if (l.step >= e.prepare.size() && l.op->allowSceneActivation) {
+    // A swap already asked for this frame goes first; this one activates on a later frame, so
+    // that two scenes are never built over each other.
+    if (l.step >= e.prepare.size() && l.op->allowSceneActivation && !S().swapQueued) {
       std::shared_ptr<AsyncOperation> op = l.op;
       const std::string name = l.name;
       loads.erase(loads.begin() + static_cast<std::ptrdiff_t>(i));

@@ -9,6 +9,17 @@
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
 
+// Under the address sanitizer a frame waiting in the pool is poisoned, so that a routine used
+// after it has ended is still caught although its memory is never given back.
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define TW_POISON_FRAME(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define TW_UNPOISON_FRAME(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define TW_POISON_FRAME(p, n) ((void)(p), (void)(n))
+#define TW_UNPOISON_FRAME(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace tw {
 
 namespace detail {
@@ -18,27 +29,45 @@ uint64_t FrameClock() { return Time::frameCount; }
 }  // namespace detail
 
 namespace {
-// Routine frames are recycled by size class (64-byte steps up to 4 KiB).
+// Routine frames are recycled by size class (64-byte steps up to 4 KiB). A class that runs dry
+// gets as many new frames again as it has ever had, carved from one block: the number of
+// routines alive at once creeps up to new peaks over a run, and growing by doubling settles
+// after a few steps instead of reaching the heap at every new peak.
 constexpr std::size_t kClassSize = 64;
 constexpr std::size_t kClasses = 64;
-std::vector<void*>& FreeList(std::size_t cls) {
+constexpr std::size_t kFirstBatch = 8;
+struct FramePool {
+  std::vector<void*> free;
+  std::vector<void*> blocks;  // every block ever carved, so the frames stay reachable
+  std::size_t made = 0;
+};
+FramePool& Pool(std::size_t cls) {
   // Never destroyed: routines may still be freed during static destruction, and the frames the
-  // lists hold stay reachable for leak checkers.
-  static std::vector<void*>* const lists = new std::vector<void*>[kClasses];
-  return lists[cls];
+  // pools hold stay reachable for leak checkers.
+  static FramePool* const pools = new FramePool[kClasses];
+  return pools[cls];
 }
 }  // namespace
 
 void* Routine::promise_type::operator new(std::size_t size) {
   const std::size_t cls = (size + kClassSize - 1) / kClassSize;
   if (cls >= kClasses) return ::operator new(size);
-  auto& list = FreeList(cls);
-  if (!list.empty()) {
-    void* p = list.back();
-    list.pop_back();
-    return p;
+  FramePool& pool = Pool(cls);
+  if (pool.free.empty()) {
+    const std::size_t frame = cls * kClassSize;
+    const std::size_t batch = std::max(kFirstBatch, pool.made);
+    auto* block = static_cast<unsigned char*>(::operator new(batch * frame));
+    pool.blocks.push_back(block);
+    pool.made += batch;
+    // Room for every frame of the class, so that giving one back never allocates.
+    pool.free.reserve(pool.made);
+    for (std::size_t i = batch; i-- > 0;) pool.free.push_back(block + i * frame);
+    TW_POISON_FRAME(block, batch * frame);
   }
-  return ::operator new(cls * kClassSize);
+  void* p = pool.free.back();
+  pool.free.pop_back();
+  TW_UNPOISON_FRAME(p, cls * kClassSize);
+  return p;
 }
 
 void Routine::promise_type::operator delete(void* p, std::size_t size) {
@@ -47,7 +76,8 @@ void Routine::promise_type::operator delete(void* p, std::size_t size) {
     ::operator delete(p);
     return;
   }
-  FreeList(cls).push_back(p);
+  TW_POISON_FRAME(p, cls * kClassSize);
+  Pool(cls).free.push_back(p);
 }
 
 void Routine::promise_type::unhandled_exception() {

@@ -19,6 +19,10 @@ class Button : public Selectable {
   void Press();
   void OnPointerClick(const PointerEvent&) override { Press(); }
   void OnSubmit() override;
+  void ApplyLook() override;
+
+ protected:
+  void OnDisable() override;
 };
 
 }  // namespace tw

@@ -125,7 +125,8 @@ void BuildDemo() {
   outlined->material.EnableKeyword("OUTBASE_ON");
   outlined->material.SetFloat("_OutlineWidth", 0.005f);
   outlined->material.SetColor("_OutlineColor", {1, 0.2f, 0.2f, 1});
-  SpriteRenderer* flipped = Sprite2D("FlipTint", S("Blob"), {-2, y, 0}, 3, 0);
+  // Flipped upside down about its pivot near the feet, so it is placed higher to line up.
+  SpriteRenderer* flipped = Sprite2D("FlipTint", S("Blob"), {-2, y + 2.4f, 0}, 3, 0);
   flipped->flipX = true;
   flipped->flipY = true;
   flipped->color = {0.55f, 0.7f, 1, 1};
@@ -240,8 +241,8 @@ void BuildDemo() {
   GameObject* slicedLabel = ui::Stretch("Label", &sliced->transform());
   ui::AddText(slicedLabel, "9-slice", 28, TextAnchor::MiddleCenter);
 
-  // A scroll view with a grid of tiles.
-  GameObject* view = ui::Make("Scroll", p, {0.5f, 0}, {0, 250}, {820, 420});
+  // A scroll view with a grid of tiles, and one with a list of rows beside it.
+  GameObject* view = ui::Make("Scroll", p, {0, 0}, {300, 250}, {520, 420});
   ui::AddImage(view, nullptr, {0.05f, 0.05f, 0.08f, 0.9f});
   auto* scroll = view->AddComponent<ScrollRect>();
   GameObject* content = World::Get().Create("Content", &view->transform());
@@ -251,7 +252,7 @@ void BuildDemo() {
   crt->pivot = {0.5f, 1};
   crt->sizeDelta = {0, 0};
   auto* grid = content->AddComponent<GridLayoutGroup>();
-  grid->cellSize = {180, 180};
+  grid->cellSize = {140, 140};
   grid->spacing = {20, 20};
   grid->padding = {20, 20, 20, 20};
   grid->fitContent = true;
@@ -264,10 +265,35 @@ void BuildDemo() {
     auto* b = cell->AddComponent<Button>();
     const int n = i + 1;
     b->onClick.AddListener([n] { ShowToast("Tile " + std::to_string(n)); });
-    GameObject* icon = ui::Make("Icon", &cell->transform(), {0.5f, 0.5f}, {0, 12}, {96, 96});
+    GameObject* icon = ui::Make("Icon", &cell->transform(), {0.5f, 0.5f}, {0, 12}, {80, 80});
     ui::AddImage(icon, S(icons[i % 6]))->raycastTarget = false;
-    GameObject* num = ui::Make("N", &cell->transform(), {0.5f, 0}, {0, 24}, {160, 36});
+    GameObject* num = ui::Make("N", &cell->transform(), {0.5f, 0}, {0, 20}, {120, 36});
     ui::AddText(num, std::to_string(n), 28, TextAnchor::MiddleCenter, Color::White(), true);
+  }
+
+  GameObject* listView = ui::Make("List", p, {0, 0}, {725, 250}, {270, 420});
+  ui::AddImage(listView, nullptr, {0.05f, 0.05f, 0.08f, 0.9f});
+  auto* listScroll = listView->AddComponent<ScrollRect>();
+  GameObject* rows = World::Get().Create("Content", &listView->transform());
+  auto* rrt = rows->AddComponent<RectTransform>();
+  rrt->anchorMin = {0, 1};
+  rrt->anchorMax = {1, 1};
+  rrt->pivot = {0.5f, 1};
+  rrt->sizeDelta = {0, 0};
+  auto* list = rows->AddComponent<VerticalLayoutGroup>();
+  list->spacing = 8;
+  list->padding = {12, 12, 12, 12};
+  list->fitContent = true;
+  listScroll->content = rrt;
+  for (int i = 0; i < 16; ++i) {
+    GameObject* row = World::Get().Create("Row", &rows->transform());
+    row->AddComponent<RectTransform>()->sizeDelta = {0, 64};
+    ui::AddImage(row, nullptr, i % 2 == 0 ? Color{0.22f, 0.24f, 0.36f, 1} : Color{0.18f, 0.2f, 0.3f, 1});
+    auto* b = row->AddComponent<Button>();
+    const std::string label = "Row " + std::to_string(i + 1);
+    b->onClick.AddListener([label] { ShowToast(label); });
+    GameObject* l = ui::Stretch("Label", &row->transform(), 8);
+    ui::AddText(l, label, 28, TextAnchor::MiddleLeft);
   }
 
   // The joystick's area: the lower left of the screen.
@@ -291,6 +317,11 @@ void BuildDemo() {
 void RegisterDemoScene() {
   RegisterEngineComponents();
   SceneManager::Register("Demo", BuildDemo);
+  SceneManager::Register("DemoDialogs", [] {
+    BuildDemo();
+    ShowToast("A toast: it fades out by itself", 30);
+    ShowAlert("Alert", "A native-style dialog drawn by the engine.\nPress OK to close it.");
+  });
 }
 
 }  // namespace tw

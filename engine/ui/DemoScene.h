@@ -8,6 +8,7 @@ namespace tw {
 /// (an alert, a toast, a beep, a disabled one), a slider, image fills of every kind, rich text
 /// and a scroll view with a grid of tiles on the canvas; and an on-screen joystick in the lower
 /// left. Everything is drawn from a small atlas made in code. Registers the engine components.
+/// "DemoDialogs" is the same page with an alert and a toast already open.
 void RegisterDemoScene();
 
 }  // namespace tw

@@ -2,6 +2,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 
@@ -25,9 +26,13 @@ void Selectable::OnPointerUp(const PointerEvent&) { pressed_ = false; }
 
 Color Selectable::StateColor() const {
   if (!interactable) return disabledColor;
-  if (pressed_ || flashFrames_ > 0) return pressedColor;
+  if (ShowsPressed()) return pressedColor;
   if (IsFocused() && UISystem::FocusVisible()) return selectedColor;
   return normalColor;
+}
+
+void Selectable::ApplyLook() {
+  if (Graphic* g = target()) g->SetStateTint(StateColor());
 }
 
 void Selectable::OnEnable() { UISystem::AddSelectable(this); }
@@ -41,6 +46,17 @@ void Selectable::OnDisable() {
 
 void Button::Press() {
   if (IsInteractable()) onClick.Invoke();
+}
+
+void Button::ApplyLook() {
+  Selectable::ApplyLook();
+  if (pressedSprite == nullptr) return;
+  if (auto* image = dynamic_cast<Image*>(target())) image->SetOverrideSprite(ShowsPressed() ? pressedSprite : nullptr);
+}
+
+void Button::OnDisable() {
+  Selectable::OnDisable();
+  if (auto* image = dynamic_cast<Image*>(target())) image->SetOverrideSprite(nullptr);
 }
 
 void Button::OnSubmit() {

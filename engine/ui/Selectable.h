@@ -45,10 +45,14 @@ class Selectable : public Component, public PointerHandler {
 
   /// The tint for the current state (applied by the UI pass).
   Color StateColor() const;
+  /// Shows the current state on the target graphic (the UI pass calls it every frame).
+  virtual void ApplyLook();
 
  protected:
   void OnEnable() override;
   void OnDisable() override;
+  /// Held by the pointer, or just submitted.
+  bool ShowsPressed() const { return interactable && (pressed_ || flashFrames_ > 0); }
   bool pressed_ = false;
   int flashFrames_ = 0;  ///< frames left of a pressed look after a submit
   friend class UISystem;

@@ -199,9 +199,7 @@ void UISystem::Rebuild() {
   });
   const Rect full{0, 0, Canvas::kWidth, Canvas::kHeight};
   for (Canvas* c : st.roots) Visit(c->gameObject(), full, Xform{}, full, true);
-  for (Selectable* s : st.selectables) {
-    if (Graphic* g = s->target()) g->SetStateTint(s->StateColor());
-  }
+  for (Selectable* s : st.selectables) s->ApplyLook();
 }
 
 int UISystem::RaycastIndex(Vector2 p) {
@@ -368,9 +366,7 @@ void UISystem::ProcessInput() {
       f->OnSubmit();
     }
   }
-  for (Selectable* s : st.selectables) {
-    if (Graphic* g = s->target()) g->SetStateTint(s->StateColor());
-  }
+  for (Selectable* s : st.selectables) s->ApplyLook();
 }
 
 void UISystem::Clear() {

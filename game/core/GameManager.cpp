@@ -73,6 +73,7 @@ void GameManager::GameStart() {
   ResetPlayer();
   SetCharacterAdjust();
   SetMapAdjust();
+  ResetMonsterPool();
   ResetMap();
   if (tw::GameObject* bar = EXPBar.Get()) bar->transform().SetLocalScale({0, 1, 1});
 
@@ -149,6 +150,9 @@ void GameManager::Update() {
       bar->transform().SetLocalScale({p->MaxEXP > 0 ? p->EXP / p->MaxEXP : 0.0f, 1, 1});
     }
   }
+
+  SpawnEnemy();
+  MoveEnemies();
 }
 
 // ---- building the run ----

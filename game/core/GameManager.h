@@ -2,6 +2,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Math.h"
@@ -13,6 +14,8 @@
 #include "engine/scene/Template.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/core/Enemy.h"
+#include "game/core/EnemyData.h"
 #include "game/core/EnemySpawner.h"
 #include "game/core/Player.h"
 #include "game/core/PlayerData.h"
@@ -37,6 +40,10 @@ class GameManager : public tw::Component {
 
   // --- Template settings: data holders and scene objects ---
   tw::Ref<StageData> stageData;
+  /// The named enemy templates the stage schedules name.
+  tw::Ref<EnemyData> enemyData;
+  /// The one generic enemy object the enemy pool is made of.
+  tw::TemplateRef monsterPrefab;
   tw::Ref<PlayerData> playerData;
   tw::Ref<tw::Camera> camera;
   /// Parent of every panel.
@@ -72,7 +79,7 @@ class GameManager : public tw::Component {
   /// Plays the stage music (looping) and the run's sound effects.
   tw::Ref<tw::AudioSource> musicSource;
   tw::Ref<tw::AudioSource> soundSource;
-  TW_SETTINGS(stageData, playerData, camera, uiCanvas, joyStick, playerParent, enemyParent, relicBoxParent,
+  TW_SETTINGS(stageData, enemyData, monsterPrefab, playerData, camera, uiCanvas, joyStick, playerParent, enemyParent, relicBoxParent,
               relicParent, mapTile, EXPBar, timer, levelText, goldText, debugButtonText, debugButton, pauseButton,
               pauseCanvas, upgradeCanvas, relicCanvas, clearPanel, gameoverPanel, mapCenterX, mapCenterY, itemCool,
               musicSource, soundSource)
@@ -100,6 +107,15 @@ class GameManager : public tw::Component {
   /// Half extents of the view less a margin.
   float cameraWidth = 0;
   float cameraHeight = 0;
+
+  // --- Enemies ---
+  /// Size of the enemy pool.
+  static constexpr int MAXENEMY = 600;
+  /// Non-boss enemies farther than this from the holder go straight back to the pool.
+  static constexpr float kRecycleDistance = 20;
+  /// Free enemies, and the active ones in spawning order.
+  std::vector<tw::Ref<Enemy>> spawnPool;
+  std::vector<tw::Ref<Enemy>> monsters;
 
   // --- The run's stat sheet ---
   float projectileSize = 1;
@@ -143,6 +159,24 @@ class GameManager : public tw::Component {
   /// Plays a sound effect of the run by clip name, over whatever else sounds.
   void PlaySound(std::string_view clip);
 
+  /// Spawns what the stage schedule says fell due since the previous frame.
+  void SpawnEnemy();
+  /// One enemy of entry `data` on the ellipse around the player, 7 in 10 ahead of its heading.
+  void Spawn(const tw::GameObject& prefab, const SpawnData& data);
+  /// One group of `number` enemies packed in a hexagon walk on one side of the player, all
+  /// walking in parallel to the far side. Slow members walk at double speed.
+  void SpawnGroup(const tw::GameObject* prefab, const SpawnData& data, int number);
+  /// The enemy step: every active enemy walks (or is pushed back), the nearest one within reach
+  /// sets closestPoint, and non-boss enemies beyond kRecycleDistance return to the pool.
+  void MoveEnemies();
+  /// Returns an enemy to the pool; it counts as killed. A boss leaves a relic box.
+  void MonsterDead(Enemy* e);
+  /// Gems and relic boxes of a dead enemy.
+  void GenerateExp(Enemy* e);
+  void GenerateRelicBox(Enemy* e);
+  /// Empties the enemy pool and makes MAXENEMY fresh inactive enemies under enemyParent.
+  void ResetMonsterPool();
+
   /// The movement direction of the frame from the axes and the joystick: longer than 1 is scaled
   /// to 1 (to (0, 0) when too short to have a direction); 1 or less is kept, so a half-deflected
   /// stick walks at half speed.
@@ -167,6 +201,11 @@ class GameManager : public tw::Component {
   /// Opens a panel under uiCanvas; null when its template is missing.
   tw::GameObject* OpenPanel(const tw::TemplateRef& panel);
   void ReturnToMainMenu();
+
+  /// Takes the first free enemy, activates it and lists it as active; null when none is free.
+  Enemy* TakeEnemy();
+  int PlayerLevel() const;
+  std::vector<Enemy*> farEnemies_;
 
   int shownSeconds_ = -1;
   std::string clockText_;

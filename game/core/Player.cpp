@@ -11,6 +11,7 @@
 #include "game/core/GameManager.h"
 #include "game/profile/CSVReader.h"
 #include "game/profile/DataManager.h"
+#include "game/weapons/Weapon.h"
 
 namespace {
 Player::AchievementUnlocker& Unlocker() {
@@ -91,8 +92,9 @@ int Player::LevelUp() {
 void Player::AddHP(float x) {
   DataManager& dm = DataManager::Instance();
   GameManager* gm = dm.gameManager.Get();
+  const float before = HP;
   if (x >= 0) {
-    dm.healedHP += x;
+    // Booked below, once it is known how much of it lands.
   } else if (invincible) {
     x = 0;
   } else {
@@ -106,11 +108,11 @@ void Player::AddHP(float x) {
     x = std::min(-1.0f, damageGot * x + armor * 0.8f);
   }
   HP = std::max(0.0f, HP + x);
-  if (HP > MaxHP) {
-    // Healing past the top is not counted as healing.
-    dm.healedHP -= HP - MaxHP;
-    HP = MaxHP;
-  }
+  if (HP > MaxHP) HP = MaxHP;
+  // Only healing that lands counts; overhealing does not. Booking the health actually gained,
+  // rather than adding x and taking the excess off again, keeps the rounding of the two steps
+  // from driving the total below zero at full health, where regeneration is called every frame.
+  if (x >= 0 && HP > before) dm.healedHP += HP - before;
   length = MaxHP > 0 ? HP / MaxHP : 0.0f;
   DrawHPBar();
   if (HP == 0 && !dm.debugOn && !dm.playerDead && gm != nullptr) gm->PlayerDied();
@@ -146,6 +148,13 @@ void Player::AddWeapon(const tw::TemplateRef& weaponPrefab) {
     }
   }
   if (weaponDisplays.size() > 3) UnlockAchievement("achievement_hold_4_weapons_at_once");
+  // The weapon's damage record opens now (two-weapon Ult kinds book to their only record), and
+  // the collection learns of the weapon.
+  if (const Weapon* w = weapon->GetComponent<Weapon>()) {
+    DataManager& dm = DataManager::Instance();
+    dm.AddWeapon(w->kind, false);
+    if (!w->weaponName.empty()) dm.Unlock(DataManager::WEAPON_UNLOCK, w->weaponName);
+  }
 }
 
 void Player::UnlockAchievement(const std::string& constant) const {

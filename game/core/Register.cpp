@@ -8,6 +8,8 @@
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
+#include "game/core/Enemy.h"
+#include "game/core/EnemyData.h"
 #include "game/core/EnemySpawner.h"
 #include "game/core/GameManager.h"
 #include "game/core/Player.h"
@@ -16,6 +18,10 @@
 #include "game/core/RunCommandLine.h"
 #include "game/core/SimBot.h"
 #include "game/core/StageData.h"
+#include "game/core/Stage1.h"
+#include "game/core/Stage2.h"
+#include "game/core/Stage3.h"
+#include "game/weapons/Register.h"
 
 namespace {
 
@@ -55,7 +61,12 @@ void RegisterCoreComponents() {
   tw::ComponentRegistry::Add<PlayerData>("PlayerData");
   tw::ComponentRegistry::Add<PlayerEnemyCollider>("PlayerEnemyCollider");
   tw::ComponentRegistry::Add<StageData>("StageData");
-  tw::ComponentRegistry::Add<EnemySpawner>("EnemySpawner");
+  tw::ComponentRegistry::Add<Stage1>("Stage1");
+  tw::ComponentRegistry::Add<Stage2>("Stage2");
+  tw::ComponentRegistry::Add<Stage3>("Stage3");
+  tw::ComponentRegistry::Add<Enemy>("Enemy");
+  tw::ComponentRegistry::Add<EnemyData>("EnemyData");
+  RegisterWeaponComponents();
   tw::ComponentRegistry::Add<SimBot>("SimBot");
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 /// Registers the run's components with the engine's component registry: GameManager, Player,
-/// PlayerData, PlayerEnemyCollider, StageData, EnemySpawner and SimBot.
+/// PlayerData, PlayerEnemyCollider, StageData, the stages, Enemy, EnemyData and SimBot, and the
+/// weapon and projectile components.
 void RegisterCoreComponents();
 
 /// Registers "GameScene" (made from the "GameScene" template, plus the simulator's bot when the

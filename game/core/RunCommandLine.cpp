@@ -6,6 +6,7 @@
 #include "game/core/Player.h"
 #include "game/core/PlayerData.h"
 #include "game/profile/DataManager.h"
+#include "game/weapons/Weapon.h"
 
 namespace {
 CommandLineBot& Bot() {
@@ -79,7 +80,11 @@ void WriteRunSummary(nlohmann::json& out) {
   if (gm != nullptr) {
     if (const Player* p = gm->player.Get()) {
       for (const auto& w : p->weapons) {
-        if (w) weapons.push_back({{"name", w->name()}});
+        const Weapon* weapon = w ? w->GetComponent<Weapon>() : nullptr;
+        if (weapon == nullptr) continue;
+        weapons.push_back({{"kind", static_cast<int>(weapon->kind)},
+                           {"level", weapon->level},
+                           {"upgraded", weapon->upgraded}});
       }
     }
   }

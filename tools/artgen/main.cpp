@@ -1,6 +1,10 @@
 // artgen: turns the pixel-art sources of assets/art into texture atlases and sprites.json.
 //
-//   artgen --src DIR --out DIR [--max-size N] [--preview DIR [--scale N]]
+//   artgen --src DIR --out DIR [--max-size N] [--preview DIR [--scale N]] [--sheet PREFIX FILE.png]
+//   artgen --src DIR --check-tiles
+//
+// --check-tiles reports how well each floor tile set fits together and fails when a seam, a
+// framed border or a hole would show on the laid floor; nothing is written.
 //
 // The output depends only on the sources: files are read in path order, sprites are packed in a
 // fixed order and the JSON keys are sorted, so the same sources give byte-identical files.
@@ -20,6 +24,7 @@
 
 #include "tools/artgen/ArtSource.h"
 #include "tools/artgen/AtlasPacker.h"
+#include "tools/artgen/TileCheck.h"
 
 namespace fs = std::filesystem;
 using tw::artgen::ArtSource;
@@ -71,6 +76,7 @@ int main(int argc, char** argv) {
     fs::path src, out, preview, sheetFile;
     std::string sheetPrefix;
     int maxSize = 2048, scale = 4;
+    bool checkTiles = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -83,12 +89,15 @@ int main(int argc, char** argv) {
             sheetPrefix = next();
             sheetFile = next();
         }
+        else if (a == "--check-tiles") checkTiles = true;
         else {
-            std::fprintf(stderr, "usage: artgen --src DIR --out DIR [--max-size N] [--preview DIR [--scale N]]\n");
+            std::fprintf(stderr,
+                         "usage: artgen --src DIR --out DIR [--max-size N] [--preview DIR [--scale N]] "
+                         "[--sheet PREFIX FILE.png]\n       artgen --src DIR --check-tiles\n");
             return 2;
         }
     }
-    if (src.empty() || out.empty()) {
+    if (src.empty() || (out.empty() && !checkTiles)) {
         std::fprintf(stderr, "artgen: --src and --out are required\n");
         return 2;
     }
@@ -122,6 +131,17 @@ int main(int argc, char** argv) {
     if (!art.errors.empty()) {
         for (const auto& e : art.errors) std::fprintf(stderr, "artgen: %s\n", e.c_str());
         return 1;
+    }
+
+    if (checkTiles) {
+        bool ok = true;
+        for (const auto& r : tw::artgen::CheckTiles(art.sprites, images)) {
+            std::printf("%s: %d tiles, inner step %.1f, worst seam %.1f, worst ring %.1f%s%s -> %s\n", r.set.c_str(),
+                        r.tiles, r.innerStep, r.worstSeam, r.worstRing, r.sameSize ? "" : ", sizes differ",
+                        r.opaque ? "" : ", has holes", r.Seamless() ? "seamless" : "SEAMS SHOW");
+            ok = ok && r.Seamless();
+        }
+        return ok ? 0 : 1;
     }
 
     if (!sheetFile.empty()) {

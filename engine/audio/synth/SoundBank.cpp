@@ -1,6 +1,7 @@
 #include "engine/audio/synth/SoundBank.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <mutex>
 #include <optional>
@@ -20,6 +21,15 @@ struct SoundBank::Entry {
   Song song;
   mutable std::once_flag once;
   mutable Pcm pcm;
+  mutable std::atomic<bool> ready{false};
+
+  const Pcm& Render() const {
+    std::call_once(once, [this] {
+      pcm = music ? RenderSong(song) : RenderSfxClip(sfx);
+      ready.store(true, std::memory_order_release);
+    });
+    return pcm;
+  }
 };
 
 namespace {
@@ -45,6 +55,7 @@ SoundBank::SoundBank() = default;
 SoundBank::~SoundBank() = default;
 
 bool SoundBank::LoadFolder(const std::filesystem::path& dir) {
+  WaitForBackground();
   std::error_code ec;
   std::vector<std::filesystem::path> files;
   for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
@@ -86,6 +97,7 @@ bool SoundBank::LoadFolder(const std::filesystem::path& dir) {
 }
 
 bool SoundBank::LoadDefinitions(const nlohmann::json& file, std::string_view source) {
+  WaitForBackground();
   if (!file.is_object()) {
     LogError("Sound file " + std::string(source) + " must hold an object of named clips (file skipped)");
     return false;
@@ -164,9 +176,42 @@ bool SoundBank::Compile(const std::string& name) {
 const Pcm* SoundBank::Get(std::string_view name) const {
   auto it = entries_.find(name);
   if (it == entries_.end()) return nullptr;
-  const Entry& e = *it->second;
-  std::call_once(e.once, [&e] { e.pcm = e.music ? RenderSong(e.song) : RenderSfxClip(e.sfx); });
-  return &e.pcm;
+  return &it->second->Render();
+}
+
+const Pcm* SoundBank::TryGet(std::string_view name) const {
+  auto it = entries_.find(name);
+  if (it == entries_.end() || !it->second->ready.load(std::memory_order_acquire)) return nullptr;
+  return &it->second->pcm;
+}
+
+void SoundBank::RenderInBackground(const std::vector<std::string>& first) const {
+  if (worker_.joinable()) return;
+  // The work list is made here, on the loading thread; the worker only reads entries.
+  std::vector<const Entry*> order;
+  auto add = [&order](const Entry* e) {
+    if (!e->ready.load(std::memory_order_acquire) && std::find(order.begin(), order.end(), e) == order.end()) {
+      order.push_back(e);
+    }
+  };
+  for (const std::string& name : first) {
+    if (auto it = entries_.find(name); it != entries_.end()) add(it->second.get());
+  }
+  for (const bool music : {false, true}) {
+    for (const auto& [name, entry] : entries_) {
+      if (entry->music == music) add(entry.get());
+    }
+  }
+  worker_ = std::jthread([order = std::move(order)](std::stop_token stop) {
+    for (const Entry* e : order) {
+      if (stop.stop_requested()) return;
+      e->Render();
+    }
+  });
+}
+
+void SoundBank::WaitForBackground() const {
+  if (worker_.joinable()) worker_.join();
 }
 
 bool SoundBank::IsMusic(std::string_view name) const {
@@ -188,6 +233,7 @@ bool SoundBank::ExportAll(const std::filesystem::path& dir) const {
     LogError("Sound export folder " + dir.string() + " cannot be made: " + ec.message());
     return false;
   }
+  RenderInBackground();
   bool ok = true;
   for (const auto& [name, entry] : entries_) {
     ok = WriteWav(dir / (name + ".wav"), *Get(name)) && ok;

@@ -47,6 +47,8 @@ bool SdlAudioDevice::Open() {
   rate_ = freq;
   channels_ = ch;
   format_ = fmt;
+  // The mixer marks a paused channel with the tick count, so a pause at tick 0 would not hold.
+  while (SDL_GetTicks64() == 0) SDL_Delay(1);
   Mix_AllocateChannels(32);
   owner_.assign(32, 0);
   open_ = true;

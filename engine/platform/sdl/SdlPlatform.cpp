@@ -89,6 +89,8 @@ bool SdlPlatform::Open(const SdlOptions& o) {
     Close();
     return false;
   }
+  // Some GL drivers default to waiting for the display whatever the flags asked for.
+  SDL_RenderSetVSync(renderer_, o.vsync ? 1 : 0);
   drawer_ = std::make_unique<SdlRenderer>(renderer_);
   if (o.audio) {
     audio_ = std::make_unique<SdlAudioDevice>();
@@ -136,6 +138,7 @@ Vector2 SdlPlatform::WindowToCanvas(float x, float y) const {
   SDL_GetRendererOutputSize(renderer_, &pw, &ph);
   const float kx = static_cast<float>(pw) / static_cast<float>(std::max(1, ww));
   const float ky = static_cast<float>(ph) / static_cast<float>(std::max(1, wh));
+  drawer_->RefreshViewport();
   return drawer_->PixelToCanvas(x * kx, y * ky);
 }
 
@@ -341,6 +344,8 @@ int RunWindowed(const std::string& scene, const SdlOptions& options) {
   }
   SceneManager::LoadScene(scene);
   const int code = Engine::Run();
+  // Closing the window is how a desktop player leaves; what the game wrote must not be lost.
+  if (PlayerPrefs::IsOpen()) PlayerPrefs::Save();
   Engine::Reset();
   Engine::SetPlatform(nullptr);
   return code;

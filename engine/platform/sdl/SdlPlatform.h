@@ -108,7 +108,8 @@ bool RenderShot(const std::string& scene, int frames, int width, int height, con
 std::string DefaultProfileDir();
 
 /// Opens a window (per `options`), loads `scene` and runs until the window is closed or the
-/// game quits. Returns the exit code (1 when no window could be opened).
+/// game quits, then saves the preference store. Returns the exit code (1 when no window could be
+/// opened).
 int RunWindowed(const std::string& scene, const SdlOptions& options = {});
 
 }  // namespace tw

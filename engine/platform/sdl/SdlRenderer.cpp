@@ -236,12 +236,16 @@ void SdlRenderer::SetClip(const Rect& clip) {
   clip_ = clip;
 }
 
-void SdlRenderer::DrawFrame() {
+void SdlRenderer::RefreshViewport() {
   int w = 1, h = 1;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
-  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  const float fw = static_cast<float>(std::max(1, w)), fh = static_cast<float>(std::max(1, h));
   const float vw = std::min(fw, fh * 16.0f / 9.0f), vh = vw * 9.0f / 16.0f;
   viewport_ = {std::floor((fw - vw) / 2), std::floor((fh - vh) / 2), vw, vh};
+}
+
+void SdlRenderer::DrawFrame() {
+  RefreshViewport();
   batches_ = 0;
   batchTexture_ = nullptr;
   SDL_RenderSetClipRect(renderer_, nullptr);

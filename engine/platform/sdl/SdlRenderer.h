@@ -72,6 +72,9 @@ class SdlRenderer {
   void DrawFrame();
   /// The 16:9 area of the output the canvas fills, in output pixels.
   SDL_FRect Viewport() const;
+  /// Fits the viewport to the output's size now (drawing does it every frame; input that
+  /// arrives before the first frame or after a resize needs it sooner).
+  void RefreshViewport();
   /// Output pixel to canvas units (origin bottom-left, y up).
   Vector2 PixelToCanvas(float x, float y) const;
   SDL_Renderer* sdl() const { return renderer_; }

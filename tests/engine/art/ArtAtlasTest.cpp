@@ -99,7 +99,7 @@ TEST_F(ArtAtlas, EveryNamedSpriteExists) {
     }
     for (const auto& r : kRelics) need.push_back("Icon/Relic/" + r);
     for (const char* st : {"Stage1", "Stage2", "Stage3"}) {
-        for (int i = 0; i < 6; ++i) need.push_back(std::string("Tile/") + st + "/" + std::to_string(i));
+        for (int i = 0; i < 8; ++i) need.push_back(std::string("Tile/") + st + "/" + std::to_string(i));
     }
     for (const auto& n : need) EXPECT_TRUE(HasSprite(n)) << n;
 }
@@ -233,6 +233,54 @@ TEST(Artgen, VariantsRecolourOutlineAndDropTheAbstractBase) {
     EXPECT_EQ(doc["animations"]["Blue/Walk"]["fps"], 5);
     fs::remove_all(src);
     fs::remove_all(out);
+}
+
+int CheckTiles(const fs::path& src, std::string* report = nullptr) {
+    fs::path log = TempDir("tilelog") / "out.txt";
+    std::string cmd = std::string("\"") + TW_ARTGEN_PATH + "\" --src \"" + src.string() + "\" --check-tiles > \"" +
+                      log.string() + "\" 2>&1";
+    const int rc = std::system(cmd.c_str());
+    if (report != nullptr) *report = ReadAll(log);
+    fs::remove_all(log.parent_path());
+    return rc;
+}
+
+TEST(Artgen, TheThreeStageFloorsTileWithoutSeams) {
+    std::string report;
+    EXPECT_EQ(CheckTiles(fs::path(TW_ASSET_DIR) / "art", &report), 0) << report;
+    for (const char* st : {"Stage1: 8 tiles", "Stage2: 8 tiles", "Stage3: 8 tiles"}) {
+        EXPECT_NE(report.find(st), std::string::npos) << report;
+    }
+}
+
+TEST(Artgen, TheSeamCheckCatchesFramesHolesAndMismatchedSizes) {
+    // Two tiles of speckled ground; the cases spoil the second one.
+    const std::string ground = "grid a\nggGgggGgg\ngGggggggG\ngggGggGgg\nGgggGgggg\nggggggGgg\ngGgggGggg\n"
+                               "ggGggggGg\nGgggggggg\nggggGgGgg\nend\n";
+    struct Case {
+        const char* what;
+        const char* second;
+        bool seamless;
+    };
+    const Case cases[] = {
+        {"plain speckle", "grid b\ngGggggGgg\nggggGgggg\nGgggggGgg\ngggGggggG\nggGggggGg\nGgggggggg\n"
+                          "ggggGgggg\ngGgggggGg\ngggGggggg\nend\n", true},
+        {"dark frame", "grid b\nkkkkkkkkk\nkgGggggGk\nkggGggggk\nkGgggggGk\nkggggGggk\nkgGgggggk\n"
+                       "kgggGgggk\nkGgggggGk\nkkkkkkkkk\nend\n", false},
+        {"hole", "grid b\ngGggggGgg\nggggGgggg\nGggg.gGgg\ngggGggggG\nggGggggGg\nGgggggggg\n"
+                 "ggggGgggg\ngGgggggGg\ngggGggggg\nend\n", false},
+        {"other size", "grid b\ngGgggg\nggggGg\nGggggg\nend\n", false},
+    };
+    for (const auto& c : cases) {
+        fs::path src = TempDir("tiles");
+        std::ofstream(src / "palette.txt") << "palette base\nk 1a1423\ng 5a9a3a\nG 6aac48\nend\n";
+        std::ofstream(src / "tiles.txt") << ground << c.second
+                                         << "set outline none\nsprite Tile/T/0\nlayer a\nend\n"
+                                            "sprite Tile/T/1\nlayer b\nend\n";
+        std::string report;
+        EXPECT_EQ(CheckTiles(src, &report) == 0, c.seamless) << c.what << ": " << report;
+        fs::remove_all(src);
+    }
 }
 
 TEST(Artgen, BadSourcesFailTheBuild) {

@@ -93,6 +93,22 @@ TEST_F(SceneManagerTest, AsyncLoadClimbsToNinetyHoldsThereAndSwapsWhenReleased) 
   EXPECT_EQ(World::Get().ObjectCount(), 1u) << "the scene is built once";
 }
 
+TEST_F(SceneManagerTest, BackgroundLoadFallingDueWithALoadOfTheSameFrameWaitsItsTurn) {
+  auto op = SceneManager::LoadSceneAsync("Game");
+  Frames(2);
+  // Asked for before the background load's last step runs in the next frame.
+  SceneManager::LoadScene("Menu");
+  Frames(1);
+  EXPECT_EQ(SceneManager::ActiveScene(), "Menu");
+  EXPECT_EQ(World::Get().Find("GameRoot"), nullptr);
+  EXPECT_FALSE(op->isDone);
+  Frames(1);
+  EXPECT_TRUE(op->isDone);
+  EXPECT_EQ(SceneManager::ActiveScene(), "Game");
+  EXPECT_EQ(World::Get().Find("MenuRoot"), nullptr);
+  EXPECT_EQ(World::Get().ObjectCount(), 1u) << "one scene at a time, never two built together";
+}
+
 TEST_F(SceneManagerTest, AsyncLoadWithoutStepsSwapsAtTheEndOfTheFirstFrame) {
   auto op = SceneManager::LoadSceneAsync("Menu");
   EXPECT_FALSE(op->isDone);

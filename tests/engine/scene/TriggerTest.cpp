@@ -132,13 +132,68 @@ TEST_F(TriggerTest, SeveralContactsOfOneFrameAreDeliveredOneAfterAnother) {
   EXPECT_EQ(trace.size(), 6u) << "N, E and S are 1.13 apart from one another: no contact";
 }
 
-TEST_F(TriggerTest, ContactBeganThisFrameIsDeliveredEvenIfAnEarlierOneDisabledTheCollider) {
+// What an earlier contact of the frame does to a collider decides whether its later contacts of
+// the same frame are still told: a hit that kills must not be followed by a second death.
+enum class Then { Disable, DisableAndEnable, DestroyObject };
+
+struct SwitchCase {
+  const char* name;
+  Then then;
+};
+
+class TriggerSwitchedOffTest : public TriggerTest, public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(TriggerSwitchedOffTest, ColliderSwitchedOffByAnEarlierContactHearsNoMoreThisFrame) {
+  // Hub meets N first (lower ids first); N's callback then acts on Hub's collider.
+  GameObject* hub = Body("Hub", {0, 0});
+  GameObject* n = Body("N", {0, 0.8f});
+  Body("E", {0.8f, 0});
+  class Act : public Component {
+   public:
+    CircleCollider* target = nullptr;
+    Then then = Then::Disable;
+
+   protected:
+    void OnTriggerEnter(CircleCollider&) override {
+      if (target == nullptr) return;
+      if (then == Then::DestroyObject) {
+        Destroy(&target->gameObject());
+      } else {
+        target->SetEnabled(false);
+        if (then == Then::DisableAndEnable) target->SetEnabled(true);
+      }
+      target = nullptr;
+    }
+  };
+  auto* act = n->AddComponent<Act>();
+  act->target = Collider(hub);
+  act->then = GetParam().then;
+  Frames(1);
+  EXPECT_THAT(TakeTrace(), UnorderedElementsAre("Hub<-N", "N<-Hub"))
+      << "E's contact with Hub is not told to either side";
+  Frames(1);
+  const std::vector<std::string> next = TakeTrace();
+  if (GetParam().then == Then::DisableAndEnable) {
+    EXPECT_THAT(next, UnorderedElementsAre("Hub<-N", "N<-Hub", "Hub<-E", "E<-Hub"))
+        << "switched on again: every overlap it has is a new contact on the next frame";
+  } else {
+    EXPECT_THAT(next, IsEmpty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TriggerSwitchedOffTest,
+                         ::testing::Values(SwitchCase{"Disabled", Then::Disable},
+                                           SwitchCase{"DisabledAndEnabledAgain", Then::DisableAndEnable},
+                                           SwitchCase{"ObjectDestroyed", Then::DestroyObject}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TriggerTest, FirstSideSwitchingTheSecondOffKeepsTheSecondFromHearingOfIt) {
   GameObject* hub = Body("Hub", {0, 0});
   hub->GetComponent<Toucher>()->disableOtherOnContact = true;
   Body("N", {0, 0.8f});
   Body("E", {0.8f, 0});
   Frames(1);
-  EXPECT_THAT(TakeTrace(), UnorderedElementsAre("Hub<-N", "N<-Hub", "Hub<-E", "E<-Hub"));
+  EXPECT_THAT(TakeTrace(), UnorderedElementsAre("Hub<-N", "Hub<-E"));
 }
 
 // A collider swapped by a contact must not take over the slot's remaining contacts this frame.
@@ -172,7 +227,10 @@ TEST_F(TriggerTest, ContactsGoToTheCollidersThatMadeThemEvenIfSlotsAreReusedMean
   sw->disable = Collider(v);
   sw->enable = Collider(t);
   Frames(1);
-  EXPECT_THAT(TakeTrace(), UnorderedElementsAre("P<-Q", "Q<-P", "R<-V", "V<-R"));
+  EXPECT_THAT(TakeTrace(), UnorderedElementsAre("P<-Q", "Q<-P"))
+      << "V was switched off before its contact came up, and T must not inherit it";
+  Frames(1);
+  EXPECT_THAT(TakeTrace(), IsEmpty());
 }
 
 struct ScaleCase {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <grp.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -503,20 +505,57 @@ TEST_F(PreferenceStoreTest, ParentIsARegularFileSoTheStoreLivesInMemory) {
   EXPECT_EQ(ReadBytes(dir_ / "not-a-folder"), "x");
 }
 
+// True when this process can create a file in `dir` despite its permission bits (root can).
+bool WritesThroughPermissions(const fs::path& dir) {
+  const fs::path probe = dir / "probe";
+  const int fd = ::open(probe.c_str(), O_CREAT | O_WRONLY, 0644);
+  if (fd < 0) return false;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
+}
+
+// Root writes through permission bits, so for root the check runs in a child process that has
+// given up its privileges (to the "nobody" user); its failures are reported on the shared output
+// and turn into its exit status. Returns false when the privileges could not be dropped.
+bool RunUnprivileged(const std::function<void()>& check) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(77);
+    check();
+    std::fflush(nullptr);
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+    ADD_FAILURE() << "the unprivileged check did not end normally";
+    return true;
+  }
+  if (WEXITSTATUS(status) == 77) return false;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the unprivileged check failed; see its output above";
+  return true;
+}
+
+// Runs `check` as a user that the permission bits hold back, or skips the test if there is none.
+#define TW_RUN_HELD_BACK_BY_PERMISSIONS(dir, check)                                       \
+  do {                                                                                    \
+    if (!WritesThroughPermissions(dir)) {                                                 \
+      check();                                                                            \
+    } else if (!RunUnprivileged(check)) {                                                 \
+      GTEST_SKIP() << "permission bits do not hold this user back and it cannot drop to " \
+                      "an unprivileged one";                                              \
+    }                                                                                     \
+  } while (false)
+
 TEST_F(PreferenceStoreTest, ReadOnlyFolderSoTheStoreLivesInMemory) {
   const fs::path locked = dir_ / "locked";
   fs::create_directories(locked);
+  fs::permissions(dir_, fs::perms(0755));
   fs::permissions(locked, fs::perms(0555));
-  const fs::path probe = locked / "probe";
-  const int fd = ::open(probe.c_str(), O_CREAT | O_WRONLY, 0644);
-  if (fd >= 0) {
-    ::close(fd);
-    ::unlink(probe.c_str());
-    fs::permissions(locked, fs::perms::owner_all, fs::perm_options::add);
-    GTEST_SKIP() << "this user writes through folder permissions (root); the parent-is-a-file "
-                    "test covers the unwritable case";
-  }
-  ExpectWorksInMemory(locked / "profile.db");
+  TW_RUN_HELD_BACK_BY_PERMISSIONS(locked, [&] { ExpectWorksInMemory(locked / "profile.db"); });
   fs::permissions(locked, fs::perms::owner_all, fs::perm_options::add);
 }
 
@@ -528,20 +567,17 @@ TEST_F(PreferenceStoreTest, ReadOnlyFileKeepsServingReadsButCannotSave) {
   }
   fs::permissions(db_, fs::perms(0444));
   fs::permissions(dir_, fs::perms(0555));
-  const fs::path probe = dir_ / "probe";
-  const int fd = ::open(probe.c_str(), O_CREAT | O_WRONLY, 0644);
-  if (fd >= 0) {
-    ::close(fd);
-    ::unlink(probe.c_str());
-    GTEST_SKIP() << "this user writes through file permissions (root)";
-  }
-  LogCapture log;
-  PreferenceStore store(db_);
-  EXPECT_EQ(store.GetInt("gold", -1), 120);
-  store.SetInt("gold", 5);
-  EXPECT_FALSE(store.Save());
-  EXPECT_TRUE(log.HasError(db_.string()));
-  EXPECT_EQ(store.GetInt("gold", -1), 5);
+  TW_RUN_HELD_BACK_BY_PERMISSIONS(dir_, [&] {
+    LogCapture log;
+    PreferenceStore store(db_);
+    EXPECT_EQ(store.GetInt("gold", -1), 120);
+    store.SetInt("gold", 5);
+    EXPECT_FALSE(store.Save());
+    EXPECT_TRUE(log.HasError(db_.string())) << log.Errors();
+    EXPECT_EQ(store.GetInt("gold", -1), 5);
+    EXPECT_TRUE(EntriesStartingWith(dir_, "profile.db.corrupt-").empty())
+        << "a readable file is the player's data, not a bad file";
+  });
 }
 
 // A child process writes and saves one value after another, telling the parent through a pipe

@@ -140,6 +140,56 @@ TEST_F(SoundBankTest, ConcurrentRequestsShareOneRendering) {
   }
 }
 
+TEST_F(SoundBankTest, BackgroundRenderMakesEveryClipReadyWithTheSameSamples) {
+  const auto defs = nlohmann::json::parse(std::string(R"({"tune": )") + kTune + R"(, "blip": )" + kBlip +
+                                          R"(, "high": {"like": "blip", "frequency": 1760}})");
+  SoundBank bank;
+  ASSERT_TRUE(bank.LoadDefinitions(defs, "inline"));
+  EXPECT_EQ(bank.TryGet("tune"), nullptr);  // asking does not render
+  bank.RenderInBackground({"tune", "nothing-by-this-name"});
+  const Pcm* blip = bank.Get("blip");  // rendered here or waited for, never twice
+  bank.WaitForBackground();
+  SoundBank plain;
+  ASSERT_TRUE(plain.LoadDefinitions(defs, "inline"));
+  for (const std::string& name : bank.Names()) {
+    SCOPED_TRACE(name);
+    const Pcm* ready = bank.TryGet(name);
+    ASSERT_NE(ready, nullptr);
+    EXPECT_EQ(ready, bank.Get(name));
+    EXPECT_EQ(ready->samples, plain.Get(name)->samples);
+  }
+  EXPECT_EQ(blip, bank.TryGet("blip"));
+  EXPECT_EQ(bank.TryGet("nothing-by-this-name"), nullptr);
+}
+
+TEST_F(SoundBankTest, LoadingMoreWaitsForTheWorkerAndALaterRenderPicksUpTheNewClips) {
+  SoundBank bank;
+  ASSERT_TRUE(bank.LoadDefinitions(nlohmann::json::parse(std::string(R"({"tune": )") + kTune + "}"), "a"));
+  bank.RenderInBackground();
+  ASSERT_TRUE(bank.LoadDefinitions(nlohmann::json::parse(std::string(R"({"blip": )") + kBlip + "}"), "b"));
+  EXPECT_NE(bank.TryGet("tune"), nullptr);
+  EXPECT_EQ(bank.TryGet("blip"), nullptr);
+  bank.RenderInBackground();
+  bank.WaitForBackground();
+  EXPECT_NE(bank.TryGet("blip"), nullptr);
+}
+
+TEST_F(SoundBankTest, ABankDestroyedMidRenderStopsItsWorker) {
+  // Long songs, so the worker is still busy when the bank goes away.
+  nlohmann::json defs = nlohmann::json::object();
+  for (int i = 0; i < 6; ++i) {
+    auto song = nlohmann::json::parse(kTune);
+    song["order"] = nlohmann::json::array();
+    for (int k = 0; k < 40; ++k) song["order"].push_back({{"lead", "a"}});
+    defs["song" + std::to_string(i)] = song;
+  }
+  for (int round = 0; round < 3; ++round) {
+    SoundBank bank;
+    ASSERT_TRUE(bank.LoadDefinitions(defs, "inline"));
+    bank.RenderInBackground();
+  }
+}
+
 TEST_F(SoundBankTest, ExportWritesEveryClipAsWav) {
   SoundBank bank;
   ASSERT_TRUE(bank.LoadDefinitions(

@@ -1,0 +1,159 @@
+#include "game/weapons/Weapon.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/scene/GameObject.h"
+#include "game/core/GameManager.h"
+#include "game/profile/DataManager.h"
+#include "game/weapons/Projectile.h"
+#include "game/weapons/WeaponAudioClip.h"
+
+namespace {
+constexpr const char* kKindNames[] = {"Whip",        "CircleLightning", "Dagger",        "Sickle",
+                                      "Scythe",      "ButterflyBlade",  "MusicNote",     "Bomb",
+                                      "WoodenCross", "XCross",          "GoldenStar",    "Lightning",
+                                      "Tornado",     "Eyes",            "FireBoomerang", "ReflectingSpear",
+                                      "ShotGun",     "FairyExplosion",  "Last"};
+constexpr int kKindCount = static_cast<int>(sizeof kKindNames / sizeof kKindNames[0]);
+
+void RemoveFrom(std::vector<tw::Ref<tw::GameObject>>& list, const tw::GameObject* obj) {
+  const auto it = std::find_if(list.begin(), list.end(), [obj](const tw::Ref<tw::GameObject>& r) { return r == obj; });
+  if (it != list.end()) list.erase(it);
+}
+bool Contains(const std::vector<tw::Ref<tw::GameObject>>& list, const tw::GameObject* obj) {
+  return std::any_of(list.begin(), list.end(), [obj](const tw::Ref<tw::GameObject>& r) { return r == obj; });
+}
+}  // namespace
+
+void from_json(const nlohmann::json& j, WeaponKind& kind) {
+  if (j.is_number_integer()) {
+    const int v = j.get<int>();
+    if (v < -1 || v >= kKindCount) throw std::invalid_argument("no weapon kind " + std::to_string(v));
+    kind = static_cast<WeaponKind>(v);
+    return;
+  }
+  const std::string name = j.get<std::string>();
+  if (name == "Nothing") {
+    kind = WeaponKind::Nothing;
+    return;
+  }
+  for (int i = 0; i < kKindCount; ++i) {
+    if (name == kKindNames[i]) {
+      kind = static_cast<WeaponKind>(i);
+      return;
+    }
+  }
+  throw std::invalid_argument("no weapon kind \"" + name + "\"");
+}
+
+void to_json(nlohmann::json& j, WeaponKind kind) {
+  const int v = static_cast<int>(kind);
+  j = v >= 0 && v < kKindCount ? nlohmann::json(kKindNames[v]) : nlohmann::json("Nothing");
+}
+
+GameManager* Weapon::Run() { return DataManager::Instance().gameManager.Get(); }
+
+WeaponAudioClip* Weapon::audioClip() const {
+  if (!audioLooked_) {
+    audio_ = gameObject().GetComponent<WeaponAudioClip>();
+    audioLooked_ = true;
+  }
+  return audio_;
+}
+
+void Weapon::InitializeSpawnPool(int n) {
+  projectiles.clear();
+  normalSpawnPool.clear();
+  ultSpawnPool.clear();
+  projectiles.reserve(static_cast<size_t>(2 * n));
+  normalSpawnPool.reserve(static_cast<size_t>(n));
+  ultSpawnPool.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    if (tw::GameObject* o = tw::Templates::Instantiate(normalProjectilePrefab, &transform())) {
+      o->SetActive(false);
+      normalSpawnPool.emplace_back(o);
+    }
+    if (tw::GameObject* o = tw::Templates::Instantiate(ultProjectilePrefab, &transform())) {
+      o->SetActive(false);
+      ultSpawnPool.emplace_back(o);
+    }
+  }
+}
+
+tw::GameObject* Weapon::ActivateProjectile(float _duration, Weapon* manager) {
+  const GameManager* gm = Run();
+  const float coolAdjust = gm != nullptr ? gm->coolAdjust : 1.0f;
+  const int statNumber = gm != nullptr ? gm->projectileNumber : 0;
+  const float statSize = gm != nullptr ? gm->projectileSize : 1.0f;
+  const float statSpeed = gm != nullptr ? gm->projectileSpeed : 1.0f;
+  const float statDuration = gm != nullptr ? gm->projectileDuration : 1.0f;
+
+  cool = originCool * coolAdjust;
+  projectileNumber = originProjectileNumber + statNumber;
+
+  std::vector<tw::Ref<tw::GameObject>>& pool = upgraded ? ultSpawnPool : normalSpawnPool;
+  tw::GameObject* obj = nullptr;
+  while (!pool.empty() && obj == nullptr) {
+    obj = pool.front().Get();
+    if (obj == nullptr) pool.erase(pool.begin());  // gone with its scene; never handed out again
+  }
+  if (obj == nullptr) return nullptr;
+  Projectile* p = obj->GetComponent<Projectile>();
+
+  tw::Transform& t = obj->transform();
+  t.SetParent(&transform(), false);
+  t.SetLocalPosition({0, 0, 0});
+  const float scale = statSize * area;
+  t.SetLocalScale({scale, scale, scale});
+  obj->SetActive(true);
+  if (p != nullptr) {
+    int pen = p->originPenetrate;
+    if (pen != 0) pen += penetrateAdjust;  // 0 is unlimited and stays so
+    p->penetrate = pen;
+    p->chain = p->originChain;
+    p->speed = p->originSpeed * statSpeed * projectileSpeed;
+    p->Activate(statDuration * _duration, manager);
+  }
+  pool.erase(pool.begin());
+  projectiles.emplace_back(obj);
+  if (!isProjectileFollowCharacter) t.SetParent(nullptr, true);
+  return obj;
+}
+
+void Weapon::DeactivateProjectile(tw::GameObject* obj) {
+  if (obj == nullptr) return;
+  RemoveFrom(projectiles, obj);
+  obj->transform().SetParent(&transform(), true);
+  const Projectile* p = obj->GetComponent<Projectile>();
+  std::vector<tw::Ref<tw::GameObject>>& pool = p != nullptr && p->upgraded ? ultSpawnPool : normalSpawnPool;
+  if (!Contains(pool, obj)) pool.emplace_back(obj);
+}
+
+void Weapon::DeactivateProjectile(Projectile* obj) {
+  if (obj != nullptr) DeactivateProjectile(&obj->gameObject());
+}
+
+void Weapon::ChainAction(Projectile&, tw::Vector2) {}
+
+int Weapon::LevelUp() { return ++level; }
+
+void Weapon::Upgrade() {
+  // Returned to the pool, they keep flying and end on their own timers.
+  for (size_t i = projectiles.size(); i-- > 0;) {
+    if (i < projectiles.size()) DeactivateProjectile(projectiles[i].Get());
+  }
+  upgraded = true;
+}
+
+void Weapon::AreaUpdate(float delta) { area += delta; }
+void Weapon::DamageUpdate(float delta) { damageAdjust += delta; }
+void Weapon::ProjectileNumberUpdate(int delta) { originProjectileNumber += delta; }
+void Weapon::ActivateCoolTimeUpdate(float delta) { originCool += delta; }
+void Weapon::ProjectileCoolTimeUpdate() {}
+void Weapon::PenetrationUpdate(int delta) { penetrateAdjust += delta; }
+void Weapon::ProjectileDurationAdjust(float delta) { duration += delta; }
+void Weapon::CriticalUpdate() {}
+void Weapon::ProjectileSpeedUpdate(float delta) { projectileSpeed += delta; }
+
+void Weapon::OnDestroy() { CancelInvoke(); }

@@ -1,0 +1,116 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Math.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Settings.h"
+#include "engine/scene/Template.h"
+#include "game/profile/GameKinds.h"
+
+class GameManager;
+class Projectile;
+class WeaponAudioClip;
+
+/// Weapon kinds in templates are written by name ("Whip"); a plain number is read too.
+void from_json(const nlohmann::json& j, WeaponKind& kind);
+void to_json(nlohmann::json& j, WeaponKind kind);
+
+/// Base of every weapon the player holds: a component on the weapon's own object, a child of the
+/// player's holder. It fires by itself on an activation cycle of game-time scheduled calls,
+/// hands out projectiles from two fixed pools (normal and Ult) that it builds once, and grows
+/// through level-ups. Its own numbers combine with the run's stat sheet at every hand-out.
+///
+/// Behaviours derive from it: they build the pools (InitializeSpawnPool), schedule the first
+/// Activate, and say in Activate what one activation fires.
+class Weapon : public tw::Component {
+ public:
+  int MaxLevel = 7;
+  /// The weapon's code ("Whip"); builds its localisation terms and keys.
+  std::string weaponName;
+  const tw::Sprite* weaponIcon = nullptr;
+  const tw::Sprite* weaponIconUpgraded = nullptr;
+  tw::TemplateRef normalProjectilePrefab;
+  tw::TemplateRef ultProjectilePrefab;
+  bool upgraded = false;
+  int level = 1;
+  /// Knock-back chance factor of this weapon's hits.
+  float knuckBack = 0.5f;
+  /// Handed out and not yet returned; idle normal and Ult projectiles.
+  std::vector<tw::Ref<tw::GameObject>> projectiles;
+  std::vector<tw::Ref<tw::GameObject>> normalSpawnPool;
+  std::vector<tw::Ref<tw::GameObject>> ultSpawnPool;
+  float size = 1;
+  /// Base cool-down and the effective one (recomputed at every hand-out).
+  float originCool = 3;
+  float cool = 3;
+  /// Base projectile lifetime; an activation re-arms the cycle only while it is above 0.
+  float duration = 2;
+  /// Projectile scale factor.
+  float area = 1;
+  int originProjectileNumber = 1;
+  int projectileNumber = 1;
+  int penetrateAdjust = 0;
+  float projectileSpeed = 1;
+  /// Flat damage added to every damage roll of this weapon's projectiles.
+  float damageAdjust = 0;
+  /// True: projectiles stay children of the weapon and move with the player. False: they are
+  /// detached into the world at hand-out.
+  bool isProjectileFollowCharacter = true;
+  WeaponKind kind = WeaponKind::Nothing;
+  std::vector<std::string> upgradeDescription;
+  std::string ultDescription;
+  TW_SETTINGS(MaxLevel, weaponName, weaponIcon, weaponIconUpgraded, normalProjectilePrefab, ultProjectilePrefab,
+              upgraded, level, knuckBack, size, originCool, cool, duration, area, originProjectileNumber,
+              projectileNumber, penetrateAdjust, projectileSpeed, damageAdjust, isProjectileFollowCharacter, kind,
+              upgradeDescription, ultDescription)
+
+  /// One activation; it re-arms itself after `cool` while `duration` > 0.
+  virtual void Activate() = 0;
+  /// Stops the cycle.
+  virtual void Deactivate() = 0;
+  /// A projectile's hit or explosion still carries a chain count; chaining weapons answer.
+  virtual void ChainAction(Projectile& obj, tw::Vector2 position);
+  /// One level taken; returns the new level.
+  virtual int LevelUp();
+  /// Evolves in place: projectiles in flight finish on their own, later hand-outs are Ult.
+  virtual void Upgrade();
+  virtual void AreaUpdate(float delta);
+  virtual void DamageUpdate(float delta);
+  virtual void ProjectileNumberUpdate(int delta);
+  virtual void ActivateCoolTimeUpdate(float delta);
+  virtual void ProjectileCoolTimeUpdate();
+  virtual void PenetrationUpdate(int delta);
+  virtual void ProjectileDurationAdjust(float delta);
+  virtual void CriticalUpdate();
+  virtual void ProjectileSpeedUpdate(float delta);
+
+  /// Hands out one projectile with lifetime `_duration` (before the run's duration factor):
+  /// refreshes `cool` and `projectileNumber` from the stat sheet, takes the front of the pool of
+  /// the current form, places it at the weapon, scales it, sets its penetration, chain and speed,
+  /// activates it and, unless projectiles follow the character, detaches it into the world.
+  /// Null when the pool is empty (the refresh still happens).
+  tw::GameObject* ActivateProjectile(float _duration, Weapon* manager);
+  /// Takes a projectile back into the pool its own form belongs to (it stays as active as it
+  /// is). One not handed out goes into its pool unless it is already there.
+  void DeactivateProjectile(tw::GameObject* obj);
+  void DeactivateProjectile(Projectile* obj);
+
+  /// The WeaponAudioClip on this object, or null.
+  WeaponAudioClip* audioClip() const;
+
+ protected:
+  /// Makes `n` normal and `n` Ult projectiles, inactive children of the weapon. Pools never grow.
+  void InitializeSpawnPool(int n);
+  /// The running GameManager, or null outside a run.
+  static GameManager* Run();
+  void OnDestroy() override;
+
+ private:
+  mutable WeaponAudioClip* audio_ = nullptr;
+  mutable bool audioLooked_ = false;
+};
