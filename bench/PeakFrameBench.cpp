@@ -12,6 +12,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/render/Register.h"
 #include "engine/scene/SceneManager.h"
@@ -89,6 +90,7 @@ void BM_PeakFrameSimulate(benchmark::State& state) {
   for (int i = 0; i < 900; ++i) step();
   for (auto _ : state) step();
   state.counters["enemies"] = static_cast<double>(gm->monsters.size());
+  state.counters["pairs"] = static_cast<double>(tw::Physics::Get().PairCount());
 
   tw::Engine::Reset();
   tw::Engine::SetPlatform(nullptr);
