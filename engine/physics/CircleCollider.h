@@ -11,10 +11,18 @@ namespace tw {
 /// so enabling it again makes every overlap it still has a new contact.
 class CircleCollider : public Component {
  public:
+  CircleCollider();
+  ~CircleCollider() override;
+
   float radius = 0.5f;
   Vector2 offset;
   bool isTrigger = true;
-  TW_SETTINGS(radius, offset, isTrigger)
+  /// Its collision layer, 0 to 31; 0 is "Default". It only ever pairs with colliders on layers
+  /// that its layer meets (Physics::IgnoreLayerCollision); by default every layer meets every
+  /// layer. A value outside 0 to 31 pairs with nothing. In templates a number or a layer's name
+  /// (Physics::SetLayerName); a bad one is logged and leaves the layer as it was.
+  int layer = 0;
+  void ReadSettings(SettingsReader& r) override;
 
   Vector2 WorldCenter() const;
   float WorldRadius() const;

@@ -1,11 +1,56 @@
 #include "engine/physics/Physics.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "engine/physics/CircleCollider.h"
 #include "engine/scene/GameObject.h"
 
 namespace tw {
+namespace {
+
+// Counted by construction rather than by enabling: pooled objects wait switched off, and the
+// buffers should be ready for them before they all come into play.
+size_t population = 0;
+
+// A template's "layer": a number from 0 to 31 or the name of a layer.
+struct LayerSetting {
+  int value;
+};
+
+void from_json(const Json& j, LayerSetting& out) {
+  if (j.is_number_integer()) {
+    const auto n = j.get<int64_t>();
+    if (n < 0 || n >= Physics::kLayerCount) {
+      throw std::out_of_range(std::to_string(n) + " is not a layer (0 to 31)");
+    }
+    out.value = static_cast<int>(n);
+  } else if (j.is_string()) {
+    const std::string& name = j.get_ref<const std::string&>();
+    const int n = Physics::NameToLayer(name);
+    if (n < 0) throw std::invalid_argument("no layer is named \"" + name + "\"");
+    out.value = n;
+  } else {
+    throw std::invalid_argument(std::string("expected a layer's number or name, got ") +
+                                j.type_name());
+  }
+}
+
+bool InRange(int layer) { return layer >= 0 && layer < Physics::kLayerCount; }
+
+}  // namespace
+
+CircleCollider::CircleCollider() { ++population; }
+CircleCollider::~CircleCollider() { --population; }
+
+void CircleCollider::ReadSettings(SettingsReader& r) {
+  r.Field("radius", radius);
+  r.Field("offset", offset);
+  r.Field("isTrigger", isTrigger);
+  LayerSetting l{layer};
+  r.Field("layer", l);
+  layer = l.value;
+}
 
 Vector2 CircleCollider::WorldCenter() const { return transform().TransformPoint(Vector3(offset)); }
 
@@ -22,8 +67,59 @@ Physics& Physics::Get() {
   return instance;
 }
 
+size_t Physics::ColliderPopulation() { return population; }
+
+void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
+  if (!InRange(a) || !InRange(b)) return;
+  TriggerPass& pass = Get().pass_;
+  LayerMatrix layers = pass.Layers();
+  layers.Ignore(static_cast<uint32_t>(a), static_cast<uint32_t>(b), ignore);
+  pass.SetLayers(layers);
+}
+
+bool Physics::GetIgnoreLayerCollision(int a, int b) {
+  if (!InRange(a) || !InRange(b)) return true;
+  return !Get().pass_.Layers().Meet(static_cast<uint32_t>(a), static_cast<uint32_t>(b));
+}
+
+void Physics::SetLayerName(int layer, std::string_view name) {
+  if (InRange(layer)) Get().layerNames_[static_cast<size_t>(layer)] = name;
+}
+
+int Physics::NameToLayer(std::string_view name) {
+  if (name.empty()) return -1;
+  const auto& names = Get().layerNames_;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::string Physics::LayerToName(int layer) {
+  return InRange(layer) ? Get().layerNames_[static_cast<size_t>(layer)] : std::string();
+}
+
+void Physics::ResetLayers() {
+  Physics& p = Get();
+  p.pass_.SetLayers(LayerMatrix{});
+  p.layerNames_ = {"Default"};
+}
+
+void Physics::ReserveAhead() {
+  if (population <= reservedFor_) return;
+  // Half as much again, so a pool or two added later in the scene still fits.
+  reservedFor_ = population + population / 2;
+  slots_.reserve(reservedFor_);
+  stepped_.reserve(reservedFor_);
+  free_.reserve(reservedFor_);
+  proxies_.reserve(reservedFor_);
+  newPairs_.reserve(reservedFor_);
+  pass_.Reserve(reservedFor_);
+}
+
 void Physics::Add(CircleCollider* c) {
   if (c->slot_ >= 0) return;
+  ReserveAhead();
   uint32_t slot;
   if (!free_.empty()) {
     slot = free_.back();
@@ -49,12 +145,14 @@ void Physics::Remove(CircleCollider* c) {
 }
 
 void Physics::Step() {
+  ReserveAhead();
   proxies_.clear();
   for (uint32_t i = 0; i < slots_.size(); ++i) {
     const CircleCollider* c = slots_[i];
     if (c == nullptr) continue;
     const Vector2 p = c->WorldCenter();
-    proxies_.push_back({i, p.x, p.y, c->WorldRadius()});
+    // A negative layer becomes one far out of range, which pairs with nothing.
+    proxies_.push_back({i, p.x, p.y, c->WorldRadius(), static_cast<uint32_t>(c->layer)});
   }
   // The callbacks below may disable a collider and enable another that takes its slot; the
   // pairs found belong to the colliders as they were when the pass ran.

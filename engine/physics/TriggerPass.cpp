@@ -36,6 +36,14 @@ constexpr double kCellLimit = 1073741824.0;  // 2^30
 // per circle; a sparser scene is hashed instead so that empty cells cost nothing.
 constexpr int64_t kDenseCellsPerBody = 4;
 constexpr int64_t kMinDenseCells = 4096;
+// With several layer groups each has its own copy of the cells; past this many times the limit
+// above in all, the empty cells would cost more than hashing.
+constexpr int64_t kDenseGroupSlack = 4;
+
+// What `Reserve` plans for per collider: overlapping pairs, and pairs written while testing
+// (every candidate is written, hit or not).
+constexpr size_t kReservedPairsPerCollider = 4;
+constexpr size_t kReservedFoundPerCollider = 16;
 
 // A circle counts as small while its radius stays this fraction under half a cell. The overlap
 // test rounds, so a pair it accepts may be a few units in the last place further apart than its
@@ -49,7 +57,8 @@ constexpr uint32_t kNoPair = ~uint32_t{0};
 constexpr uint32_t kPadding = 4;
 
 bool IsUsable(const TriggerProxy& p) {
-  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.radius) && p.radius >= 0.0f;
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.radius) && p.radius >= 0.0f &&
+         p.layer < LayerMatrix::kLayers;
 }
 
 inline bool Overlap(float ax, float ay, float ar, float bx, float by, float br) {
@@ -160,11 +169,13 @@ bool CirclesOverlap(const TriggerProxy& p, const TriggerProxy& q) {
   return IsUsable(p) && IsUsable(q) && Overlap(p.x, p.y, p.radius, q.x, q.y, q.radius);
 }
 
-std::vector<TriggerPair> AllPairsOverlaps(std::span<const TriggerProxy> proxies) {
+std::vector<TriggerPair> AllPairsOverlaps(std::span<const TriggerProxy> proxies,
+                                          const LayerMatrix& layers) {
   std::vector<TriggerPair> pairs;
   for (size_t i = 0; i < proxies.size(); ++i) {
     for (size_t j = i + 1; j < proxies.size(); ++j) {
-      if (proxies[i].id != proxies[j].id && CirclesOverlap(proxies[i], proxies[j])) {
+      if (proxies[i].id != proxies[j].id && layers.Meet(proxies[i].layer, proxies[j].layer) &&
+          CirclesOverlap(proxies[i], proxies[j])) {
         pairs.push_back(MakePair(proxies[i].id, proxies[j].id));
       }
     }
@@ -178,6 +189,7 @@ void TriggerPass::Grid::StartMeasuring(bool adaptive) {
   minX = minY = INFINITY;
   maxX = maxY = -INFINITY;
   positiveRadii = 0;
+  layersPresent = 0;
   if (adaptive) radiusHistogram.assign(kRadiusBins, 0);
 }
 
@@ -186,12 +198,67 @@ inline void TriggerPass::Grid::Measure(const TriggerProxy& p, bool adaptive) {
   minY = std::min(minY, p.y);
   maxX = std::max(maxX, p.x);
   maxY = std::max(maxY, p.y);
+  layersPresent |= 1u << p.layer;
   // Points (radius 0) are left out of the histogram: they only ever meet bigger circles, so
   // they say nothing about a good cell.
   if (adaptive && p.radius > 0.0f) {
     ++radiusHistogram[std::bit_cast<uint32_t>(p.radius) >> kRadiusBinShift];
     ++positiveRadii;
   }
+}
+
+void TriggerPass::Grid::GroupLayers(const LayerMatrix& layers) {
+  // Two layers that meet exactly the same layers among those here behave alike, so they share a
+  // group (and then meet each other exactly when each meets itself). Most scenes have one or
+  // two groups: everything, or everything and a crowd that ignores itself.
+  std::array<uint32_t, LayerMatrix::kLayers> rows{};
+  groupCount = 0;
+  for (uint32_t bits = layersPresent; bits != 0; bits &= bits - 1) {
+    const auto layer = static_cast<uint32_t>(std::countr_zero(bits));
+    const uint32_t row = layers.Mask(layer) & layersPresent;
+    uint32_t group = 0;
+    while (group < groupCount && rows[group] != row) ++group;
+    if (group == groupCount) rows[groupCount++] = row;
+    groupOf[layer] = static_cast<uint8_t>(group);
+  }
+  if (groupCount == 0) {
+    groupCount = 1;
+    rows[0] = 0;
+  }
+  for (uint32_t group = 0; group < groupCount; ++group) {
+    uint32_t meets = 0;
+    for (uint32_t bits = rows[group]; bits != 0; bits &= bits - 1) {
+      meets |= 1u << groupOf[static_cast<uint32_t>(std::countr_zero(bits))];
+    }
+    groupMeets[group] = meets;
+  }
+  singleGroup = groupCount == 1 && (groupMeets[0] & 1u) != 0;
+}
+
+void TriggerPass::Reserve(size_t colliders) {
+  if (colliders <= reservedFor_) return;
+  reservedFor_ = colliders;
+  const size_t n = colliders;
+  const size_t pairs = kReservedPairsPerCollider * n;
+  bodies_.reserve(n);
+  // Room for the buckets of the largest dense grid, or of a hashed one with four layer groups.
+  const auto limit =
+      static_cast<size_t>(std::max(kMinDenseCells, kDenseCellsPerBody * static_cast<int64_t>(n)));
+  const size_t buckets = std::max<size_t>(kDenseGroupSlack * limit, 4 * std::bit_ceil(std::max<size_t>(64, 2 * n)));
+  for (Grid& g : grids_) {
+    g.radiusHistogram.reserve(kRadiusBins);
+    g.bucketEnd.reserve(buckets + 2);
+    for (auto* v : {&g.bodyBucket, &g.id, &g.bucket}) v->reserve(n + kPadding);
+    for (auto* v : {&g.bodyCellX, &g.bodyCellY, &g.cellX, &g.cellY}) v->reserve(n);
+    for (auto* v : {&g.x, &g.y, &g.radius}) v->reserve(n + kPadding);
+    g.big.reserve(n);
+  }
+  if (found_.size() < kReservedFoundPerCollider * n) found_.resize(kReservedFoundPerCollider * n);
+  pairs_.reserve(pairs);
+  merged_.reserve(pairs);
+  fresh_.reserve(pairs);
+  stillOverlapping_.reserve(pairs);
+  lastIndex_.reserve(std::bit_ceil(std::max<size_t>(16, 2 * pairs)));
 }
 
 void TriggerPass::Step(std::span<const TriggerProxy> proxies, std::vector<TriggerPair>& newPairs) {
@@ -234,6 +301,10 @@ void TriggerPass::FindPairs(size_t level, std::span<const TriggerProxy> bodies, 
     g.StartMeasuring(true);
     for (const TriggerProxy& p : bodies) g.Measure(p, true);
   }
+  g.GroupLayers(layers_);
+  bool anyMeet = false;
+  for (uint32_t group = 0; group < g.groupCount; ++group) anyMeet |= g.groupMeets[group] != 0;
+  if (!anyMeet) return;  // a crowd that ignores itself and nothing else
 
   // The histogram has a quarter octave per bin, enough to find the share's radius without
   // sorting.
@@ -277,23 +348,26 @@ void TriggerPass::BuildGrid(Grid& g, std::span<const TriggerProxy> bodies) {
   g.minCellY = CellOf(g.minY * inv);
   g.maxCellX = CellOf(g.maxX * inv);
   g.maxCellY = CellOf(g.maxY * inv);
-  // Dense rows carry an empty column at each end and an empty row below, so the neighbour
-  // lookups of edge cells never wrap into another row or run off the array.
+  // Dense rows carry an empty column at each end and an empty row above and below, so the
+  // neighbour lookups of edge cells never wrap into another row or into another group's cells.
   const int64_t width = int64_t{g.maxCellX} - g.minCellX + 3;
-  const int64_t cells = width * (int64_t{g.maxCellY} - g.minCellY + 2);
-  const bool dense =
-      cells <= std::max(kMinDenseCells, kDenseCellsPerBody * static_cast<int64_t>(n));
+  const int64_t cells = width * (int64_t{g.maxCellY} - g.minCellY + 3);
+  const int64_t limit = std::max(kMinDenseCells, kDenseCellsPerBody * static_cast<int64_t>(n));
+  const bool dense = cells <= limit && cells * g.groupCount <= kDenseGroupSlack * limit;
   g.dense = dense;
   if (dense) {
     g.width = width;
-    g.bucketCount = static_cast<uint32_t>(cells);
+    g.regionBuckets = static_cast<uint32_t>(cells);
   } else {
-    g.bucketCount = 64;
-    while (g.bucketCount < 2 * n) g.bucketCount *= 2;
-    g.hashMask = g.bucketCount - 1;
+    g.regionBuckets = 64;
+    while (g.regionBuckets < 2 * n) g.regionBuckets *= 2;
+    g.hashMask = g.regionBuckets - 1;
   }
+  // Each group of layers has a grid of its own, one after another in the bucket order.
+  g.bucketCount = g.regionBuckets * g.groupCount;
   const int32_t minCellX = g.minCellX, minCellY = g.minCellY;
   const uint32_t mask = g.hashMask;
+  const uint32_t regionBuckets = g.regionBuckets;
 
   // A small circle reaches at most half a cell from its centre, so any two that overlap sit in
   // the same or neighbouring cells: each is placed once, by its centre. Counting sort by
@@ -317,12 +391,12 @@ void TriggerPass::BuildGrid(Grid& g, std::span<const TriggerProxy> bodies) {
     }
     const int32_t cx = CellOf(b.x * inv);
     const int32_t cy = CellOf(b.y * inv);
-    uint32_t bucket;
+    uint32_t bucket = g.groupOf[b.layer] * regionBuckets;
     if (dense) {
-      bucket =
-          static_cast<uint32_t>((int64_t{cy} - minCellY) * width + (int64_t{cx} - minCellX + 1));
+      bucket += static_cast<uint32_t>((int64_t{cy} - minCellY + 1) * width +
+                                      (int64_t{cx} - minCellX + 1));
     } else {
-      bucket = HashCell(cx, cy) & mask;
+      bucket += HashCell(cx, cy) & mask;
       g.bodyCellX[i] = cx;
       g.bodyCellY[i] = cy;
     }
@@ -362,42 +436,94 @@ void TriggerPass::BuildGrid(Grid& g, std::span<const TriggerProxy> bodies) {
 }
 
 void TriggerPass::FindSmallPairs(const Grid& g) {
-  const uint32_t count = g.smallCount;
+  if (g.dense) {
+    FindSmallPairsDense(g);
+  } else {
+    FindSmallPairsHashed(g);
+  }
+}
+
+void TriggerPass::FindSmallPairsDense(const Grid& g) {
   const Candidates c = g.Small();
   const uint32_t* ends = g.bucketEnd.data();
   const uint32_t* buckets = g.bucket.data();
-
-  if (g.dense) {
-    // Each circle meets the later circles of its own cell and the cell to its right, then the
-    // three cells of the row below, which lie side by side in the sorted order: two runs.
-    const auto below = static_cast<uint32_t>(g.width);
-    size_t n = foundCount_;
-    for (uint32_t i = 0; i < count; ++i) {
+  const auto below = static_cast<uint32_t>(g.width);
+  size_t n = foundCount_;
+  for (uint32_t group = 0; group < g.groupCount; ++group) {
+    const uint32_t meets = g.groupMeets[group];
+    const bool self = ((meets >> group) & 1u) != 0;
+    // Groups before this one met it from their side already.
+    const uint32_t later = meets & ~((2u << group) - 1u);
+    if (!self && later == 0) continue;
+    const uint32_t last = g.RegionBegin(group + 1);
+    for (uint32_t i = g.RegionBegin(group); i < last; ++i) {
       const uint32_t bucket = buckets[i];
-      const uint32_t sameEnd = ends[bucket + 2];
-      const uint32_t belowBegin = ends[bucket + below - 1];
-      const uint32_t belowEnd = ends[bucket + below + 2];
-      foundCount_ = n;
-      TriggerPair* out = Room(RoundUp(sameEnd - i - 1) + RoundUp(belowEnd - belowBegin));
       const Probe p{c.x[i], c.y[i], c.radius[i], c.id[i]};
-      n = TestRun(p, c, i + 1, sameEnd, out, n);
-      n = TestRun(p, c, belowBegin, belowEnd, out, n);
+      if (self) {
+        // Each circle meets the later circles of its own cell and the cell to its right, then
+        // the three cells of the row below, which lie side by side in the sorted order: two
+        // runs.
+        const uint32_t sameEnd = ends[bucket + 2];
+        const uint32_t belowBegin = ends[bucket + below - 1];
+        const uint32_t belowEnd = ends[bucket + below + 2];
+        foundCount_ = n;
+        TriggerPair* out = Room(RoundUp(sameEnd - i - 1) + RoundUp(belowEnd - belowBegin));
+        n = TestRun(p, c, i + 1, sameEnd, out, n);
+        n = TestRun(p, c, belowBegin, belowEnd, out, n);
+      }
+      // In another group's grid it meets all nine cells round its own: three rows of three.
+      for (uint32_t rest = later; rest != 0; rest &= rest - 1) {
+        const auto other = static_cast<uint32_t>(std::countr_zero(rest));
+        const uint32_t at = bucket + (other - group) * g.regionBuckets;
+        const uint32_t aboveBegin = ends[at - below - 1], aboveEnd = ends[at - below + 2];
+        const uint32_t rowBegin = ends[at - 1], rowEnd = ends[at + 2];
+        const uint32_t belowBegin = ends[at + below - 1], belowEnd = ends[at + below + 2];
+        foundCount_ = n;
+        TriggerPair* out = Room(RoundUp(aboveEnd - aboveBegin) + RoundUp(rowEnd - rowBegin) +
+                                RoundUp(belowEnd - belowBegin));
+        n = TestRun(p, c, aboveBegin, aboveEnd, out, n);
+        n = TestRun(p, c, rowBegin, rowEnd, out, n);
+        n = TestRun(p, c, belowBegin, belowEnd, out, n);
+      }
     }
-    foundCount_ = n;
-    return;
   }
+  foundCount_ = n;
+}
 
+void TriggerPass::FindSmallPairsHashed(const Grid& g) {
+  const Candidates c = g.Small();
+  const uint32_t* ends = g.bucketEnd.data();
+  const uint32_t* buckets = g.bucket.data();
   // Looking only at the forward half of the neighbours meets each pair of cells once. Hashed
   // cells share buckets with strangers, so a candidate counts only in the cell looked for;
   // otherwise a pair would also be met from a cell that merely shares its bucket.
   constexpr int32_t kForward[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
-  for (uint32_t i = 0; i < count; ++i) {
-    const Probe p{c.x[i], c.y[i], c.radius[i], c.id[i]};
-    const int32_t cx = g.cellX[i], cy = g.cellY[i];
-    TestCellRun(g, p, i + 1, ends[buckets[i] + 1], cx, cy);
-    for (const auto& d : kForward) {
-      const uint32_t bucket = HashCell(cx + d[0], cy + d[1]) & g.hashMask;
-      TestCellRun(g, p, ends[bucket], ends[bucket + 1], cx + d[0], cy + d[1]);
+  for (uint32_t group = 0; group < g.groupCount; ++group) {
+    const uint32_t meets = g.groupMeets[group];
+    const bool self = ((meets >> group) & 1u) != 0;
+    const uint32_t later = meets & ~((2u << group) - 1u);
+    if (!self && later == 0) continue;
+    const uint32_t base = group * g.regionBuckets;
+    const uint32_t last = g.RegionBegin(group + 1);
+    for (uint32_t i = g.RegionBegin(group); i < last; ++i) {
+      const Probe p{c.x[i], c.y[i], c.radius[i], c.id[i]};
+      const int32_t cx = g.cellX[i], cy = g.cellY[i];
+      if (self) {
+        TestCellRun(g, p, i + 1, ends[buckets[i] + 1], cx, cy);
+        for (const auto& d : kForward) {
+          const uint32_t bucket = base + (HashCell(cx + d[0], cy + d[1]) & g.hashMask);
+          TestCellRun(g, p, ends[bucket], ends[bucket + 1], cx + d[0], cy + d[1]);
+        }
+      }
+      for (uint32_t rest = later; rest != 0; rest &= rest - 1) {
+        const uint32_t otherBase = static_cast<uint32_t>(std::countr_zero(rest)) * g.regionBuckets;
+        for (int32_t dy = -1; dy <= 1; ++dy) {
+          for (int32_t dx = -1; dx <= 1; ++dx) {
+            const uint32_t bucket = otherBase + (HashCell(cx + dx, cy + dy) & g.hashMask);
+            TestCellRun(g, p, ends[bucket], ends[bucket + 1], cx + dx, cy + dy);
+          }
+        }
+      }
     }
   }
 }
@@ -416,11 +542,12 @@ void TriggerPass::TestCellRun(const Grid& g, const Probe& p, uint32_t begin, uin
 }
 
 void TriggerPass::FindBigPairs(const Grid& g) {
-  const uint32_t count = g.smallCount;
   const Candidates c = g.Small();
   const uint32_t* ends = g.bucketEnd.data();
 
   for (const TriggerProxy& b : g.big) {
+    const uint32_t meets = g.groupMeets[g.groupOf[b.layer]];
+    if (meets == 0) continue;
     const Probe p{b.x, b.y, b.radius, b.id};
     // Any small circle it overlaps has its centre within its radius plus half a cell.
     const double reach = (static_cast<double>(b.radius) + g.halfCell) * (1.0 + 2.0 * kRadiusMargin);
@@ -430,22 +557,29 @@ void TriggerPass::FindBigPairs(const Grid& g) {
     const int32_t y1 = std::min(CellOf((b.y + reach) * g.inverseCell), g.maxCellY);
     if (x0 > x1 || y0 > y1) continue;
     const int64_t cells = (int64_t{x1} - x0 + 1) * (int64_t{y1} - y0 + 1);
-    if (cells >= count) {
-      // So big that every small circle is a candidate anyway.
-      foundCount_ = TestRun(p, c, 0, count, Room(RoundUp(count)), foundCount_);
-    } else if (g.dense) {
-      // A row of cells is one run of the sorted order.
-      for (int32_t y = y0; y <= y1; ++y) {
-        const int64_t row = (int64_t{y} - g.minCellY) * g.width + 1 - g.minCellX;
-        const uint32_t begin = ends[row + x0];
-        const uint32_t end = ends[row + x1 + 1];
-        foundCount_ = TestRun(p, c, begin, end, Room(RoundUp(end - begin)), foundCount_);
-      }
-    } else {
-      for (int32_t y = y0; y <= y1; ++y) {
-        for (int32_t x = x0; x <= x1; ++x) {
-          const uint32_t bucket = HashCell(x, y) & g.hashMask;
-          TestCellRun(g, p, ends[bucket], ends[bucket + 1], x, y);
+    for (uint32_t rest = meets; rest != 0; rest &= rest - 1) {
+      const auto group = static_cast<uint32_t>(std::countr_zero(rest));
+      const uint32_t first = g.RegionBegin(group);
+      const uint32_t last = g.RegionBegin(group + 1);
+      if (first == last) continue;
+      const uint32_t base = group * g.regionBuckets;
+      if (cells >= last - first) {
+        // So big that every small circle of the group is a candidate anyway.
+        foundCount_ = TestRun(p, c, first, last, Room(RoundUp(last - first)), foundCount_);
+      } else if (g.dense) {
+        // A row of cells is one run of the sorted order.
+        for (int32_t y = y0; y <= y1; ++y) {
+          const int64_t row = base + (int64_t{y} - g.minCellY + 1) * g.width + 1 - g.minCellX;
+          const uint32_t begin = ends[row + x0];
+          const uint32_t end = ends[row + x1 + 1];
+          foundCount_ = TestRun(p, c, begin, end, Room(RoundUp(end - begin)), foundCount_);
+        }
+      } else {
+        for (int32_t y = y0; y <= y1; ++y) {
+          for (int32_t x = x0; x <= x1; ++x) {
+            const uint32_t bucket = base + (HashCell(x, y) & g.hashMask);
+            TestCellRun(g, p, ends[bucket], ends[bucket + 1], x, y);
+          }
         }
       }
     }
@@ -455,12 +589,15 @@ void TriggerPass::FindBigPairs(const Grid& g) {
 void TriggerPass::FindAllPairs(std::span<const TriggerProxy> bodies) {
   for (size_t k = 0; k < bodies.size(); ++k) {
     const TriggerProxy& p = bodies[k];
+    const uint32_t meets = layers_.Mask(p.layer);
     TriggerPair* out = Room(bodies.size() - k);
     size_t n = foundCount_;
     for (size_t m = k + 1; m < bodies.size(); ++m) {
       const TriggerProxy& q = bodies[m];
       out[n] = MakePair(p.id, q.id);
-      n += Overlap(p.x, p.y, p.radius, q.x, q.y, q.radius) & (p.id != q.id);
+      n += static_cast<uint32_t>(Overlap(p.x, p.y, p.radius, q.x, q.y, q.radius) &
+                                 (p.id != q.id)) &
+           ((meets >> q.layer) & 1u);
     }
     foundCount_ = n;
   }

@@ -10,10 +10,50 @@ namespace tw {
 
 /// One enabled circle collider on an active object, in world units, as the trigger pass sees it
 /// this frame. `id` names the collider: it must stay the same while the collider lives, must be
-/// unique among the proxies of one frame, and may be reused once the collider is gone.
+/// unique among the proxies of one frame, and may be reused once the collider is gone. `layer`
+/// (below LayerMatrix::kLayers) decides, through the pass's LayerMatrix, which other colliders it
+/// may pair with at all.
 struct TriggerProxy {
   uint32_t id;
   float x, y, radius;
+  uint32_t layer = 0;
+};
+
+/// Which collision layers meet which. A pair of colliders on layers that do not meet is never
+/// tested, so crowds nobody listens to (enemies jostling each other) cost next to nothing. By
+/// default every layer meets every layer, itself included. The relation is symmetric: ignoring
+/// (a, b) also ignores (b, a).
+class LayerMatrix {
+ public:
+  static constexpr uint32_t kLayers = 32;
+
+  /// Makes layers `a` and `b` stop meeting (or meet again). Out-of-range layers are ignored.
+  void Ignore(uint32_t a, uint32_t b, bool ignore = true) {
+    if (a >= kLayers || b >= kLayers) return;
+    if (ignore) {
+      meets_[a] &= ~(1u << b);
+      meets_[b] &= ~(1u << a);
+    } else {
+      meets_[a] |= 1u << b;
+      meets_[b] |= 1u << a;
+    }
+  }
+  /// True when colliders on `a` and `b` may pair; false for out-of-range layers.
+  bool Meet(uint32_t a, uint32_t b) const {
+    return a < kLayers && b < kLayers && ((meets_[a] >> b) & 1u) != 0;
+  }
+  /// Bit b is set when layer `a` (in range) meets layer b.
+  uint32_t Mask(uint32_t a) const { return meets_[a]; }
+  /// Back to everything meeting everything.
+  void Reset() { meets_.fill(~0u); }
+  friend bool operator==(const LayerMatrix&, const LayerMatrix&) = default;
+
+ private:
+  std::array<uint32_t, kLayers> meets_ = [] {
+    std::array<uint32_t, kLayers> all{};
+    all.fill(~0u);
+    return all;
+  }();
 };
 
 /// Two overlapping colliders, always with `a < b`. Pairs order by (a, b).
@@ -25,14 +65,16 @@ struct TriggerPair {
 
 /// Circles overlap when the distance between their centres is strictly less than the sum of
 /// their radii: circles that only touch do not overlap, and a zero-radius point overlaps only a
-/// circle it lies strictly inside. A proxy with a non-finite position or radius, or a negative
-/// radius, overlaps nothing. The pass and the all-pairs oracle decide with this same float
-/// arithmetic, so they agree to the last bit.
+/// circle it lies strictly inside. A proxy with a non-finite position or radius, a negative
+/// radius or a layer out of range overlaps nothing. The pass and the all-pairs oracle decide with
+/// this same float arithmetic, so they agree to the last bit. Layers are not looked at here.
 bool CirclesOverlap(const TriggerProxy& p, const TriggerProxy& q);
 
-/// Every overlapping pair of `proxies`, sorted by (a, b), found by testing all pairs. Quadratic:
-/// it is the exact reference the tests hold the grid to, never for the game frame.
-std::vector<TriggerPair> AllPairsOverlaps(std::span<const TriggerProxy> proxies);
+/// Every overlapping pair of `proxies` whose layers meet in `layers`, sorted by (a, b), found by
+/// testing all pairs. Quadratic: it is the exact reference the tests hold the grid to, never for
+/// the game frame.
+std::vector<TriggerPair> AllPairsOverlaps(std::span<const TriggerProxy> proxies,
+                                          const LayerMatrix& layers = LayerMatrix{});
 
 /// Finds which colliders started overlapping this frame. It keeps the sorted set of overlapping
 /// pairs from the previous step and compares each frame's set against it, so a pair is reported
@@ -42,8 +84,10 @@ std::vector<TriggerPair> AllPairsOverlaps(std::span<const TriggerProxy> proxies)
 /// cells sized from their radii (nine in ten fit a cell's half-width). The few bigger ones test
 /// themselves against the cells they cover, and among themselves use a coarser grid of their
 /// own, so one huge trigger or any mix of sizes still finds every pair without testing all of
-/// them. All working buffers are kept between steps: once they have grown to the scene's peak,
-/// a step does not allocate.
+/// them. Colliders are sorted by layer as well as by cell, each group of layers into a grid of
+/// its own over the same cells, so a group never looks into the grids of groups it does not
+/// meet, its own included. All working buffers are kept between steps and grow ahead of need
+/// (see `Reserve`): once they have grown to the scene's peak, a step does not allocate.
 ///
 /// Not thread-safe; one pass per world. Callers keep `Step`, `Forget` and `Clear` on one thread.
 class TriggerPass {
@@ -77,6 +121,16 @@ class TriggerPass {
   /// colliders).
   float CellSize() const { return cellSize_; }
 
+  /// Which layers meet which; takes effect at the next step. A pair whose layers stop meeting
+  /// leaves `Pairs()` then without a word; one whose layers start meeting is new if it overlaps.
+  void SetLayers(const LayerMatrix& layers) { layers_ = layers; }
+  const LayerMatrix& Layers() const { return layers_; }
+
+  /// Makes room in every working buffer for a scene of `colliders` colliders with a few
+  /// overlapping pairs each, so that a scene whose load keeps creeping up to new highs (pools
+  /// filling up over a run) does not reach the heap each time. Buffers never shrink.
+  void Reserve(size_t colliders);
+
  private:
   struct Probe {
     float x, y, radius;
@@ -93,10 +147,20 @@ class TriggerPass {
   // for the typical one. Circles too big for its cells test themselves against the cells they
   // cover and, among themselves, go on to the next level's coarser grid.
   struct Grid {
-    // Bounds of the centres and a histogram of the radii, gathered before the grid is built.
+    // Bounds of the centres, a histogram of the radii and the layers in use, gathered before the
+    // grid is built.
     float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
     std::vector<uint32_t> radiusHistogram;
     uint32_t positiveRadii = 0;
+    uint32_t layersPresent = 0;
+
+    // Layers that meet the same layers of this grid share a group; each group has a grid of
+    // its own (a region of the buckets), and `groupMeets` says which groups' grids it looks in.
+    uint32_t groupCount = 1;
+    bool singleGroup = true;  // one group that meets itself: the plain grid
+    std::array<uint8_t, LayerMatrix::kLayers> groupOf{};
+    std::array<uint32_t, LayerMatrix::kLayers> groupMeets{};
+    uint32_t regionBuckets = 0;  // buckets per group
 
     float cellSize = 0.0f, halfCell = 0.0f;
     double inverseCell = 0.0;
@@ -120,6 +184,9 @@ class TriggerPass {
 
     void StartMeasuring(bool adaptive);
     void Measure(const TriggerProxy& p, bool adaptive);
+    void GroupLayers(const LayerMatrix& layers);
+    // Sorted small circles of group `g`: [RegionBegin(g), RegionBegin(g + 1)).
+    uint32_t RegionBegin(uint32_t group) const { return bucketEnd[size_t{group} * regionBuckets]; }
     Candidates Small() const { return {x.data(), y.data(), radius.data(), id.data()}; }
   };
   static constexpr size_t kLevels = 4;
@@ -129,6 +196,8 @@ class TriggerPass {
   void FindSmallPairs(const Grid& g);
   void FindBigPairs(const Grid& g);
   void FindAllPairs(std::span<const TriggerProxy> bodies);
+  void FindSmallPairsDense(const Grid& g);
+  void FindSmallPairsHashed(const Grid& g);
   void TestCellRun(const Grid& g, const Probe& p, uint32_t begin, uint32_t end, int32_t cellX,
                    int32_t cellY);
   void CompareWithLastFrame(std::vector<TriggerPair>& newPairs);
@@ -143,6 +212,8 @@ class TriggerPass {
   std::vector<TriggerPair> pairs_;
   float fixedCellSize_ = 0.0f;
   float cellSize_ = 0.0f;
+  LayerMatrix layers_;
+  size_t reservedFor_ = 0;
 
   // Per-step scratch, kept between steps so that a step in steady play does not allocate.
   std::vector<TriggerProxy> bodies_;  // this frame's usable colliders

@@ -17,7 +17,9 @@ namespace tw {
 /// piercing projectiles fly outward from the player, and 500 gems lie scattered, bobbing, some
 /// drawn in by the pickup field. Everything moves every frame; an enemy felled by the player's
 /// weapons, a projectile out of range and a gem picked up come back elsewhere as new colliders
-/// with fresh ids. About a thousand pairs overlap in a frame.
+/// with fresh ids. About a thousand pairs overlap in a frame. The enemies are on their own layer,
+/// `kEnemyLayer`, so that a pass may be told they never need to meet each other; everything else
+/// is on layer 0.
 ///
 /// Deterministic for a seed: it draws from std::mt19937 through its own uniform mapping (the
 /// standard distributions differ between libraries) and uses only arithmetic and square roots.
@@ -39,6 +41,7 @@ class PeakTriggerScene {
   static constexpr float kContactRadius = 0.5f;
   static constexpr float kPickupRadius = 2.5f;
   static constexpr float kGemRadius = 0.2f;
+  static constexpr uint32_t kEnemyLayer = 1;
 
   explicit PeakTriggerScene(uint32_t seed = 1302u) : rng_(seed) {
     proxies_.resize(kColliderCount);
@@ -47,6 +50,7 @@ class PeakTriggerScene {
     proxies_[kPlayerPickup] = {NextId(), 0.0f, 0.0f, kPickupRadius};
     PickWaypoint();
     for (int i = kFirstEnemy; i < kFirstProjectile; ++i) {
+      proxies_[i].layer = kEnemyLayer;
       proxies_[i].radius = Uniform(0.3f, 0.6f);
       SpawnEnemy(i);
     }

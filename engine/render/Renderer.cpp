@@ -4,10 +4,20 @@
 
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 
 namespace tw {
 namespace {
 uint64_t nextCreationOrder = 1;
+// Renderers come and go with pooled objects switched on and off; the list is grown ahead to the
+// scene's object count so that a crowd reaching a new size does not reach the heap.
+constexpr size_t kMinRenderers = 256;
+template <class T>
+void GrowAhead(std::vector<T>& v) {
+  const size_t objects = World::Get().ObjectCount();
+  if (v.size() < v.capacity() && v.capacity() >= objects) return;
+  v.reserve(std::max({kMinRenderers, 2 * v.capacity(), 2 * objects}));
+}
 std::vector<Renderer*>& Live() {
   static std::vector<Renderer*> v;
   return v;
@@ -25,6 +35,8 @@ const std::vector<Renderer*>& Renderer::All() { return Live(); }
 void Renderer::OnEnable() {
   if (slot_ >= 0) return;
   slot_ = static_cast<int64_t>(Live().size());
+  GrowAhead(Live());
+  GrowAhead(Slots());
   Live().push_back(this);
   Slots().push_back(&slot_);
 }
@@ -54,6 +66,10 @@ void BuildWorldDrawList(const Camera* camera, std::vector<const Renderer*>& rend
   renderers.clear();
   quads.clear();
   if (camera == nullptr) return;
+  // Sized for every live renderer, and two quads each, so the list only grows with the scene.
+  const size_t live = Renderer::All().capacity();
+  if (renderers.capacity() < live) renderers.reserve(live);
+  if (quads.capacity() < 2 * live) quads.reserve(2 * live);
   const Rect view = camera->ViewRect();
   for (const Renderer* r : Renderer::All()) {
     Rect b;

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 
 // Under the address sanitizer a frame waiting in the pool is poisoned, so that a routine used
 // after it has ended is still caught although its memory is never given back.
@@ -30,12 +31,26 @@ uint64_t FrameClock() { return Time::frameCount; }
 
 namespace {
 // Routine frames are recycled by size class (64-byte steps up to 4 KiB). A class that runs dry
-// gets as many new frames again as it has ever had, carved from one block: the number of
-// routines alive at once creeps up to new peaks over a run, and growing by doubling settles
-// after a few steps instead of reaching the heap at every new peak.
+// gets as many new frames again as it has ever had, and at least one for every few objects of
+// the scene (within a size budget), carved from one block: the number of routines alive at once
+// creeps up to new peaks over a run, and the pools a scene makes at its start tell how far it
+// may go, so the class is ready before play gets there.
 constexpr std::size_t kClassSize = 64;
 constexpr std::size_t kClasses = 64;
 constexpr std::size_t kFirstBatch = 8;
+constexpr std::size_t kObjectsPerFrame = 4;
+constexpr std::size_t kAheadBytes = 256 * 1024;
+
+// Scheduled calls and routines grow with the scene, rarely past one per object. Growing ahead
+// to the number of objects there are (pooled ones included) saves a run whose load creeps up
+// to new highs from reaching the heap at each of them.
+constexpr std::size_t kMinEntries = 256;
+template <class T>
+void GrowAhead(std::vector<T>& v) {
+  const size_t objects = World::Get().ObjectCount();
+  if (v.size() < v.capacity() && v.capacity() >= objects) return;
+  v.reserve(std::max({kMinEntries, 2 * v.capacity(), 2 * objects}));
+}
 struct FramePool {
   std::vector<void*> free;
   std::vector<void*> blocks;  // every block ever carved, so the frames stay reachable
@@ -55,7 +70,8 @@ void* Routine::promise_type::operator new(std::size_t size) {
   FramePool& pool = Pool(cls);
   if (pool.free.empty()) {
     const std::size_t frame = cls * kClassSize;
-    const std::size_t batch = std::max(kFirstBatch, pool.made);
+    const std::size_t ahead = std::min(World::Get().ObjectCount() / kObjectsPerFrame, kAheadBytes / frame);
+    const std::size_t batch = std::max({kFirstBatch, pool.made, ahead});
     auto* block = static_cast<unsigned char*>(::operator new(batch * frame));
     pool.blocks.push_back(block);
     pool.made += batch;
@@ -96,6 +112,7 @@ Scheduler& Scheduler::Get() {
 }
 
 void Scheduler::Schedule(Component* owner, const CallKey& key, float delay) {
+  GrowAhead(calls_);
   calls_.push_back({owner, owner, key, Time::time + std::max(0.0f, delay), Time::frameCount,
                     nextSeq_++, false});
 }
@@ -122,6 +139,8 @@ bool Scheduler::IsScheduled(const Component* owner, const CallKey& key) const {
 void Scheduler::RunDueCalls() {
   if (Time::timeScale <= 0) return;
   due_.clear();
+  // Every due call comes from calls_, so this is as big as due_ gets.
+  if (due_.capacity() < calls_.size()) due_.reserve(calls_.capacity());
   for (size_t i = 0; i < calls_.size();) {
     const Call& c = calls_[i];
     if (c.frame < Time::frameCount && Time::time >= c.due) {
@@ -150,6 +169,8 @@ RoutineId Scheduler::Start(Component* owner, Routine routine) {
   Routine::Handle h = routine.Release();
   if (!h) return {};
   const uint64_t id = nextRoutine_++;
+  GrowAhead(routines_);
+  if (running_.size() == running_.capacity()) running_.reserve(std::max<size_t>(16, 2 * running_.size()));
   routines_.push_back({owner, owner, h, id, false});
   // A routine runs at once up to its first wait, like a plain call.
   const size_t index = routines_.size() - 1;

@@ -8,7 +8,11 @@
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
+#include "game/core/DamageNumber.h"
+#include "game/core/DamagePool.h"
+#include "game/core/EffectManager.h"
 #include "game/core/GameManager.h"
+#include "game/core/HitSoundClips.h"
 #include "game/core/Player.h"
 #include "game/profile/DataManager.h"
 #include "game/weapons/Projectile.h"
@@ -154,7 +158,19 @@ void Enemy::HitByProjectile(tw::CircleCollider& other, GameManager* gm) {
   HP -= deal;
   p->HitEnemy(gameObject());
 
+  // Hit feedback: one sound per volley, and the damage truncated over the enemy.
+  if (HitSoundClips* sound = HitSoundClips::Instance.Get()) sound->Play();
+  if (deal < 9999) {
+    if (DamageNumber* number = DamagePool::NewNumber()) {
+      number->PlaceAt(transform().position());
+      number->Show(static_cast<int>(deal));
+    }
+  }
+
   if (w != nullptr) {
+    if (w->kind == WeaponKind::FireBoomerang && gm != nullptr) {
+      if (EffectManager* fx = gm->effectManager.Get()) fx->MakeFireHit(gameObject());
+    }
     const float roll = tw::Random::Range(0.0f, 1.0f);
     if (roll < w->knuckBack * f.knuckBackAdjust - knuckBackResist) {
       isKnuckBacking = true;
@@ -176,6 +192,12 @@ void Enemy::TouchPlayer(tw::CircleCollider& other) {
   tw::Transform* parent = other.transform().parent();
   Player* p = parent != nullptr ? parent->gameObject().GetComponent<Player>() : nullptr;
   if (p == nullptr) return;
+  if (GameManager* gm = Run()) {
+    if (EffectManager* fx = gm->effectManager.Get()) {
+      const tw::Vector3 at = p->transform().position();
+      fx->MakeBlood({at.x, at.y});
+    }
+  }
   p->AddHP(-static_cast<float>(attack));
 }
 

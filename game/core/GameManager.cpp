@@ -74,6 +74,7 @@ void GameManager::GameStart() {
   SetCharacterAdjust();
   SetMapAdjust();
   ResetMonsterPool();
+  ResetEXPPool();
   ResetMap();
   if (tw::GameObject* bar = EXPBar.Get()) bar->transform().SetLocalScale({0, 1, 1});
 

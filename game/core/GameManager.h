@@ -14,12 +14,15 @@
 #include "engine/scene/Template.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/core/EXP.h"
+#include "game/core/EffectManager.h"
 #include "game/core/Enemy.h"
 #include "game/core/EnemyData.h"
 #include "game/core/EnemySpawner.h"
 #include "game/core/Player.h"
 #include "game/core/PlayerData.h"
 #include "game/core/StageData.h"
+#include "game/weapons/Relic.h"
 
 /// The hub of one run, on an object of "GameScene". On creation it picks the stage of the
 /// selected map; when first updated it builds the run (stat sheet, player, map tiles) and becomes
@@ -44,6 +47,10 @@ class GameManager : public tw::Component {
   tw::Ref<EnemyData> enemyData;
   /// The one generic enemy object the enemy pool is made of.
   tw::TemplateRef monsterPrefab;
+  /// The experience gem the gem pool is made of.
+  tw::TemplateRef EXPPrefab;
+  /// Blood splashes and flame bursts.
+  tw::Ref<EffectManager> effectManager;
   tw::Ref<PlayerData> playerData;
   tw::Ref<tw::Camera> camera;
   /// Parent of every panel.
@@ -82,7 +89,7 @@ class GameManager : public tw::Component {
   TW_SETTINGS(stageData, enemyData, monsterPrefab, playerData, camera, uiCanvas, joyStick, playerParent, enemyParent, relicBoxParent,
               relicParent, mapTile, EXPBar, timer, levelText, goldText, debugButtonText, debugButton, pauseButton,
               pauseCanvas, upgradeCanvas, relicCanvas, clearPanel, gameoverPanel, mapCenterX, mapCenterY, itemCool,
-              musicSource, soundSource)
+              musicSource, soundSource, EXPPrefab, effectManager)
 
   // --- Run state ---
   /// The stage of the selected map, and its map tile template.
@@ -116,6 +123,35 @@ class GameManager : public tw::Component {
   /// Free enemies, and the active ones in spawning order.
   std::vector<tw::Ref<Enemy>> spawnPool;
   std::vector<tw::Ref<Enemy>> monsters;
+
+  // --- Experience gems ---
+  /// Size of the gem pool. Past it, new experience merges into gems already lying there.
+  static constexpr int MAXEXP = 500;
+  /// A full pool merges into one of this many oldest gems.
+  static constexpr int kMergeOldest = 10;
+  /// Free gems, and those lying or flying, oldest first.
+  std::vector<tw::Ref<EXP>> EXPspawnPool;
+  std::vector<tw::Ref<EXP>> EXPs;
+  /// Empties the gem pool and makes MAXEXP fresh inactive gems.
+  void ResetEXPPool();
+  /// Collects a pickup that reached the character: gold pays, a gem goes back to the pool.
+  void ItemGot(Item* i);
+  /// The worth of the one gem a kill of worth `v` drops, or 0 for none: up to 1, a gem of 1 with
+  /// chance v; up to 10, a gem of 10 with chance v / 10; above, one gem of v. On average a kill
+  /// yields v.
+  static float DropValue(float v);
+
+  // --- Relics and evolutions ---
+  /// Relics taken in the run, one object per take, in the order taken.
+  std::vector<tw::Ref<Relic>> relicsOwned;
+  /// Some owned relic is of this kind.
+  bool hasRelic(RelicKind kind) const;
+  /// A single-weapon evolution of `kind` may be offered: the player holds that weapon at its
+  /// highest level, the kind has a rule with a relic, and that relic is owned.
+  bool CanUpgradeWeapon(WeaponKind kind) const;
+  /// A two-weapon evolution into `kind` may be offered: the player holds both of the rule's
+  /// weapons at their highest levels and the rule's relic, if it names one, is owned.
+  bool CanUpgradeToThis(WeaponKind kind) const;
 
   // --- The run's stat sheet ---
   float projectileSize = 1;

@@ -194,6 +194,5 @@ void GameManager::MonsterDead(Enemy* e) {
   spawnPool.emplace_back(e);
 }
 
-// Experience gems and relic boxes arrive with the pickups; until then a kill drops nothing.
-void GameManager::GenerateExp(Enemy*) {}
+// Relic boxes arrive with the pickups; until then a boss drops no box. Gems: GameManagerPickups.cpp.
 void GameManager::GenerateRelicBox(Enemy*) {}

@@ -11,6 +11,7 @@
 #include "game/core/GameManager.h"
 #include "game/profile/CSVReader.h"
 #include "game/profile/DataManager.h"
+#include "game/ui/run/WeaponIcon.h"
 #include "game/weapons/Weapon.h"
 
 namespace {
@@ -26,6 +27,7 @@ void Player::SetAchievementUnlocker(AchievementUnlocker unlocker) { Unlocker() =
 void Player::Awake() {
   animator_ = gameObject().GetComponent<tw::Animator>();
   sprite_ = gameObject().GetComponent<tw::SpriteRenderer>();
+  if (tw::GameObject* catalogue = tw::World::Get().Find("WeaponData")) data = catalogue->GetComponent<WeaponData>();
 }
 
 void Player::Start() {
@@ -138,16 +140,36 @@ void Player::NotInvincible() { invincible = false; }
 void Player::AddWeapon(const tw::TemplateRef& weaponPrefab) {
   const tw::Template* t = weaponPrefab.Get();
   if (t == nullptr) return;
+  // A two-weapon Ult kind takes the place of the two weapons it is made of.
+  WeaponData* catalogue = Catalogue();
+  const WeaponKind k = catalogue != nullptr ? catalogue->KindOf(t) : WeaponKind::Nothing;
+  const bool mergedUlt = catalogue != nullptr && catalogue->IsUlt(k);
+  if (mergedUlt) {
+    const WeaponData::Evolution e = *catalogue->GetEvolution(k);
+    RemoveWeapon(e.normal1);
+    RemoveWeapon(e.normal2);
+    const auto& codes = DataManager::Instance().evolutionAchievementCodes;
+    for (WeaponKind source : {e.normal1, e.normal2}) {
+      if (auto it = codes.find(source); it != codes.end()) UnlockIdentifier(it->second);
+    }
+  }
   tw::GameObject* weapon = tw::Templates::Instantiate(t, Holder());
   if (weapon == nullptr) return;
   weapon->transform().SetLocalPosition({0, 0, 0});
+  if (Weapon* made = weapon->GetComponent<Weapon>(); made != nullptr && made->kind == WeaponKind::Nothing) {
+    made->kind = k;  // a behaviour that sets its own kind only does so when it starts
+  }
   weapons.emplace_back(weapon);
   if (tw::GameObject* canvas = weaponDisplayCanvas.Get()) {
     if (tw::GameObject* icon = tw::Templates::Instantiate(weaponDisplayPrefab, &canvas->transform())) {
       weaponDisplays.emplace_back(icon);
+      WeaponIcon* shown = icon->GetComponent<WeaponIcon>();
+      if (const Weapon* w = weapon->GetComponent<Weapon>(); shown != nullptr && w != nullptr) {
+        shown->SetWeaponAndLevel(w->kind, 1);
+      }
     }
   }
-  if (weaponDisplays.size() > 3) UnlockAchievement("achievement_hold_4_weapons_at_once");
+  if (!mergedUlt && weaponDisplays.size() > 3) UnlockAchievement("achievement_hold_4_weapons_at_once");
   // The weapon's damage record opens now (two-weapon Ult kinds book to their only record), and
   // the collection learns of the weapon.
   if (const Weapon* w = weapon->GetComponent<Weapon>()) {
@@ -156,6 +178,116 @@ void Player::AddWeapon(const tw::TemplateRef& weaponPrefab) {
     if (!w->weaponName.empty()) dm.Unlock(DataManager::WEAPON_UNLOCK, w->weaponName);
   }
 }
+
+void Player::AddWeapon(WeaponKind kind) {
+  const WeaponData* catalogue = Catalogue();
+  const tw::Template* t = catalogue != nullptr ? catalogue->GetPrefab(kind) : nullptr;
+  if (t != nullptr) AddWeapon(tw::TemplateRef{t->name});
+}
+
+std::vector<Weapon*> Player::WeaponsOf(WeaponKind kind) const {
+  std::vector<Weapon*> out;
+  for (const tw::Ref<tw::GameObject>& o : weapons) {
+    if (tw::GameObject* obj = o.Get(); obj != nullptr && !obj->destroying()) {
+      if (Weapon* w = obj->GetComponent<Weapon>(); w != nullptr && w->kind == kind) out.push_back(w);
+    }
+  }
+  return out;
+}
+
+void Player::WeaponLevelUp(WeaponKind kind) {
+  const std::vector<Weapon*> held = WeaponsOf(kind);
+  if (held.empty()) return;
+  const auto& codes = DataManager::Instance().weaponAchievementCodes;
+  int n = 0;
+  for (Weapon* w : held) {
+    n = w->LevelUp();
+    if (n == w->MaxLevel) {
+      if (auto it = codes.find(w->weaponName); it != codes.end()) UnlockIdentifier(it->second);
+    }
+  }
+  for (const tw::Ref<tw::GameObject>& o : weaponDisplays) {
+    WeaponIcon* icon = o ? o->GetComponent<WeaponIcon>() : nullptr;
+    if (icon != nullptr && icon->kind == kind) icon->SetLevel(n);
+  }
+}
+
+void Player::UpgradeWeapon(WeaponKind kind) {
+  const std::vector<Weapon*> held = WeaponsOf(kind);
+  if (held.empty()) return;
+  Weapon* w = held.front();
+  w->Upgrade();
+  DataManager& dm = DataManager::Instance();
+  dm.RemoveWeapon(kind, false);
+  if (auto it = dm.evolutionAchievementCodes.find(kind); it != dm.evolutionAchievementCodes.end()) {
+    UnlockIdentifier(it->second);
+  }
+  dm.AddWeapon(kind, true);
+  dm.Unlock(DataManager::WEAPON_UNLOCK, w->weaponName + "Ult");
+  for (const tw::Ref<tw::GameObject>& o : weaponDisplays) {
+    WeaponIcon* icon = o ? o->GetComponent<WeaponIcon>() : nullptr;
+    if (icon != nullptr && icon->kind == kind) {
+      icon->Upgrade();
+      break;
+    }
+  }
+}
+
+void Player::RemoveWeapon(WeaponKind kind) {
+  const std::vector<Weapon*> held = WeaponsOf(kind);
+  if (held.empty()) return;
+  tw::GameObject* obj = &held.front()->gameObject();
+  DataManager::Instance().RemoveWeapon(kind, false);
+  weapons.erase(std::find_if(weapons.begin(), weapons.end(),
+                             [obj](const tw::Ref<tw::GameObject>& r) { return r.Get() == obj; }));
+  tw::Destroy(obj);
+  for (auto it = weaponDisplays.begin(); it != weaponDisplays.end(); ++it) {
+    WeaponIcon* icon = *it ? (*it)->GetComponent<WeaponIcon>() : nullptr;
+    if (icon != nullptr && icon->kind == kind) {
+      tw::GameObject* shown = it->Get();
+      weaponDisplays.erase(it);
+      tw::Destroy(shown);
+      break;
+    }
+  }
+}
+
+bool Player::isMax(WeaponKind kind) const {
+  for (const Weapon* w : WeaponsOf(kind)) {
+    if (w->level == w->MaxLevel) return true;
+  }
+  return false;
+}
+
+int Player::CurrentLevelOf(WeaponKind kind) const {
+  const std::vector<Weapon*> held = WeaponsOf(kind);
+  return held.empty() ? 0 : held.front()->level;
+}
+
+tw::Routine Player::AddItemWeapon(tw::Ref<tw::GameObject> weapon, float duration) {
+  if (hasItemWeapon || !weapon) co_return;
+  hasItemWeapon = true;
+  weapon->SetActive(true);
+  if (Weapon* w = weapon->GetComponent<Weapon>()) w->Activate();
+  weapon->transform().SetParent(Holder(), false);
+  weapon->transform().SetLocalPosition({0, 0, 0});
+  weapons.emplace_back(weapon.Get());
+  co_await tw::WaitForSeconds{duration};
+  hasItemWeapon = false;
+  if (tw::GameObject* obj = weapon.Get()) {
+    if (Weapon* w = obj->GetComponent<Weapon>()) w->Deactivate();
+    obj->SetActive(false);
+    weapons.erase(std::remove_if(weapons.begin(), weapons.end(),
+                                 [obj](const tw::Ref<tw::GameObject>& r) { return r.Get() == obj; }),
+                  weapons.end());
+  }
+}
+
+void Player::UnlockIdentifier(const std::string& identifier) {
+  if (Unlocker()) Unlocker()(identifier);
+}
+
+WeaponData* Player::Catalogue() const { return data ? data.Get() : WeaponData::instance(); }
 
 void Player::UnlockAchievement(const std::string& constant) const {
   if (!Unlocker()) return;

@@ -8,6 +8,7 @@
 #include "engine/scene/Settings.h"
 #include "engine/scene/Template.h"
 #include "game/core/PlayerData.h"
+#include "game/weapons/WeaponData.h"
 
 namespace tw {
 class Animator;
@@ -59,6 +60,8 @@ class Player : public tw::Component {
   /// Localisation term of the character's description.
   std::string charDescription;
   PlayerData::PlayerKind playerKind = PlayerData::PlayerKind::Archaeologist;
+  /// The weapon catalogue, found on the object named "WeaponData" on creation.
+  tw::Ref<WeaponData> data;
   TW_SETTINGS(speed, startWeapon, MaxHP, HP, HPBar, HPBarBackground, itemCollider, weaponDisplayPrefab, charName,
               charDescription, playerKind)
 
@@ -89,6 +92,26 @@ class Player : public tw::Component {
   /// Takes a weapon: makes it under the holder and its HUD icon under the weapon display. A
   /// missing template is skipped.
   void AddWeapon(const tw::TemplateRef& weaponPrefab);
+  /// Takes the catalogue's weapon of this kind. A two-weapon Ult kind first gives up the two
+  /// weapons it is made of (their evolution achievements are unlocked) and starts at level 1.
+  void AddWeapon(WeaponKind kind);
+  /// Every held weapon of this kind rises one level (reaching its MaxLevel unlocks its
+  /// achievement); its icons show the new level. A kind not held changes nothing.
+  void WeaponLevelUp(WeaponKind kind);
+  /// The first held weapon of this kind evolves in place into its Ult form, with its damage
+  /// record, unlock flag, achievement and icon. A kind not held changes nothing.
+  void UpgradeWeapon(WeaponKind kind);
+  /// Gives up the first held weapon of this kind and its icon. A kind not held changes nothing.
+  void RemoveWeapon(WeaponKind kind);
+  /// Some held weapon of this kind is at its MaxLevel.
+  bool isMax(WeaponKind kind) const;
+  /// The level of the first held weapon of this kind; 0 when none is held.
+  int CurrentLevelOf(WeaponKind kind) const;
+  /// A timed routine lending the player `weapon` for `duration` seconds of game time (no icon,
+  /// no damage record). While one is lent, another ends at once without effect.
+  tw::Routine AddItemWeapon(tw::Ref<tw::GameObject> weapon, float duration);
+  /// The held weapon objects' Weapon components of this kind, in the order taken.
+  std::vector<Weapon*> WeaponsOf(WeaponKind kind) const;
 
   tw::Animator* animator() const { return animator_; }
   tw::SpriteRenderer* sprite() const { return sprite_; }
@@ -100,6 +123,10 @@ class Player : public tw::Component {
 
  private:
   void UnlockAchievement(const std::string& constant) const;
+  /// Reports an achievement by its identifier (DataManager's weapon and evolution codes).
+  static void UnlockIdentifier(const std::string& identifier);
+  /// `data`, or the running catalogue when this character was made before it.
+  WeaponData* Catalogue() const;
   /// Redraws the bar from `length` (scale and left-anchored position).
   void DrawHPBar();
   tw::Transform* Holder() const;

@@ -3,12 +3,22 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/core/Engine.h"
+#include "engine/physics/Physics.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
+#include "game/core/DamageNumber.h"
+#include "game/core/DamagePool.h"
+#include "game/core/EXP.h"
+#include "game/core/EffectManager.h"
 #include "game/core/Enemy.h"
+#include "game/core/GoldUpdate.h"
+#include "game/core/HitSoundClips.h"
+#include "game/core/Item.h"
+#include "game/core/ItemCollider.h"
+#include "game/core/ShowGold.h"
 #include "game/core/EnemyData.h"
 #include "game/core/EnemySpawner.h"
 #include "game/core/GameManager.h"
@@ -21,6 +31,7 @@
 #include "game/core/Stage1.h"
 #include "game/core/Stage2.h"
 #include "game/core/Stage3.h"
+#include "game/ui/run/WeaponIcon.h"
 #include "game/weapons/Register.h"
 
 namespace {
@@ -53,6 +64,10 @@ void BuildPlaceholderMenu() {
   }
 }
 
+constexpr int kEnemyLayer = 8;
+constexpr int kGemLayer = 9;
+constexpr int kPickupLayer = 10;
+
 }  // namespace
 
 void RegisterCoreComponents() {
@@ -67,7 +82,27 @@ void RegisterCoreComponents() {
   tw::ComponentRegistry::Add<Enemy>("Enemy");
   tw::ComponentRegistry::Add<EnemyData>("EnemyData");
   RegisterWeaponComponents();
+  tw::ComponentRegistry::Add<Item>("Item");
+  tw::ComponentRegistry::Add<EXP>("EXP");
+  tw::ComponentRegistry::Add<ItemCollider>("ItemCollider");
+  tw::ComponentRegistry::Add<DamagePool>("DamagePool");
+  tw::ComponentRegistry::Add<DamageNumber>("DamageNumber");
+  tw::ComponentRegistry::Add<HitSoundClips>("HitSoundClips");
+  tw::ComponentRegistry::Add<EffectManager>("EffectManager");
+  tw::ComponentRegistry::Add<ShowGold>("ShowGold");
+  tw::ComponentRegistry::Add<GoldUpdate>("GoldUpdate");
+  tw::ComponentRegistry::Add<WeaponIcon>("WeaponIcon");
   tw::ComponentRegistry::Add<SimBot>("SimBot");
+  // Enemies pile up round the player and gems lie in heaps where they fell. No one listens to
+  // enemies touching enemies, gems or the pickup radius, nor to gems touching gems. Every other
+  // layer (the default one of any new template) meets everything.
+  tw::Physics::SetLayerName(kEnemyLayer, "Enemy");
+  tw::Physics::SetLayerName(kGemLayer, "Gem");
+  tw::Physics::SetLayerName(kPickupLayer, "Pickup");
+  tw::Physics::IgnoreLayerCollision(kEnemyLayer, kEnemyLayer);
+  tw::Physics::IgnoreLayerCollision(kEnemyLayer, kGemLayer);
+  tw::Physics::IgnoreLayerCollision(kEnemyLayer, kPickupLayer);
+  tw::Physics::IgnoreLayerCollision(kGemLayer, kGemLayer);
 }
 
 void RegisterGameScene() {

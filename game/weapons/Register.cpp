@@ -1,20 +1,36 @@
 #include "game/weapons/Register.h"
 
 #include "engine/scene/Template.h"
+#include "game/weapons/Aura.h"
+#include "game/weapons/CircleLightning.h"
 #include "game/weapons/CircularAngleDifferProjectile.h"
 #include "game/weapons/CircularProjectile.h"
 #include "game/weapons/DirectionalProjectile.h"
+#include "game/weapons/EyesWeapon.h"
 #include "game/weapons/PositionProjectile.h"
 #include "game/weapons/Projectile.h"
 #include "game/weapons/ReflectingProjectile.h"
 #include "game/weapons/ReflectionEnemyProjectile.h"
+#include "game/weapons/SickleWeapon.h"
+#include "game/weapons/Relic.h"
+#include "game/weapons/StandInWeapon.h"
 #include "game/weapons/WeaponAudioClip.h"
+#include "game/weapons/WeaponData.h"
 #include "game/weapons/Whip.h"
+#include "game/weapons/Whip2.h"
 #include "game/weapons/WhipProjectile.h"
 
 void RegisterWeaponComponents() {
   tw::ComponentRegistry::Add<WeaponAudioClip>("WeaponAudioClip");
+  tw::ComponentRegistry::Add<WeaponData>("WeaponData");
+  tw::ComponentRegistry::Add<StandInWeapon>("StandInWeapon");
+  tw::ComponentRegistry::Add<Relic>("Relic");
   tw::ComponentRegistry::Add<Whip>("Whip");
+  tw::ComponentRegistry::Add<Whip2>("Whip2");
+  tw::ComponentRegistry::Add<CircleLightning>("CircleLightning");
+  tw::ComponentRegistry::Add<Aura>("Aura");
+  tw::ComponentRegistry::Add<SickleWeapon>("SickleWeapon");
+  tw::ComponentRegistry::Add<EyesWeapon>("EyesWeapon");
   tw::ComponentRegistry::Add<Projectile>("Projectile");
   tw::ComponentRegistry::Add<DirectionalProjectile>("DirectionalProjectile");
   tw::ComponentRegistry::Add<CircularProjectile>("CircularProjectile");

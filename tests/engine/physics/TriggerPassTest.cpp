@@ -36,8 +36,14 @@ Pairs Difference(const Pairs& now, const Pairs& before) {
 
 std::string Describe(const Pairs& pairs) {
   std::string s;
-  for (const TriggerPair& p : pairs)
-    s += "(" + std::to_string(p.a) + "," + std::to_string(p.b) + ")";
+  for (const TriggerPair& p : pairs) {
+    // Appended piece by piece: GCC 12 at -O3 flags a chain of string temporaries here.
+    s += '(';
+    s += std::to_string(p.a);
+    s += ',';
+    s += std::to_string(p.b);
+    s += ')';
+  }
   return s;
 }
 
@@ -190,6 +196,105 @@ INSTANTIATE_TEST_SUITE_P(Cases, TriggerGeometry, testing::ValuesIn(kGeometry),
                            return name;
                          });
 
+// Colliders on layers, some pairs of layers told not to meet, and the pairs that must be found.
+// Each case also runs next to a crowd of small circles on the same layers far away, which makes
+// its circles big next to the cells.
+struct LayerCase {
+  const char* name;
+  std::vector<TriggerProxy> proxies;
+  std::vector<std::pair<uint32_t, uint32_t>> ignored;
+  Pairs expected;
+};
+
+const LayerCase kLayerCases[] = {
+    {"a layer that ignores itself still meets the others",
+     {{1, 0.0f, 0.0f, 1.0f, 1}, {2, 0.5f, 0.0f, 1.0f, 1}, {3, 0.2f, 0.3f, 1.0f, 0}},
+     {{1, 1}},
+     {{1, 3}, {2, 3}}},
+    {"two layers that ignore each other meet themselves",
+     {{1, 0.0f, 0.0f, 1.0f, 1}, {2, 0.5f, 0.0f, 1.0f, 1}, {3, 0.2f, 0.3f, 1.0f, 2},
+      {4, 0.3f, 0.2f, 1.0f, 2}},
+     {{2, 1}},
+     {{1, 2}, {3, 4}}},
+    {"layers alike in whom they meet pair with each other",
+     {{1, 0.0f, 0.0f, 1.0f, 0}, {2, 0.5f, 0.0f, 1.0f, 5}, {3, 0.2f, 0.3f, 1.0f, 1},
+      {4, 0.3f, 0.2f, 1.0f, 1}},
+     {{1, 1}},
+     {{1, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}}},
+    {"a layer that meets only one other",
+     {{1, 0.0f, 0.0f, 1.0f, 0}, {2, 0.5f, 0.0f, 1.0f, 3}, {3, 0.2f, 0.3f, 1.0f, 4},
+      {4, 0.3f, 0.2f, 1.0f, 4}},
+     {{3, 0}, {3, 3}},
+     {{1, 3}, {1, 4}, {2, 3}, {2, 4}, {3, 4}}},
+    {"a huge circle on an ignoring layer",
+     {{1, 0.0f, 0.0f, 50.0f, 1}, {2, 10.0f, 0.0f, 0.2f, 1}, {3, -10.0f, 5.0f, 0.2f, 0},
+      {4, 40.0f, 40.0f, 0.2f, 0}, {5, 80.0f, 0.0f, 40.0f, 1}, {6, 85.0f, 1.0f, 40.0f, 0}},
+     {{1, 1}},
+     {{1, 3}, {1, 6}, {5, 6}}},
+    {"the top layer ignoring itself",
+     {{1, 0.0f, 0.0f, 1.0f, 31}, {2, 0.5f, 0.0f, 1.0f, 31}, {3, 0.2f, 0.3f, 1.0f, 30}},
+     {{31, 31}},
+     {{1, 3}, {2, 3}}},
+    {"nothing meets anything",
+     {{1, 0.0f, 0.0f, 1.0f, 0}, {2, 0.5f, 0.0f, 1.0f, 1}, {3, 0.2f, 0.3f, 9.0f, 1}},
+     {{0, 0}, {0, 1}, {1, 1}},
+     {}},
+    {"a layer out of range takes part in nothing",
+     {{1, 0.0f, 0.0f, 1.0f, 0}, {2, 0.5f, 0.0f, 1.0f, 32}, {3, 0.2f, 0.3f, 1.0f, ~0u}},
+     {},
+     {}},
+};
+
+class TriggerLayers : public testing::TestWithParam<LayerCase> {};
+
+TEST_P(TriggerLayers, GridAndOracleFindOnlyPairsWhoseLayersMeet) {
+  const LayerCase& c = GetParam();
+  LayerMatrix layers;
+  for (const auto& [a, b] : c.ignored) layers.Ignore(a, b);
+  for (const auto& [a, b] : c.ignored) EXPECT_FALSE(layers.Meet(b, a)) << "symmetric";
+  EXPECT_EQ(AllPairsOverlaps(c.proxies, layers), c.expected);
+  TriggerPass pass;
+  pass.SetLayers(layers);
+  EXPECT_EQ(StepOnce(pass, c.proxies), c.expected) << "alone";
+
+  std::vector<TriggerProxy> crowded = c.proxies;
+  for (uint32_t i = 0; i < 120; ++i) {
+    crowded.push_back({100 + i, 5000.0f + 0.25f * static_cast<float>(i % 8),
+                       5000.0f + 0.25f * static_cast<float>(i / 8), 0.2f,
+                       c.proxies[i % c.proxies.size()].layer});
+  }
+  TriggerPass inCrowd;
+  inCrowd.SetLayers(layers);
+  Pairs found = StepOnce(inCrowd, crowded);
+  EXPECT_EQ(found, AllPairsOverlaps(crowded, layers)) << "in a crowd";
+  std::erase_if(found, [](const TriggerPair& p) { return p.b >= 100; });
+  EXPECT_EQ(found, c.expected) << "in a crowd";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TriggerLayers, testing::ValuesIn(kLayerCases),
+                         [](const testing::TestParamInfo<LayerCase>& info) {
+                           std::string name = info.param.name;
+                           for (char& ch : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           }
+                           return name;
+                         });
+
+TEST(TriggerPass, ChangingWhichLayersMeetTakesEffectAtTheNextStep) {
+  TriggerPass pass;
+  const std::vector<TriggerProxy> scene = {
+      {1, 0.0f, 0.0f, 1.0f, 2}, {2, 0.5f, 0.0f, 1.0f, 2}, {3, 0.2f, 0.3f, 1.0f, 0}};
+  EXPECT_EQ(StepOnce(pass, scene), (Pairs{{1, 2}, {1, 3}, {2, 3}}));
+  LayerMatrix layers;
+  layers.Ignore(2, 2);
+  pass.SetLayers(layers);
+  EXPECT_TRUE(StepOnce(pass, scene).empty()) << "a pair that stops meeting ends silently";
+  EXPECT_EQ(Current(pass), (Pairs{{1, 3}, {2, 3}}));
+  layers.Ignore(2, 2, false);
+  pass.SetLayers(layers);
+  EXPECT_EQ(StepOnce(pass, scene), (Pairs{{1, 2}})) << "and is new once it meets again";
+}
+
 // Kinds of crowd that push the grid down each of its paths: dense and hashed cells, circles big
 // next to the cells at one level or several, points, and pairs that only just graze.
 enum class Crowd { Even, Stray, Sparse, Mixed, Nested, Points, Grazing, WideGrazing, FarOut };
@@ -281,17 +386,27 @@ const CrowdCase kCrowds[] = {
 class TriggerCrowd : public testing::TestWithParam<CrowdCase> {};
 
 // The crowd jitters for a few frames; the grid must find exactly the oracle's pairs every frame
-// and report exactly the ones that began.
+// and report exactly the ones that began. Seed 3 spreads the crowd over five layers, of which
+// one ignores itself, two ignore each other and one meets only two others.
 TEST_P(TriggerCrowd, GridMatchesAllPairsFrameByFrame) {
   const CrowdCase& c = GetParam();
+  LayerMatrix mixed;
+  mixed.Ignore(1, 1);
+  mixed.Ignore(2, 3);
+  for (uint32_t other : {0u, 1u, 2u}) mixed.Ignore(4, other);
   for (uint32_t seed = 1; seed <= 3; ++seed) {
     Draw draw(seed * 7919u);
     std::vector<TriggerProxy> crowd = MakeCrowd(c.kind, draw, c.count);
+    const LayerMatrix layers = seed == 3 ? mixed : LayerMatrix{};
+    if (seed == 3) {
+      for (TriggerProxy& p : crowd) p.layer = draw.Bits() % 5;
+    }
     TriggerPass pass;
     pass.SetCellSize(c.cellSize);
+    pass.SetLayers(layers);
     Pairs before;
     for (int frame = 0; frame < 4; ++frame) {
-      const Pairs oracle = AllPairsOverlaps(crowd);
+      const Pairs oracle = AllPairsOverlaps(crowd, layers);
       const Pairs fresh = StepOnce(pass, crowd);
       ASSERT_EQ(Current(pass), oracle) << "seed " << seed << " frame " << frame << " missing "
                                        << Describe(Difference(oracle, Current(pass))) << " extra "
@@ -335,6 +450,30 @@ TEST(TriggerPass, MatchesAllPairsOnThePeakCrowdEveryFrame) {
   EXPECT_GT(perFrame, 800.0);
   EXPECT_LT(perFrame, 1400.0);
   EXPECT_GT(static_cast<double>(begun) / kFrames, 20.0);
+}
+
+TEST(TriggerPass, MatchesAllPairsOnThePeakCrowdWhoseEnemiesIgnoreEachOther) {
+  PeakTriggerScene scene;
+  LayerMatrix layers;
+  layers.Ignore(PeakTriggerScene::kEnemyLayer, PeakTriggerScene::kEnemyLayer);
+  TriggerPass pass, everything;
+  pass.SetLayers(layers);
+  Pairs before;
+  size_t kept = 0, all = 0;
+  for (int frame = 0; frame < 120; ++frame) {
+    scene.Advance();
+    const std::vector<TriggerProxy> proxies(scene.Proxies().begin(), scene.Proxies().end());
+    const Pairs oracle = AllPairsOverlaps(proxies, layers);
+    const Pairs fresh = StepOnce(pass, proxies);
+    ASSERT_EQ(Current(pass), oracle)
+        << "frame " << frame << " missing " << Describe(Difference(oracle, Current(pass)));
+    ASSERT_EQ(fresh, Difference(oracle, before)) << "frame " << frame;
+    before = oracle;
+    StepOnce(everything, proxies);
+    kept += oracle.size();
+    all += everything.Pairs().size();
+  }
+  EXPECT_LT(kept, all) << "the crowd's own pairs are gone";
 }
 
 TEST(TriggerPass, OutputDoesNotDependOnTheOrderCollidersComeIn) {

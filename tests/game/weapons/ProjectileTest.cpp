@@ -207,8 +207,8 @@ TEST_F(ProjectileMotion, ReflectingProjectileStaysInTheBoxAroundAMovingPlayer) {
 
 TEST_F(ProjectileMotion, CircularProjectileRunsHalfACirclePerSecond) {
   GameManager& gm = StartQuietRun();
-  AddMover("Sickle", "CircularProjectile", R"("originSpeed": 6, "originPenetrate": 0)");
-  TestWeapon* w = MakeWeapon(gm, "Sickle", "Sickle", 2);
+  AddMover("LoopingShot", "CircularProjectile", R"("originSpeed": 6, "originPenetrate": 0)");
+  TestWeapon* w = MakeWeapon(gm, "LoopingShot", "LoopingShot", 2);
   tw::GameObject* o = w->ActivateProjectile(5, w);
   auto* p = o->GetComponent<CircularProjectile>();
   p->SetDirection(tw::Vector2{0, 1});

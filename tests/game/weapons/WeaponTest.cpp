@@ -127,7 +127,7 @@ class WhipCycle : public QuietRun, public ::testing::WithParamInterface<CycleCas
 
 TEST_P(WhipCycle, FiresOnItsCoolDown) {
   GameManager& gm = StartQuietRun();
-  tw::GameObject* o = tw::Templates::Instantiate("Whip", &gm.playerParent->transform());
+  tw::GameObject* o = tw::Templates::Instantiate("Whip_Plain", &gm.playerParent->transform());
   ASSERT_NE(o, nullptr);
   Whip* w = o->GetComponent<Whip>();
   ASSERT_NE(w, nullptr);
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Table, WhipCycle, ::testing::Values(CycleCase{0.4f, 3},
 
 TEST_F(WeaponFramework, PauseFreezesTheCycle) {
   GameManager& gm = StartQuietRun();
-  tw::GameObject* o = tw::Templates::Instantiate("Whip", &gm.playerParent->transform());
+  tw::GameObject* o = tw::Templates::Instantiate("Whip_Plain", &gm.playerParent->transform());
   Whip* w = o->GetComponent<Whip>();
   w->originCool = w->cool = 1;
   Frames(30);
@@ -206,7 +206,7 @@ TEST_F(WeaponFramework, WeaponKindsReadByName) {
 
 // The starting weapon of every character fights: a run with the real schedule kills enemies
 // within its first 40 seconds (the character stands still, so none leaves reach), and the damage
-// is booked for the whip.
+// is booked for that weapon's kind.
 struct Starter {
   const char* code;
   PlayerKind kind;
@@ -221,7 +221,9 @@ TEST_P(StartingWeapon, KillsEnemies) {
   ThePlayer().invincible = true;
   Frames(40 * 60);
   EXPECT_GT(DataManager::Instance().enemyKilled, 10);
-  EXPECT_GT(DataManager::Instance().dealByWeapon[0][0].deal, 100);
+  const Weapon* start = ThePlayer().weapons.front()->GetComponent<Weapon>();
+  ASSERT_NE(start, nullptr);
+  EXPECT_GT(DataManager::Instance().dealByWeapon[static_cast<size_t>(start->kind)][0].deal, 100);
   EXPECT_FALSE(gm.monsters.empty());
 }
 

@@ -1,0 +1,17 @@
+#include "game/core/GoldUpdate.h"
+
+#include <string>
+
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Text.h"
+#include "game/profile/DataManager.h"
+
+void GoldUpdate::Update() {
+  tw::Text* t = gameObject().GetComponent<tw::Text>();
+  if (t == nullptr) return;
+  const int gold = DataManager::Instance().GetGold();
+  // The balance is read from the profile every frame; the text is rebuilt only when it changes.
+  if (gold == shown_) return;
+  shown_ = gold;
+  t->SetText(std::to_string(gold));
+}

@@ -1,0 +1,21 @@
+#include "game/core/ShowGold.h"
+
+#include <string>
+
+#include "engine/ui/Text.h"
+#include "game/profile/DataManager.h"
+
+void ShowGold::Start() {
+  shown_ = -1;
+  Update();
+}
+
+void ShowGold::Update() {
+  tw::Text* t = goldText.Get();
+  if (t == nullptr) return;
+  // The balance is read from the profile every frame; the text is rebuilt only when it changes.
+  const int gold = DataManager::Instance().GetGold();
+  if (gold == shown_) return;
+  shown_ = gold;
+  t->SetText(std::to_string(gold));
+}
