@@ -3,6 +3,9 @@
 // a run leans on each frame: pooled objects switched on and off, a crowd walking after a moving
 // hub, shots flying and expiring on scheduled calls, pick-ups, trigger contacts with hit flashes
 // (scheduled calls), dissolving (timed routines on game time), a spawner routine and scale tweens.
+// The rising variant lets only a tenth of the crowd, the gems and the volleys in while it warms
+// up and then the rest while it is measured, as a run's load creeps up to new highs long after
+// its pools were made: the buffers must already be big enough for the pools.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -49,6 +52,7 @@ Vector3 hubAt;
 class Walker : public Component {
  public:
   float speed = 1.5f;
+  float hold = 0;  // stops this far from the hub (0: walks into it)
   int hp = 3;
   CircleCollider* body = nullptr;
 
@@ -70,7 +74,7 @@ class Walker : public Component {
       gameObject().SetActive(false);
       return;
     }
-    if (d > 1e-5f) transform().SetPosition({p.x + dx / d * speed * tw::Time::deltaTime,
+    if (d > std::max(hold, 1e-5f)) transform().SetPosition({p.x + dx / d * speed * tw::Time::deltaTime,
                                             p.y + dy / d * speed * tw::Time::deltaTime, 0});
   }
   void OnTriggerEnter(CircleCollider& other) override {
@@ -124,6 +128,7 @@ class Spawner : public Component {
   std::vector<Walker*> walkers;
   std::vector<Shot*> shots;
   std::vector<GameObject*> gems;
+  int share = 10;  // tenths of the walkers, gems and volleys let in
 
  protected:
   void Start() override { StartCoroutine(Volleys()); }
@@ -131,14 +136,16 @@ class Spawner : public Component {
     const float t = static_cast<float>(tw::Time::time);
     hubAt = {6.0f * std::cos(0.3f * t), 4.0f * std::sin(0.5f * t), 0};
     transform().SetPosition(hubAt);
-    for (Walker* w : walkers) {
+    for (size_t i = 0; i < walkers.size() * share / 10; ++i) {
+      Walker* w = walkers[i];
       if (!w->gameObject().activeSelf()) {
         const float a = tw::Random::Range(0.0f, 6.2831853f);
         const float r = tw::Random::Range(12.0f, 20.0f);
         w->Spawn({hubAt.x + r * std::cos(a), hubAt.y + r * std::sin(a), 0});
       }
     }
-    for (GameObject* g : gems) {
+    for (size_t i = 0; i < gems.size() * share / 10; ++i) {
+      GameObject* g = gems[i];
       if (!g->activeSelf()) {
         g->transform().SetPosition({hubAt.x + tw::Random::Range(-20.0f, 20.0f),
                                     hubAt.y + tw::Random::Range(-12.0f, 12.0f), 0});
@@ -155,7 +162,7 @@ class Spawner : public Component {
       for (Shot* s : shots) {
         if (s->gameObject().activeSelf()) continue;
         s->Fire(hubAt, tw::Random::Range(0.0f, 6.2831853f));
-        if (++fired == 3) break;
+        if (++fired == (3 * share + 9) / 10) break;
       }
       co_await tw::NextFrame{};
     }
@@ -169,7 +176,7 @@ GameObject* Body(const char* name, const char* tag, float radius) {
   return o;
 }
 
-void BM_EngineFrameAllocations(benchmark::State& state) {
+void EngineFrameAllocations(benchmark::State& state, bool rising) {
   tw::HeadlessPlatform platform;
   tw::Engine::Reset();
   tw::Engine::SetPlatform(&platform);
@@ -201,11 +208,21 @@ void BM_EngineFrameAllocations(benchmark::State& state) {
     spawner->gems.push_back(o);
   }
 
-  // Twenty seconds of play grow every pool and buffer to the scene's peak.
+  // Twenty seconds of play grow every pool and buffer to the scene's peak (or, rising, to the
+  // peak of a tenth of the load).
+  if (rising) {
+    // Each walker keeps its own distance, so the crowd's pairs grow with its size instead of
+    // piling into one heap whatever its size.
+    spawner->share = 1;
+    for (Walker* w : spawner->walkers) w->hold = tw::Random::Range(1.0f, 12.0f);
+  }
   for (int f = 0; f < 1200; ++f) tw::Engine::Frame();
 
   uint64_t total = 0, worst = 0, framesAllocating = 0;
+  uint64_t frame = 0;
   for (auto _ : state) {
+    // Another tenth every 250 frames: the whole load is in well before the end.
+    if (rising && ++frame % 250 == 0) spawner->share = std::min(10, spawner->share + 1);
     const uint64_t before = Allocations();
     tw::Engine::Frame();
     const uint64_t made = Allocations() - before;
@@ -229,6 +246,15 @@ void BM_EngineFrameAllocations(benchmark::State& state) {
 
 }  // namespace
 
+void BM_EngineFrameAllocations(benchmark::State& state) { EngineFrameAllocations(state, false); }
+void BM_EngineFrameAllocationsRising(benchmark::State& state) { EngineFrameAllocations(state, true); }
+
+// The engine's buffers outlive a scene, so the rising run goes first: after the steady one they
+// would already be grown to the full load.
+BENCHMARK(BM_EngineFrameAllocationsRising)
+    ->Name("EngineFrame/AllocationsRising")
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(3000);
 BENCHMARK(BM_EngineFrameAllocations)
     ->Name("EngineFrame/Allocations")
     ->Unit(benchmark::kMicrosecond)

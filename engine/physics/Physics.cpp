@@ -119,7 +119,6 @@ void Physics::ReserveAhead() {
 
 void Physics::Add(CircleCollider* c) {
   if (c->slot_ >= 0) return;
-  ReserveAhead();
   uint32_t slot;
   if (!free_.empty()) {
     slot = free_.back();
@@ -145,6 +144,8 @@ void Physics::Remove(CircleCollider* c) {
 }
 
 void Physics::Step() {
+  // Only here, before the pass: contact callbacks may make new colliders, and growing
+  // newPairs_ under the loop that hands its pairs out would pull it from under that loop.
   ReserveAhead();
   proxies_.clear();
   for (uint32_t i = 0; i < slots_.size(); ++i) {

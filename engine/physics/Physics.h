@@ -70,7 +70,8 @@ class Physics {
   TriggerPass pass_;
   std::array<std::string, LayerMatrix::kLayers> layerNames_{"Default"};
 
-  // Grows the buffers ahead of a population that has outgrown what they were sized for.
+  // Grows the buffers ahead of a population that has outgrown what they were sized for; once
+  // a step, before the pass.
   void ReserveAhead();
 };
 

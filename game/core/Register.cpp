@@ -31,6 +31,8 @@
 #include "game/core/Stage1.h"
 #include "game/core/Stage2.h"
 #include "game/core/Stage3.h"
+#include "game/ui/run/InGameUpgradeButton.h"
+#include "game/ui/run/InGameUpgradePanel.h"
 #include "game/ui/run/WeaponIcon.h"
 #include "game/weapons/Register.h"
 
@@ -42,16 +44,17 @@ void AddCommandLineBot() {
   const tw::Platform* platform = tw::Engine::GetPlatform();
   const bool headless = platform != nullptr && platform->IsHeadless();
   std::string bot = asked.bot;
-  if (bot.empty()) bot = headless ? "wander" : "none";
-  if (bot != "wander" && bot != "none") {
-    tw::LogError("no bot \"" + bot + "\"; the run is played by \"wander\"");
-    bot = "wander";
+  if (bot.empty()) bot = headless ? "kite" : "none";
+  if (bot != "kite" && bot != "wander" && bot != "none") {
+    tw::LogError("no bot \"" + bot + "\"; the run is played by \"kite\"");
+    bot = "kite";
   }
   if (bot == "none" && !asked.invincible) return;
   // Made after the scene's objects, so the bot's choice reaches the run driver a frame later,
   // as a player's would.
   SimBot* b = tw::World::Get().Create("SimBot")->AddComponent<SimBot>();
-  b->wander = bot == "wander";
+  b->wander = bot == "wander" || bot == "kite";
+  b->kite = bot == "kite";
   b->invincible = asked.invincible;
 }
 
@@ -92,6 +95,8 @@ void RegisterCoreComponents() {
   tw::ComponentRegistry::Add<ShowGold>("ShowGold");
   tw::ComponentRegistry::Add<GoldUpdate>("GoldUpdate");
   tw::ComponentRegistry::Add<WeaponIcon>("WeaponIcon");
+  tw::ComponentRegistry::Add<InGameUpgradePanel>("InGameUpgradePanel");
+  tw::ComponentRegistry::Add<InGameUpgradeButton>("InGameUpgradeButton");
   tw::ComponentRegistry::Add<SimBot>("SimBot");
   // Enemies pile up round the player and gems lie in heaps where they fell. No one listens to
   // enemies touching enemies, gems or the pickup radius, nor to gems touching gems. Every other

@@ -6,7 +6,7 @@
 /// Selects a run straight from the command line: the character (its code, e.g. "Grandma", or its
 /// kind name, e.g. "OldLady"; "Priestess" when empty), the map code ("Moor" when empty) and hard
 /// mode, through DataManager as the selection screens would. `bot` names the simulator's scripted
-/// player for "GameScene": "wander" (the default on the headless backend) or "none";
+/// player for "GameScene": "kite" (the default on the headless backend), "wander" or "none";
 /// `invincible` makes the run's player ignore damage. Nothing is changed when every argument is
 /// empty or false. False, with the reason in the error log, when a code names nothing.
 bool ConfigureRunFromCommandLine(const std::string& character, const std::string& map, bool hard, bool invincible,

@@ -1,13 +1,19 @@
 #include "game/core/SimBot.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "game/core/Enemy.h"
 #include "game/core/GameManager.h"
 #include "game/core/Player.h"
 #include "game/profile/DataManager.h"
+#include "game/ui/run/InGameUpgradePanel.h"
 
 void SimBot::NextLeg() {
   const float roll = tw::Random::Value();
@@ -22,17 +28,82 @@ void SimBot::NextLeg() {
   legLeft_ = tw::Random::Range(1.0f, 4.0f);
 }
 
+tw::Vector2 SimBot::AwayFromEnemies() const {
+  constexpr float kReach = 6.0f;
+  const GameManager* gm = DataManager::Instance().gameManager.Get();
+  if (gm == nullptr) return {};
+  const Player* p = gm->player.Get();
+  if (p == nullptr) return {};
+  const tw::Vector3 me = p->transform().position();
+  tw::Vector2 push;
+  for (const tw::Ref<Enemy>& ref : gm->monsters) {
+    const Enemy* e = ref.Get();
+    if (e == nullptr || e->HP <= 0) continue;
+    const tw::Vector3 at = e->transform().position();
+    const tw::Vector2 d{me.x - at.x, me.y - at.y};
+    const float m = d.Magnitude();
+    if (m >= kReach || m < 1e-4f) continue;
+    push += d * ((kReach - m) / (m * kReach));
+  }
+  return push;
+}
+
+tw::Vector2 SimBot::TowardGem() const {
+  constexpr float kSight = 10.0f;
+  const GameManager* gm = DataManager::Instance().gameManager.Get();
+  if (gm == nullptr) return {};
+  const Player* p = gm->player.Get();
+  if (p == nullptr) return {};
+  const tw::Vector3 me = p->transform().position();
+  tw::Vector2 best;
+  float nearest = kSight;
+  for (const tw::Ref<EXP>& ref : gm->EXPs) {
+    const EXP* g = ref.Get();
+    if (g == nullptr) continue;
+    const tw::Vector3 at = g->transform().position();
+    const tw::Vector2 d{at.x - me.x, at.y - me.y};
+    if (const float m = d.Magnitude(); m < nearest) {
+      nearest = m;
+      best = d;
+    }
+  }
+  return best.Normalized();
+}
+
 void SimBot::Update() {
   if (invincible) {
     if (const GameManager* gm = DataManager::Instance().gameManager.Get()) {
       if (Player* p = gm->player.Get()) p->invincible = true;
     }
   }
+  PickLevelUpChoice();
   if (!wander) return;
   legLeft_ -= tw::Time::deltaTime;
   if (legLeft_ <= 0) NextLeg();
+  tw::Vector2 steer = axes_;
+  if (kite) {
+    const tw::Vector2 away = AwayFromEnemies();
+    // The closer the crowd, the more it pushes; a gem in sight pulls all the while.
+    const float danger = std::min(away.Magnitude(), 2.0f);
+    const tw::Vector2 pull = away.Normalized() * (danger * 1.5f) + TowardGem() + axes_ * 0.3f;
+    if (pull.Magnitude() > 0.05f) steer = pull.Normalized();
+  }
   // The axes hold until set again, so the run driver reads this frame's choice on the next one.
-  tw::Input::State().SetControllerAxes(axes_.x, axes_.y);
+  tw::Input::State().SetControllerAxes(steer.x, steer.y);
+}
+
+void SimBot::PickLevelUpChoice() {
+  InGameUpgradePanel* panel = tw::World::Get().FindObjectOfType<InGameUpgradePanel>();
+  if (panel == nullptr || panel->closed() || panel->buttonObjs.empty()) return;
+  const int pick = tw::Random::Range(0, static_cast<int>(panel->buttonObjs.size()));
+  tw::GameObject* choice = panel->buttonObjs[static_cast<size_t>(pick)].Get();
+  if (tw::Button* b = choice != nullptr ? choice->GetComponent<tw::Button>() : nullptr) b->Press();
+  tw::GameObject* select = panel->selectButton.Get();
+  if (tw::Button* b = select != nullptr ? select->GetComponent<tw::Button>() : nullptr) {
+    b->Press();
+  } else {
+    panel->SelectPressed();
+  }
 }
 
 void SimBot::OnDisable() {

@@ -5,13 +5,18 @@
 
 /// A scripted player for headless runs. With `wander` it steers through the controller axes, one
 /// leg at a time: a random heading held for a second or a few, now and then at half deflection
-/// or standing still. Every draw goes through the engine's generator, so a seed replays the same
-/// walk. With `invincible` the run's player ignores damage, so a whole run's load can be measured.
+/// or standing still. With `kite` as well, enemies close by push its heading away from them, as a
+/// player keeps out of a crowd while the weapons work, and with no enemy near it walks to the
+/// nearest gem lying in sight. Every draw goes through the engine's
+/// generator, so a seed replays the same walk. With `invincible` the run's player ignores damage,
+/// so a whole run's load can be measured. Whatever it steers with, it takes a level-up choice as
+/// soon as the panel offers them.
 class SimBot : public tw::Component {
  public:
   bool wander = true;
+  bool kite = false;
   bool invincible = false;
-  TW_SETTINGS(wander, invincible)
+  TW_SETTINGS(wander, kite, invincible)
 
   /// The deflection it holds now.
   tw::Vector2 axes() const { return axes_; }
@@ -22,6 +27,13 @@ class SimBot : public tw::Component {
 
  private:
   void NextLeg();
+  /// With the level-up panel open, presses one of its choices (a seeded draw) and then Select,
+  /// as a player would.
+  void PickLevelUpChoice();
+  /// The way out of the enemies within reach, weighted by closeness; zero when none is near.
+  tw::Vector2 AwayFromEnemies() const;
+  /// The way to the nearest gem within sight; zero when none lies there.
+  tw::Vector2 TowardGem() const;
   tw::Vector2 axes_;
   float legLeft_ = 0;
 };

@@ -5,6 +5,13 @@
 #include "game/weapons/CircleLightning.h"
 #include "game/weapons/CircularAngleDifferProjectile.h"
 #include "game/weapons/CircularProjectile.h"
+#include "game/weapons/DaggerWeapon.h"
+#include "game/weapons/GoldenStarWeapon.h"
+#include "game/weapons/XCrossWeapon.h"
+#include "game/weapons/WoodenCrossWeapon.h"
+#include "game/weapons/MusicNoteWeapon.h"
+#include "game/weapons/ShotgunWeapon.h"
+#include "game/weapons/FireBoomerangWeapon.h"
 #include "game/weapons/DirectionalProjectile.h"
 #include "game/weapons/EyesWeapon.h"
 #include "game/weapons/PositionProjectile.h"
@@ -31,6 +38,13 @@ void RegisterWeaponComponents() {
   tw::ComponentRegistry::Add<Aura>("Aura");
   tw::ComponentRegistry::Add<SickleWeapon>("SickleWeapon");
   tw::ComponentRegistry::Add<EyesWeapon>("EyesWeapon");
+  tw::ComponentRegistry::Add<DaggerWeapon>("DaggerWeapon");
+  tw::ComponentRegistry::Add<GoldenStarWeapon>("GoldenStarWeapon");
+  tw::ComponentRegistry::Add<XCrossWeapon>("XCrossWeapon");
+  tw::ComponentRegistry::Add<WoodenCrossWeapon>("WoodenCrossWeapon");
+  tw::ComponentRegistry::Add<MusicNoteWeapon>("MusicNoteWeapon");
+  tw::ComponentRegistry::Add<ShotgunWeapon>("ShotgunWeapon");
+  tw::ComponentRegistry::Add<FireBoomerangWeapon>("FireBoomerangWeapon");
   tw::ComponentRegistry::Add<Projectile>("Projectile");
   tw::ComponentRegistry::Add<DirectionalProjectile>("DirectionalProjectile");
   tw::ComponentRegistry::Add<CircularProjectile>("CircularProjectile");

@@ -136,6 +136,7 @@ TEST_F(RunTest, DebugButtonTogglesTheShortClearAndTheDeathlessPlayer) {
 TEST_F(RunTest, ExperienceRaisesOneLevelAFrameAndTheBarFollows) {
   Select("Priestess", PlayerKind::Priestess);
   GameManager& gm = StartRun();
+  gm.upgradeCanvas = {};  // the driver's own stepping, without the choice panel
   Player& p = ThePlayer();
   p.EXP = 20;
   tw::Engine::Frame();

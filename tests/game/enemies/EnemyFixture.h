@@ -39,6 +39,8 @@ class QuietRun : public core_test::RunTest {
     }
     ThePlayer().weapons.clear();
     ThePlayer().invincible = true;
+    // Level-ups go on without the choice panel, which would stop the clock.
+    gm.upgradeCanvas = {};
     Frames(1);
     DataManager::Instance().enemyKilled = 0;
     return gm;

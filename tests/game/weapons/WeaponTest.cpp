@@ -217,6 +217,7 @@ class StartingWeapon : public QuietRun, public ::testing::WithParamInterface<Sta
 TEST_P(StartingWeapon, KillsEnemies) {
   Select(GetParam().code, GetParam().kind);
   GameManager& gm = StartRun();
+  gm.upgradeCanvas = {};  // level-ups without the choice panel, which would stop the clock
   ASSERT_FALSE(ThePlayer().weapons.empty());
   ThePlayer().invincible = true;
   Frames(40 * 60);

@@ -1,0 +1,17 @@
+#include "game/ui/run/InGameUpgradeButton.h"
+
+#include "engine/scene/GameObject.h"
+
+void InGameUpgradeButton::setData(const std::string& name, const std::string& desc, const tw::Sprite* thumbNail,
+                                  int lv) {
+  if (tw::Text* t = itemName.Get()) t->SetText(name);
+  if (tw::Text* t = description.Get()) t->SetText(desc);
+  if (tw::Image* i = thumb.Get()) i->sprite = thumbNail;
+  if (tw::Text* t = level.Get()) t->SetText(lv == 0 ? "New Item!" : std::to_string(lv) + " level");
+}
+
+void InGameUpgradeButton::SetMarked(bool on) {
+  if (tw::GameObject* o = selectedArrow.Get()) {
+    if (tw::Image* i = o->GetComponent<tw::Image>()) i->SetEnabled(on);
+  }
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+
+#include "engine/render/Sprite.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Settings.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+/// One choice of the level-up panel: the weapon's name, what taking it does, its picture and its
+/// level, plus the selection light shown while it is the marked choice.
+class InGameUpgradeButton : public tw::Component {
+ public:
+  tw::Ref<tw::Text> itemName;
+  tw::Ref<tw::Text> description;
+  tw::Ref<tw::Image> thumb;
+  tw::Ref<tw::Text> level;
+  /// The selection light: an object with an image, shown by enabling that image.
+  tw::Ref<tw::GameObject> selectedArrow;
+  TW_SETTINGS(itemName, description, thumb, level, selectedArrow)
+
+  /// Fills the choice; level 0 reads "New Item!", any other "N level".
+  void setData(const std::string& name, const std::string& desc, const tw::Sprite* thumbNail, int level);
+  /// Shows or hides the selection light.
+  void SetMarked(bool on);
+};

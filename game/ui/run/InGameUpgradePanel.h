@@ -1,0 +1,97 @@
+#pragma once
+#include <vector>
+
+#include "engine/render/Sprite.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Settings.h"
+#include "engine/scene/Template.h"
+#include "engine/ui/Text.h"
+#include "game/profile/GameKinds.h"
+
+class GameManager;
+class Player;
+class WeaponData;
+
+/// The level-up choice panel. While it is open the run stands still (time scale 0). It offers up
+/// to four choices made from the character's weapons and the catalogue: a level for a weapon held,
+/// or a new weapon while fewer than four are held; with nothing left to offer, a handful of gold.
+/// A choice button only marks; Select applies the marked choice, resumes the run and closes the
+/// panel. Reroll draws a fresh offer and Skip closes without a choice, each within the run's
+/// allowances.
+class InGameUpgradePanel : public tw::Component {
+ public:
+  /// One offered choice: a weapon at its current level (0: not held, a new weapon), or gold.
+  struct CurrentWeapon {
+    WeaponKind kind = WeaponKind::Nothing;
+    int level = 0;
+    bool isMoney = false;
+    CurrentWeapon(WeaponKind k, int l) : kind(k), level(l) {}
+    CurrentWeapon(WeaponKind k, int l, bool money) : kind(k), level(l), isMoney(money) {}
+    bool operator==(const CurrentWeapon&) const = default;
+  };
+
+  /// Most weapons a character holds; new weapons are offered only below it.
+  static constexpr int MaxWeaponOwn = 4;
+  /// Most choices shown at once.
+  static constexpr int kMaxChoices = 4;
+  /// The gold the gold choice is worth before the run's gold factor.
+  static constexpr int kGoldChoice = 10;
+
+  /// The object the choice buttons are made under (a list that places them).
+  tw::Ref<tw::GameObject> panelInside;
+  /// The choice button: an InGameUpgradeButton and a Button.
+  tw::TemplateRef upgradeButton;
+  tw::Ref<tw::GameObject> rerollButton;
+  tw::Ref<tw::Text> rerollButtonText;
+  tw::Ref<tw::GameObject> skipButton;
+  tw::Ref<tw::Text> skipButtonText;
+  /// The button that applies the marked choice.
+  tw::Ref<tw::GameObject> selectButton;
+  tw::Ref<tw::Text> selectButtonText;
+  tw::Ref<tw::Text> titleText;
+  const tw::Sprite* goldSprite = nullptr;
+  TW_SETTINGS(panelInside, upgradeButton, rerollButton, rerollButtonText, skipButton, skipButtonText, selectButton,
+              selectButtonText, titleText, goldSprite)
+
+  // --- State ---
+  /// Kind of the marked choice; Nothing for gold.
+  WeaponKind selectedKind = WeaponKind::Nothing;
+  /// -1 while nothing is marked; else the marked choice's level (0: new weapon), or the gold.
+  int selectedLevel = -1;
+  /// The selection light of each choice button, in button order.
+  std::vector<tw::Ref<tw::GameObject>> arrows;
+  /// The choice buttons, in display order.
+  std::vector<tw::Ref<tw::GameObject>> buttonObjs;
+  /// The choices behind buttonObjs, in the same order.
+  std::vector<CurrentWeapon> offer;
+  WeaponData* data = nullptr;
+
+  /// Every weapon choice the character could take now, in kind order, before the draw of four.
+  static std::vector<CurrentWeapon> Candidates(const Player& player, const WeaponData& catalogue);
+
+  /// Draws the offer and makes its buttons (dropping the old ones and any mark).
+  void SetWeaponLists();
+  void SetRerollButton();
+  void SetSkipButton();
+  void RerollSelected();
+  void SkipSelected();
+  void SelectPressed();
+  /// A click on a weapon choice: marks it.
+  void WeaponSelected(tw::GameObject* obj, WeaponKind kind, int level);
+  /// A click on the gold choice: marks it.
+  void GoldSelected(tw::GameObject* obj, int gold);
+  /// The panel has applied or skipped and is going away.
+  bool closed() const { return closed_; }
+
+ protected:
+  void Start() override;
+
+ private:
+  static GameManager* Run();
+  void Mark(tw::GameObject* obj);
+  void Close();
+  void PlaySound(const char* clip) const;
+  void FocusFirstChoice() const;
+  bool closed_ = false;
+};

@@ -1,0 +1,80 @@
+#include "game/weapons/DaggerWeapon.h"
+
+#include <numbers>
+
+#include "engine/core/Random.h"
+#include "engine/scene/GameObject.h"
+#include "game/core/GameManager.h"
+#include "game/core/Player.h"
+#include "game/weapons/DirectionalProjectile.h"
+
+namespace {
+tw::Vector2 Facing(const GameManager* gm) {
+  const Player* p = gm != nullptr ? gm->player.Get() : nullptr;
+  return p != nullptr ? tw::Vector2{p->lastDirection.x, p->lastDirection.y} : tw::Vector2{1, 0};
+}
+}  // namespace
+
+void DaggerWeapon::Awake() {
+  kind = WeaponKind::Dagger;
+  InitializeSpawnPool(kPoolSize);
+}
+
+void DaggerWeapon::Start() { Invoke(&Weapon::Activate, 0.5f); }
+
+void DaggerWeapon::Activate() {
+  // The count as the last hand-out left it; the throws themselves refresh it for next time.
+  const int n = projectileNumber;
+  const tw::Vector2 facing = Facing(Run());
+  if (n >= 0) {
+    for (int i = 0; i < (n + 2) / 2; ++i) Throw(facing);
+  }
+  if (n >= 3) {
+    for (int i = 0; i < (n - 1) / 2; ++i) Throw({-facing.x, -facing.y});
+  }
+  if (duration > 0) Invoke(&Weapon::Activate, cool);
+}
+
+void DaggerWeapon::Throw(tw::Vector2 direction) {
+  tw::GameObject* o = ActivateProjectile(duration, this);
+  if (o == nullptr) return;
+  const tw::Vector3 p = o->transform().localPosition();
+  o->transform().SetLocalPosition(
+      {p.x + tw::Random::Range(-1.0f, 1.0f) * area, p.y + tw::Random::Range(-1.0f, 1.0f) * area, p.z});
+  if (auto* d = o->GetComponent<DirectionalProjectile>()) {
+    const float a = d->SetDirection(direction, 0);
+    o->transform().SetLocalRotation(a * 180.0f / std::numbers::pi_v<float>);
+  }
+}
+
+void DaggerWeapon::Deactivate() { CancelInvoke(&Weapon::Activate); }
+
+int DaggerWeapon::LevelUp() {
+  level += 1;
+  switch (level) {
+    case 2:
+      ProjectileNumberUpdate(2);
+      DamageUpdate(5);
+      break;
+    case 3:
+      AreaUpdate(0.1f);
+      DamageUpdate(10);
+      break;
+    case 4:
+      ProjectileNumberUpdate(1);
+      DamageUpdate(10);
+      break;
+    case 5:
+    case 7:
+      PenetrationUpdate(1);
+      DamageUpdate(10);
+      break;
+    case 6:
+      ProjectileNumberUpdate(2);
+      AreaUpdate(0.2f);
+      break;
+    default:
+      break;
+  }
+  return level;
+}
