@@ -203,14 +203,25 @@ int Sim(const Options& o) {
   ms.reserve(frames);
   game::LiveCounts peak;
   [[maybe_unused]] uint64_t allocStart = 0;
+  // Frames after warm-up that allocated at all: tells a steady trickle from a few heavy frames
+  // (a panel opening is made from its template).
+  uint64_t allocatingFrames = 0;
   const auto wallStart = std::chrono::steady_clock::now();
   for (uint64_t f = 0; f < frames && !tw::Engine::QuitRequested(); ++f) {
 #ifdef TW_COUNT_ALLOCATIONS
     if (f == warmup) allocStart = tw::AllocationCount();
 #endif
+#ifdef TW_COUNT_ALLOCATIONS
+    const uint64_t before = tw::AllocationCount();
+#endif
     const auto t0 = std::chrono::steady_clock::now();
     tw::Engine::Frame();
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    // The run ends when one of its panels leaves its scene (the results, or the menu).
+    if (tw::SceneManager::ActiveScene() != scene) break;
+#ifdef TW_COUNT_ALLOCATIONS
+    if (f >= warmup && tw::AllocationCount() != before) ++allocatingFrames;
+#endif
     const game::LiveCounts c = game::CountLive();
     peak.enemies = std::max(peak.enemies, c.enemies);
     peak.gems = std::max(peak.gems, c.gems);
@@ -232,7 +243,8 @@ int Sim(const Options& o) {
                     {"peakEnemies", peak.enemies},
                     {"peakGems", peak.gems},
                     {"peakProjectiles", peak.projectiles},
-                    {"allocationsPerFrameAfterWarmup", allocPerFrame}};
+                    {"allocationsPerFrameAfterWarmup", allocPerFrame},
+                    {"framesAllocatingAfterWarmup", allocatingFrames}};
   if (o.json) {
     std::cout << report.dump() << "\n";
   } else {

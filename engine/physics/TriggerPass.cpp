@@ -436,8 +436,10 @@ void TriggerPass::BuildGrid(Grid& g, std::span<const TriggerProxy> bodies) {
 }
 
 void TriggerPass::FindSmallPairs(const Grid& g) {
-  if (g.dense) {
+  if (g.dense && g.singleGroup) {
     FindSmallPairsDense(g);
+  } else if (g.dense) {
+    FindSmallPairsGrouped(g);
   } else {
     FindSmallPairsHashed(g);
   }
@@ -449,22 +451,29 @@ void TriggerPass::FindSmallPairsDense(const Grid& g) {
   const uint32_t* buckets = g.bucket.data();
   const auto below = static_cast<uint32_t>(g.width);
   size_t n = foundCount_;
-  if (g.singleGroup) {
-    // Everything meets everything: the plain grid.
-    for (uint32_t i = 0; i < g.smallCount; ++i) {
-      const uint32_t bucket = buckets[i];
-      const uint32_t sameEnd = ends[bucket + 2];
-      const uint32_t belowBegin = ends[bucket + below - 1];
-      const uint32_t belowEnd = ends[bucket + below + 2];
-      foundCount_ = n;
-      TriggerPair* out = Room(RoundUp(sameEnd - i - 1) + RoundUp(belowEnd - belowBegin));
-      const Probe p{c.x[i], c.y[i], c.radius[i], c.id[i]};
-      n = TestRun(p, c, i + 1, sameEnd, out, n);
-      n = TestRun(p, c, belowBegin, belowEnd, out, n);
-    }
+  // Everything meets everything: the plain grid.
+  for (uint32_t i = 0; i < g.smallCount; ++i) {
+    const uint32_t bucket = buckets[i];
+    const uint32_t sameEnd = ends[bucket + 2];
+    const uint32_t belowBegin = ends[bucket + below - 1];
+    const uint32_t belowEnd = ends[bucket + below + 2];
     foundCount_ = n;
-    return;
+    TriggerPair* out = Room(RoundUp(sameEnd - i - 1) + RoundUp(belowEnd - belowBegin));
+    const Probe p{c.x[i], c.y[i], c.radius[i], c.id[i]};
+    n = TestRun(p, c, i + 1, sameEnd, out, n);
+    n = TestRun(p, c, belowBegin, belowEnd, out, n);
   }
+  foundCount_ = n;
+}
+
+// Several groups of layers: each circle looks in its own group's grid, if its group meets
+// itself, and in the grids of the later groups it meets.
+void TriggerPass::FindSmallPairsGrouped(const Grid& g) {
+  const Candidates c = g.Small();
+  const uint32_t* ends = g.bucketEnd.data();
+  const uint32_t* buckets = g.bucket.data();
+  const auto below = static_cast<uint32_t>(g.width);
+  size_t n = foundCount_;
   for (uint32_t group = 0; group < g.groupCount; ++group) {
     const uint32_t meets = g.groupMeets[group];
     const bool self = ((meets >> group) & 1u) != 0;

@@ -197,6 +197,7 @@ class TriggerPass {
   void FindBigPairs(const Grid& g);
   void FindAllPairs(std::span<const TriggerProxy> bodies);
   void FindSmallPairsDense(const Grid& g);
+  void FindSmallPairsGrouped(const Grid& g);
   void FindSmallPairsHashed(const Grid& g);
   void TestCellRun(const Grid& g, const Probe& p, uint32_t begin, uint32_t end, int32_t cellX,
                    int32_t cellY);

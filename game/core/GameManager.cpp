@@ -351,7 +351,17 @@ void GameManager::ReturnToMainMenu() { tw::SceneManager::LoadScene("MainMenuScen
 
 void GameManager::BackPressed() {
   PlaySound("Click");
-  if (OpenPanel(pauseCanvas) == nullptr) tw::LogDebug("pause pressed (no pause menu yet)");
+  tw::GameObject* menu = OpenPanel(pauseCanvas);
+  if (menu == nullptr) tw::LogDebug("pause pressed (no pause menu yet)");
+  pauseMenu = menu;
+}
+
+void GameManager::FocusLost() {
+  // A run that stands still already (a panel is open, or the pause menu is fading out) is left as it is.
+  if ((pauseMenu && !pauseMenu->destroying()) || tw::Time::timeScale != 1 || cleared ||
+      DataManager::Instance().playerDead)
+    return;
+  BackPressed();
 }
 
 void GameManager::ToggleDebug() {

@@ -72,7 +72,7 @@ class GameManager : public tw::Component {
   /// The HUD buttons bound to ToggleDebug and BackPressed.
   tw::Ref<tw::Button> debugButton;
   tw::Ref<tw::Button> pauseButton;
-  /// Panels made under uiCanvas. Until a panel's template exists, its moment is logged (and the
+  /// Panels made under uiCanvas. A scene without a panel's template logs its moment (and the
   /// clear and the death go back to the main menu).
   tw::TemplateRef pauseCanvas;
   tw::TemplateRef upgradeCanvas;
@@ -185,6 +185,11 @@ class GameManager : public tw::Component {
   void PlayerDied();
   /// The pause button: opens the pause menu.
   void BackPressed();
+  /// The window lost the focus or the game went to the background: opens the pause menu unless
+  /// the run already stands still (a panel is open) or the pause menu is open.
+  void FocusLost();
+  /// The pause menu BackPressed opened last; gone once it closed.
+  tw::Ref<tw::GameObject> pauseMenu;
   /// Flips debug mode (10 s clear, no death) and relabels the debug button.
   void ToggleDebug();
   /// Gold picked up or chosen, times the run's gold factor.

@@ -28,11 +28,15 @@
 #include "game/core/RunCommandLine.h"
 #include "game/core/SimBot.h"
 #include "game/core/StageData.h"
+#include "game/profile/DataManager.h"
 #include "game/core/Stage1.h"
 #include "game/core/Stage2.h"
 #include "game/core/Stage3.h"
 #include "game/ui/run/InGameUpgradeButton.h"
 #include "game/ui/run/InGameUpgradePanel.h"
+#include "game/ui/run/ClearPanel.h"
+#include "game/ui/run/GameoverPanel.h"
+#include "game/ui/run/PauseMenu.h"
 #include "game/ui/run/WeaponIcon.h"
 #include "game/weapons/Register.h"
 
@@ -98,6 +102,18 @@ void RegisterCoreComponents() {
   tw::ComponentRegistry::Add<InGameUpgradePanel>("InGameUpgradePanel");
   tw::ComponentRegistry::Add<InGameUpgradeButton>("InGameUpgradeButton");
   tw::ComponentRegistry::Add<SimBot>("SimBot");
+  tw::ComponentRegistry::Add<GameoverPanel>("GameoverPanel");
+  tw::ComponentRegistry::Add<ClearPanel>("ClearPanel");
+  tw::ComponentRegistry::Add<PauseMenu>("PauseMenu");
+  // Losing the focus or going to the background pauses a run in play. The handlers ask for the
+  // run each time, so they outlive every "GameScene"; a second registration is harmless, as a
+  // run opens one pause menu at most.
+  tw::Engine::OnFocusChanged([](bool focused) {
+    if (GameManager* gm = DataManager::Instance().gameManager.Get(); gm != nullptr && !focused) gm->FocusLost();
+  });
+  tw::Engine::OnBackground([] {
+    if (GameManager* gm = DataManager::Instance().gameManager.Get()) gm->FocusLost();
+  });
   // Enemies pile up round the player and gems lie in heaps where they fell. No one listens to
   // enemies touching enemies, gems or the pickup radius, nor to gems touching gems. Every other
   // layer (the default one of any new template) meets everything.

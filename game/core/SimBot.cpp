@@ -13,6 +13,8 @@
 #include "game/core/GameManager.h"
 #include "game/core/Player.h"
 #include "game/profile/DataManager.h"
+#include "game/ui/run/ClearPanel.h"
+#include "game/ui/run/GameoverPanel.h"
 #include "game/ui/run/InGameUpgradePanel.h"
 
 void SimBot::NextLeg() {
@@ -77,6 +79,7 @@ void SimBot::Update() {
     }
   }
   PickLevelUpChoice();
+  PassRunEndPanels();
   if (!wander) return;
   legLeft_ -= tw::Time::deltaTime;
   if (legLeft_ <= 0) NextLeg();
@@ -103,6 +106,26 @@ void SimBot::PickLevelUpChoice() {
     b->Press();
   } else {
     panel->SelectPressed();
+  }
+}
+
+void SimBot::PassRunEndPanels() {
+  tw::World& w = tw::World::Get();
+  if (ClearPanel* clear = w.FindObjectOfType<ClearPanel>(); clear != nullptr && !clear->closed()) {
+    tw::GameObject* ok = clear->okButton.Get();
+    if (tw::Button* b = ok != nullptr ? ok->GetComponent<tw::Button>() : nullptr) {
+      b->Press();
+    } else {
+      clear->OKPressed();
+    }
+  }
+  if (GameoverPanel* over = w.FindObjectOfType<GameoverPanel>(); over != nullptr && !over->closed()) {
+    tw::GameObject* ok = over->OKButton.Get();
+    if (tw::Button* b = ok != nullptr ? ok->GetComponent<tw::Button>() : nullptr) {
+      b->Press();
+    } else {
+      over->OKPressed();
+    }
   }
 }
 

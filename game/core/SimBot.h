@@ -10,7 +10,7 @@
 /// nearest gem lying in sight. Every draw goes through the engine's
 /// generator, so a seed replays the same walk. With `invincible` the run's player ignores damage,
 /// so a whole run's load can be measured. Whatever it steers with, it takes a level-up choice as
-/// soon as the panel offers them.
+/// soon as the panel offers them, and presses OK on the clear and game-over panels.
 class SimBot : public tw::Component {
  public:
   bool wander = true;
@@ -30,6 +30,10 @@ class SimBot : public tw::Component {
   /// With the level-up panel open, presses one of its choices (a seeded draw) and then Select,
   /// as a player would.
   void PickLevelUpChoice();
+  /// Gets through the panels that end a run: OK on the clear panel, and OK on the game-over panel
+  /// (a free revive while the run has one, else the results). It never watches an advert, so the
+  /// run ends as a death once the free revives are used up.
+  void PassRunEndPanels();
   /// The way out of the enemies within reach, weighted by closeness; zero when none is near.
   tw::Vector2 AwayFromEnemies() const;
   /// The way to the nearest gem within sight; zero when none lies there.

@@ -2,11 +2,13 @@
 
 #include "engine/scene/Template.h"
 #include "game/weapons/Aura.h"
+#include "game/weapons/BombWeapon.h"
 #include "game/weapons/CircleLightning.h"
 #include "game/weapons/CircularAngleDifferProjectile.h"
 #include "game/weapons/CircularProjectile.h"
 #include "game/weapons/DaggerWeapon.h"
 #include "game/weapons/GoldenStarWeapon.h"
+#include "game/weapons/LightningWeapon.h"
 #include "game/weapons/XCrossWeapon.h"
 #include "game/weapons/WoodenCrossWeapon.h"
 #include "game/weapons/MusicNoteWeapon.h"
@@ -14,13 +16,16 @@
 #include "game/weapons/FireBoomerangWeapon.h"
 #include "game/weapons/DirectionalProjectile.h"
 #include "game/weapons/EyesWeapon.h"
+#include "game/weapons/FairyExplosionWeapon.h"
 #include "game/weapons/PositionProjectile.h"
 #include "game/weapons/Projectile.h"
 #include "game/weapons/ReflectingProjectile.h"
+#include "game/weapons/ReflectingSpearWeapon.h"
+#include "game/weapons/ReflectionEnemy.h"
 #include "game/weapons/ReflectionEnemyProjectile.h"
 #include "game/weapons/SickleWeapon.h"
+#include "game/weapons/TornadoWeapon.h"
 #include "game/weapons/Relic.h"
-#include "game/weapons/StandInWeapon.h"
 #include "game/weapons/WeaponAudioClip.h"
 #include "game/weapons/WeaponData.h"
 #include "game/weapons/Whip.h"
@@ -30,7 +35,6 @@
 void RegisterWeaponComponents() {
   tw::ComponentRegistry::Add<WeaponAudioClip>("WeaponAudioClip");
   tw::ComponentRegistry::Add<WeaponData>("WeaponData");
-  tw::ComponentRegistry::Add<StandInWeapon>("StandInWeapon");
   tw::ComponentRegistry::Add<Relic>("Relic");
   tw::ComponentRegistry::Add<Whip>("Whip");
   tw::ComponentRegistry::Add<Whip2>("Whip2");
@@ -45,6 +49,12 @@ void RegisterWeaponComponents() {
   tw::ComponentRegistry::Add<MusicNoteWeapon>("MusicNoteWeapon");
   tw::ComponentRegistry::Add<ShotgunWeapon>("ShotgunWeapon");
   tw::ComponentRegistry::Add<FireBoomerangWeapon>("FireBoomerangWeapon");
+  tw::ComponentRegistry::Add<BombWeapon>("BombWeapon");
+  tw::ComponentRegistry::Add<LightningWeapon>("LightningWeapon");
+  tw::ComponentRegistry::Add<TornadoWeapon>("TornadoWeapon");
+  tw::ComponentRegistry::Add<FairyExplosionWeapon>("FairyExplosionWeapon");
+  tw::ComponentRegistry::Add<ReflectingSpearWeapon>("ReflectingSpearWeapon");
+  tw::ComponentRegistry::Add<ReflectionEnemy>("ReflectionEnemy");
   tw::ComponentRegistry::Add<Projectile>("Projectile");
   tw::ComponentRegistry::Add<DirectionalProjectile>("DirectionalProjectile");
   tw::ComponentRegistry::Add<CircularProjectile>("CircularProjectile");

@@ -8,7 +8,6 @@
 #include "engine/render/Sprite.h"
 #include "game/ui/run/WeaponIcon.h"
 #include "game/weapons/Relic.h"
-#include "game/weapons/StandInWeapon.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponData.h"
 #include "tests/game/enemies/EnemyFixture.h"

@@ -7,10 +7,21 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/ui/run/ClearPanel.h"
+#include "game/ui/run/GameoverPanel.h"
 #include "tests/game/core/RunFixture.h"
 
 namespace core_test {
 namespace {
+
+/// How many live objects carry a T.
+template <class T>
+size_t Live() {
+  size_t n = 0;
+  for (const auto& o : tw::World::Get().objects())
+    if (!o->destroying() && o->GetComponent<T>() != nullptr) ++n;
+  return n;
+}
 
 struct ClockCase {
   float seconds;
@@ -66,10 +77,9 @@ TEST_F(RunTest, ClockCountsGameTimeAndStopsWithTheTimeScale) {
   EXPECT_EQ(gm.timeElapsed, frozen);
 }
 
-TEST_F(RunTest, MapClearsOnceStrictlyAfterTheClearTimeThenGoesBackToTheMenu) {
+TEST_F(RunTest, MapClearsOnceStrictlyAfterTheClearTimeWithThePanelThatLeadsOn) {
   Select("Priestess", PlayerKind::Priestess);
   GameManager& gm = StartRun();
-  tw::LogCapture log;
   // Exactly at the clear time is still play.
   tw::Time::timeScale = 0;
   gm.timeElapsed = static_cast<float>(GameManager::clearTime);
@@ -81,29 +91,31 @@ TEST_F(RunTest, MapClearsOnceStrictlyAfterTheClearTimeThenGoesBackToTheMenu) {
   tw::Engine::Frame();
   EXPECT_TRUE(gm.cleared);
   Frames(30);
-  size_t clears = 0;
-  for (size_t at = log.Debug().find("map cleared"); at != std::string::npos;
-       at = log.Debug().find("map cleared", at + 1))
-    ++clears;
-  EXPECT_EQ(clears, 1u);
+  EXPECT_EQ(Live<ClearPanel>(), 1u) << "one clear panel";
+  EXPECT_EQ(tw::Time::timeScale, 0) << "the clear panel holds the run";
   EXPECT_FALSE(DataManager::Instance().playerDead);
 
-  Frames(3 * 60);
-  EXPECT_EQ(tw::SceneManager::ActiveScene(), "MainMenuScene");
+  tw::World::Get().FindObjectOfType<ClearPanel>()->okButton->GetComponent<tw::Button>()->Press();
+  Frames(2);
+  EXPECT_EQ(tw::Time::timeScale, 1);
+  EXPECT_EQ(tw::SceneManager::ActiveScene(), "MainMenuScene") << "no results screen yet";
   EXPECT_EQ(Run(), nullptr) << "the run driver goes with its scene";
 }
 
-TEST_F(RunTest, HealthAtZeroEndsTheRunOnceAndReturnsToTheMenu) {
+TEST_F(RunTest, HealthAtZeroOpensTheGameOverPanelOnceAndItsOkEndsTheRun) {
   Select("Priestess", PlayerKind::Priestess);
-  StartRun();
-  tw::LogCapture log;
+  StartRun().reviveRest = 0;  // no free revive: OK leads on
   ThePlayer().AddHP(-1000);
   EXPECT_EQ(ThePlayer().HP, 0);
   EXPECT_TRUE(DataManager::Instance().playerDead);
   ThePlayer().AddHP(-10);  // further hits while dead raise nothing more
-  EXPECT_EQ(log.Debug().find("player died"), log.Debug().rfind("player died"));
-  EXPECT_NE(log.Debug().find("player died"), std::string::npos);
-  Frames(3 * 60);
+  tw::Engine::Frame();
+  ASSERT_EQ(Live<GameoverPanel>(), 1u);
+  GameoverPanel& panel = *tw::World::Get().FindObjectOfType<GameoverPanel>();
+  EXPECT_EQ(tw::Time::timeScale, 0);
+  EXPECT_EQ(panel.revive, 0);
+  panel.OKButton->GetComponent<tw::Button>()->Press();
+  Frames(2);
   EXPECT_EQ(tw::SceneManager::ActiveScene(), "MainMenuScene");
   // The summary outlives the run's scene.
   EXPECT_TRUE(DataManager::Instance().playerDead);

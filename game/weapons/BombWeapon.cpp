@@ -1,0 +1,75 @@
+#include "game/weapons/BombWeapon.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "engine/core/Random.h"
+#include "engine/scene/GameObject.h"
+#include "game/core/GameManager.h"
+#include "game/weapons/PositionProjectile.h"
+
+void BombWeapon::Awake() { InitializeSpawnPool(kPoolSize); }
+
+void BombWeapon::Start() { Invoke(&Weapon::Activate, 0.5f); }
+
+void BombWeapon::Activate() {
+  StartCoroutine(Lob());
+  if (duration > 0) Invoke(&Weapon::Activate, cool);
+}
+
+void BombWeapon::Deactivate() { CancelInvoke(&Weapon::Activate); }
+
+tw::Routine BombWeapon::Lob() {
+  for (int i = 0; i < projectileNumber; ++i) {
+    tw::GameObject* o = ActivateProjectile(duration, this);
+    const GameManager* gm = Run();
+    if (o != nullptr && gm != nullptr && (gm->closestPoint.x != 0 || gm->closestPoint.y != 0)) {
+      if (auto* bomb = o->GetComponent<PositionProjectile>()) {
+        bomb->SetDestination(gm->closestPoint);
+        if (upgraded) bomb->chain = 2;
+      }
+    }
+    co_await tw::WaitForSeconds{cool / static_cast<float>(projectileNumber)};
+  }
+}
+
+void BombWeapon::ChainAction(Projectile& obj, tw::Vector2) {
+  tw::GameObject* o = ActivateProjectile(duration, this);
+  if (o == nullptr) return;
+  const tw::Vector3 from = obj.transform().position();
+  o->transform().SetPosition(from);
+  const float a = tw::Random::Range(0.0f, 2 * std::numbers::pi_v<float>);
+  if (auto* bomb = o->GetComponent<PositionProjectile>()) {
+    bomb->SetDestination({from.x + 2 * std::cos(a), from.y + 2 * std::sin(a)});
+    bomb->chain = obj.chain - 1;
+  }
+}
+
+int BombWeapon::LevelUp() {
+  level += 1;
+  switch (level) {
+    case 2:
+    case 6:
+      DamageUpdate(5);
+      break;
+    case 3:
+      AreaUpdate(0.1f);
+      ActivateCoolTimeUpdate(-0.1f);
+      break;
+    case 4:
+      DamageUpdate(5);
+      ActivateCoolTimeUpdate(-0.1f);
+      break;
+    case 5:
+      DamageUpdate(5);
+      ProjectileNumberUpdate(1);
+      break;
+    case 7:
+      DamageUpdate(5);
+      AreaUpdate(0.1f);
+      break;
+    default:
+      break;
+  }
+  return level;
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include "engine/schedule/Routine.h"
+#include "game/weapons/Weapon.h"
+
+/// Bolts called down at random points around the player: with the cool-time sound, the
+/// `projectileNumber` strikes of one activation fall one after another, filling half a
+/// cool-down, each within `range` of the player on both axes. Evolved, every bolt then races
+/// towards where the player stood when it struck. The first strike falls 0.5 s after the weapon
+/// starts.
+class LightningWeapon : public Weapon {
+ public:
+  static constexpr int kPoolSize = 20;
+
+  float range = 8;
+  TW_SETTINGS_WITH_BASE(Weapon, range)
+
+  void Activate() override;
+  /// Stops the cycle; strikes of the activation under way still fall.
+  void Deactivate() override;
+  int LevelUp() override;
+
+ protected:
+  void Start() override;
+
+ private:
+  tw::Routine Strikes();
+};

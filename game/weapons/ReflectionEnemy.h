@@ -1,0 +1,16 @@
+#pragma once
+#include "game/weapons/Weapon.h"
+
+/// A plain shooter: every `cool` seconds one projectile flies off in a random whole-degree
+/// direction. Kind, numbers and projectiles all come from its template; it has no sound and no
+/// level table. The first shot leaves `cool` seconds after it starts.
+class ReflectionEnemy : public Weapon {
+ public:
+  static constexpr int kPoolSize = 10;
+
+  void Activate() override;
+  void Deactivate() override;
+
+ protected:
+  void Start() override;
+};

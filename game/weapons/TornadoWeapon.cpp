@@ -1,0 +1,84 @@
+#include "game/weapons/TornadoWeapon.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "engine/scene/GameObject.h"
+#include "game/core/GameManager.h"
+#include "game/weapons/DirectionalProjectile.h"
+
+void TornadoWeapon::Start() {
+  kind = WeaponKind::Tornado;
+  InitializeSpawnPool(kPoolSize);
+  Invoke(&Weapon::Activate, 0.5f);
+}
+
+void TornadoWeapon::Activate() {
+  StartCoroutine(Raise());
+  if (duration > 0) Invoke(&Weapon::Activate, cool);
+}
+
+void TornadoWeapon::Deactivate() { CancelInvoke(&Weapon::Activate); }
+
+tw::Routine TornadoWeapon::Raise() {
+  for (int i = 0; i < projectileNumber; ++i) {
+    if (tw::GameObject* o = ActivateProjectile(duration, this)) {
+      if (auto* d = o->GetComponent<DirectionalProjectile>()) {
+        if (upgraded) d->chain = 1;
+        d->SetDelay(1);
+      }
+    }
+    co_await tw::WaitForSeconds{cool / static_cast<float>(projectileNumber) * 0.5f};
+  }
+}
+
+void TornadoWeapon::ChainAction(Projectile& obj, tw::Vector2) {
+  const auto* parent = dynamic_cast<const DirectionalProjectile*>(&obj);
+  if (parent == nullptr) return;
+  const float a = std::atan2(parent->dy, parent->dx);
+  const tw::Vector3 from = parent->transform().position();
+  const GameManager* gm = Run();
+  const float scale = (gm != nullptr ? gm->projectileSize : 1.0f) * area * 0.5f;
+  for (int k = 0; k < 2; ++k) {
+    tw::GameObject* o = ActivateProjectile(duration, this);
+    if (o == nullptr) continue;
+    o->transform().SetPosition(from);
+    o->transform().SetLocalScale({scale, scale, scale});
+    if (auto* d = o->GetComponent<DirectionalProjectile>()) {
+      d->chain = 0;
+      d->SetDirection(a - std::numbers::pi_v<float> / 2 + static_cast<float>(k) * std::numbers::pi_v<float>);
+    }
+  }
+}
+
+int TornadoWeapon::LevelUp() {
+  level += 1;
+  switch (level) {
+    case 2:
+      DamageUpdate(5);
+      break;
+    case 3:
+      DamageUpdate(5);
+      AreaUpdate(0.1f);
+      break;
+    case 4:
+      DamageUpdate(5);
+      ProjectileDurationAdjust(0.4f);
+      break;
+    case 5:
+      ProjectileNumberUpdate(1);
+      DamageUpdate(5);
+      break;
+    case 6:
+      AreaUpdate(0.2f);
+      DamageUpdate(5);
+      break;
+    case 7:
+      ProjectileNumberUpdate(1);
+      ProjectileDurationAdjust(0.2f);
+      break;
+    default:
+      break;
+  }
+  return level;
+}

@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Localization.h"
+#include "engine/core/Time.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/services/Adverts.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Dialogs.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/core/GameManager.h"
+#include "game/core/Player.h"
+#include "game/core/SimBot.h"
+#include "game/ui/run/ClearPanel.h"
+#include "game/ui/run/GameoverPanel.h"
+#include "game/ui/run/PauseMenu.h"
+#include "tests/game/core/RunFixture.h"
+
+namespace runend_test {
+namespace {
+
+template <class T>
+T* Find() {
+  T* t = tw::World::Get().FindObjectOfType<T>();
+  return t != nullptr && !t->gameObject().destroying() ? t : nullptr;
+}
+
+template <class T>
+int Live() {
+  int n = 0;
+  for (const auto& o : tw::World::Get().objects())
+    if (!o->destroying() && o->GetComponent<T>() != nullptr) ++n;
+  return n;
+}
+
+void Press(const tw::Ref<tw::GameObject>& o) { o->GetComponent<tw::Button>()->Press(); }
+
+std::string Label(const tw::Ref<tw::GameObject>& button) {
+  return button->transform().GetChild(0)->gameObject().GetComponent<tw::Text>()->text;
+}
+
+/// A Priestess run on the Moor, with the advertising stand-in of the test's own.
+class RunEndTest : public core_test::RunTest {
+ protected:
+  void SetUp() override {
+    RunTest::SetUp();
+    tw::Localization::LoadFolder(std::string(TW_ASSET_DIR) + "/localization");
+    auto ads = std::make_unique<tw::LocalAdverts>();
+    ads_ = ads.get();
+    tw::Adverts::Install(std::move(ads));
+    Select("Priestess", PlayerKind::Priestess);
+    gm_ = &StartRun();
+  }
+  void TearDown() override {
+    tw::Adverts::Install(nullptr);
+    RunTest::TearDown();
+  }
+
+  GameoverPanel& Die() {
+    ThePlayer().AddHP(-100000);
+    Frames(1);
+    GameoverPanel* p = Find<GameoverPanel>();
+    if (p == nullptr) throw std::runtime_error("no game-over panel opened");
+    return *p;
+  }
+
+  void ExpectRevived(float invincibleFor = GameoverPanel::kReviveInvincible) {
+    EXPECT_EQ(Find<GameoverPanel>(), nullptr);
+    // A frame of regeneration may have followed.
+    EXPECT_NEAR(ThePlayer().HP, 0.6f * ThePlayer().MaxHP, 0.1f);
+    EXPECT_TRUE(ThePlayer().invincible);
+    EXPECT_FALSE(DataManager::Instance().playerDead);
+    EXPECT_EQ(tw::Time::timeScale, 1);
+    // The invincibility ends on game time.
+    Frames(static_cast<int>(invincibleFor * 60) + 5);
+    EXPECT_FALSE(ThePlayer().invincible);
+  }
+
+  GameManager* gm_ = nullptr;
+  tw::LocalAdverts* ads_ = nullptr;
+};
+
+struct SurvivedCase {
+  float seconds;
+  const char* shown;
+};
+class SurvivedText : public ::testing::TestWithParam<SurvivedCase> {};
+TEST_P(SurvivedText, MinutesAndSecondsTwoDigitsEach) {
+  EXPECT_EQ(GameoverPanel::SurvivedText(GetParam().seconds), GetParam().shown);
+}
+INSTANTIATE_TEST_SUITE_P(Table, SurvivedText,
+                         ::testing::Values(SurvivedCase{0, "00:00"}, SurvivedCase{307.9f, "05:07"},
+                                           SurvivedCase{59.99f, "00:59"}, SurvivedCase{1200.4f, "20:00"},
+                                           SurvivedCase{6000, "100:00"}));
+
+TEST_F(RunEndTest, FreeReviveThenTheSecondDeathLeadsToTheResults) {
+  gm_->reviveRest = 1;
+  gm_->adContinueRest = 2;
+  DataManager::Instance().timeElased = 307.9f;
+  gm_->timeElapsed = 307.9f;
+  GameoverPanel& first = Die();
+  EXPECT_EQ(tw::Time::timeScale, 0);
+  EXPECT_EQ(first.timeText->text, "05:07");
+  EXPECT_EQ(Label(first.OKButton), "Revive : 1");
+  EXPECT_TRUE(first.ADButton->activeSelf());
+  Press(first.OKButton);
+  Frames(1);
+  EXPECT_EQ(gm_->reviveRest, 0);
+  EXPECT_EQ(gm_->adContinueRest, 2);
+  ExpectRevived();
+
+  GameoverPanel& second = Die();
+  EXPECT_EQ(Live<GameoverPanel>(), 1);
+  EXPECT_EQ(Label(second.OKButton), "Results");
+  Press(second.OKButton);
+  Frames(2);
+  EXPECT_EQ(tw::Time::timeScale, 1);
+  EXPECT_EQ(tw::SceneManager::ActiveScene(), "MainMenuScene") << "no results screen yet: the menu stands in";
+  EXPECT_TRUE(DataManager::Instance().playerDead);
+}
+
+TEST_F(RunEndTest, NoAdvertReadyRevivesAtOnceAndUsesAnAdvertRevive) {
+  ads_->SetReady(false);
+  gm_->reviveRest = 0;
+  GameoverPanel& p = Die();
+  Press(p.ADButton);
+  Frames(1);
+  EXPECT_EQ(gm_->adContinueRest, 1);
+  EXPECT_EQ(gm_->reviveRest, 0);
+  ExpectRevived();
+}
+
+TEST_F(RunEndTest, TwoAdvertRevivesLeaveNoAdvertButtonOnTheNextPanel) {
+  gm_->reviveRest = 0;
+  for (int i = 0; i < 2; ++i) {
+    GameoverPanel& p = Die();
+    ASSERT_TRUE(p.ADButton->activeSelf());
+    Press(p.ADButton);
+    Frames(static_cast<int>(tw::LocalAdverts::kSeconds * 60) + 5);  // watched to the end
+    ExpectRevived();
+  }
+  EXPECT_EQ(gm_->adContinueRest, 0);
+  GameoverPanel& last = Die();
+  EXPECT_FALSE(last.ADButton->activeSelf());
+}
+
+TEST_F(RunEndTest, AdvertClosedEarlyGrantsNothingAndKeepsThePanelPaused) {
+  gm_->reviveRest = 0;
+  GameoverPanel& p = Die();
+  const float frozen = gm_->timeElapsed;
+  const float hp = ThePlayer().HP;
+  Press(p.ADButton);
+  Frames(30);
+  EXPECT_TRUE(ads_->showing());
+  ads_->CloseEarly();
+  Frames(1);
+  EXPECT_EQ(Find<GameoverPanel>(), &p) << "the panel stays open";
+  EXPECT_EQ(tw::Time::timeScale, 0);
+  EXPECT_EQ(tw::ToastCount(), 1);
+  EXPECT_EQ(gm_->timeElapsed, frozen) << "the run stood still behind the advert";
+  EXPECT_EQ(ThePlayer().HP, hp) << "no revive";
+  EXPECT_TRUE(DataManager::Instance().playerDead);
+  EXPECT_EQ(gm_->adContinueRest, 1) << "the advert revive just tried is used up";
+  EXPECT_TRUE(p.ADButton->activeSelf()) << "the buttons stay as they were";
+}
+
+TEST_F(RunEndTest, ClearPanelHoldsTheRunAndItsOkLeadsOn) {
+  gm_->timeElapsed = static_cast<float>(GameManager::clearTime) + 0.5f;
+  Frames(2);
+  ClearPanel* p = Find<ClearPanel>();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(tw::Time::timeScale, 0);
+  EXPECT_EQ(p->timeText->text, "20:00");
+  EXPECT_FALSE(gm_->musicSource->isPlaying());
+  Press(p->okButton);
+  Frames(2);
+  EXPECT_EQ(tw::Time::timeScale, 1);
+  EXPECT_EQ(tw::SceneManager::ActiveScene(), "MainMenuScene");
+  EXPECT_TRUE(GameManager::lastRunCleared);
+}
+
+TEST_F(RunEndTest, BackKeyResumesThePauseMenuThroughASlowMotionFade) {
+  gm_->pauseButton->Press();
+  Frames(1);
+  PauseMenu* menu = Find<PauseMenu>();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(tw::Time::timeScale, 0);
+  const float frozen = gm_->timeElapsed;
+  Frames(10);
+  EXPECT_EQ(gm_->timeElapsed, frozen);
+
+  tw::HeadlessPlatform::Event back;
+  back.frame = tw::Time::frameCount + 1;
+  back.kind = tw::HeadlessPlatform::Event::Kind::Back;
+  platform_.Push(back);
+  Frames(2);
+  EXPECT_FLOAT_EQ(tw::Time::timeScale, PauseMenu::kFadeScale);
+  EXPECT_FALSE(menu->child->activeSelf());
+  // About one second of real time in slow motion, the run moving behind the fading image.
+  Frames(50);
+  ASSERT_NE(Find<PauseMenu>(), nullptr);
+  EXPECT_GT(gm_->timeElapsed, frozen);
+  EXPECT_LT(menu->gameObject().GetComponent<tw::Image>()->color.a, 0.6f);
+  Frames(15);
+  EXPECT_EQ(Find<PauseMenu>(), nullptr);
+  EXPECT_EQ(tw::Time::timeScale, 1);
+}
+
+TEST_F(RunEndTest, QuitAbandonsTheRunWithoutPayingItsGold) {
+  const int before = DataManager::Instance().GetGold();
+  gm_->GetGold(50);
+  gm_->BackPressed();
+  Frames(1);
+  PauseMenu* menu = Find<PauseMenu>();
+  ASSERT_NE(menu, nullptr);
+  Press(menu->quitButton);
+  Frames(2);
+  EXPECT_EQ(tw::Time::timeScale, 1);
+  EXPECT_EQ(tw::SceneManager::ActiveScene(), "MainMenuScene");
+  EXPECT_EQ(DataManager::Instance().GetGold(), before);
+}
+
+TEST_F(RunEndTest, LosingTheFocusPausesARunInPlayOnce) {
+  tw::Engine::RaiseFocusChanged(false);
+  Frames(1);
+  EXPECT_EQ(Live<PauseMenu>(), 1);
+  tw::Engine::RaiseBackground();  // the run stands still already
+  tw::Engine::RaiseFocusChanged(true);
+  Frames(1);
+  EXPECT_EQ(Live<PauseMenu>(), 1);
+  EXPECT_EQ(tw::Time::timeScale, 0);
+}
+
+TEST_F(RunEndTest, LosingTheFocusOverTheGameOverPanelOpensNoPauseMenu) {
+  Die();
+  tw::Engine::RaiseFocusChanged(false);
+  Frames(1);
+  EXPECT_EQ(Live<PauseMenu>(), 0);
+}
+
+TEST_F(RunEndTest, SimBotTakesTheFreeReviveThenEndsTheRunAsADeath) {
+  tw::GameObject* bot = tw::World::Get().Create("Bot");
+  bot->AddComponent<SimBot>()->wander = false;
+  gm_->reviveRest = 1;
+  ThePlayer().AddHP(-100000);
+  Frames(3);
+  EXPECT_EQ(gm_->reviveRest, 0);
+  EXPECT_GT(ThePlayer().HP, 0);
+  Frames(static_cast<int>(GameoverPanel::kReviveInvincible * 60) + 5);
+  ThePlayer().AddHP(-100000);
+  Frames(3);
+  EXPECT_EQ(tw::SceneManager::ActiveScene(), "MainMenuScene");
+  EXPECT_TRUE(DataManager::Instance().playerDead);
+}
+
+}  // namespace
+}  // namespace runend_test
