@@ -18,16 +18,18 @@ void Animator::Start() {
 void Animator::Play(std::string_view stateName, bool restart) {
   if (!restart && clip_ != nullptr && current_ == stateName) return;
   const std::string& prefix = controller.empty() ? gameObject().name() : controller;
-  std::string full = prefix + "/" + std::string(stateName);
-  const SpriteAnimation* anim = Sprites::FindAnimation(full);
+  // Pooled projectiles replay their state on every hand-out: the name is built in a buffer the
+  // animator keeps, so steady play allocates nothing here.
+  lookup_.assign(prefix).append("/").append(stateName);
+  const SpriteAnimation* anim = Sprites::FindAnimation(lookup_);
   if (anim == nullptr) anim = Sprites::FindAnimation(stateName);
   if (anim == nullptr) {
-    if (current_ != stateName) LogError("Animator on " + gameObject().name() + ": no animation \"" + full + "\"");
-    current_ = std::string(stateName);
+    if (current_ != stateName) LogError("Animator on " + gameObject().name() + ": no animation \"" + lookup_ + "\"");
+    current_.assign(stateName);
     return;
   }
   clip_ = anim;
-  current_ = std::string(stateName);
+  current_.assign(stateName);
   time_ = 0;
   Apply();
 }

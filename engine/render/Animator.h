@@ -43,6 +43,7 @@ class Animator : public Component {
   SpriteRenderer* renderer_ = nullptr;
   const SpriteAnimation* clip_ = nullptr;
   std::string current_;
+  std::string lookup_;
   double time_ = 0;
 };
 

@@ -77,6 +77,11 @@ void GameManager::GameStart() {
   ResetEXPPool();
   ResetMap();
   if (tw::GameObject* bar = EXPBar.Get()) bar->transform().SetLocalScale({0, 1, 1});
+  // Panels are made from their templates when they open; reading the templates now keeps that
+  // work out of the first level-up.
+  for (const tw::TemplateRef* panel : {&pauseCanvas, &upgradeCanvas, &relicCanvas, &clearPanel, &gameoverPanel}) {
+    panel->Get();
+  }
 
   timeElapsed = 0;
   lastRunCleared = false;
