@@ -78,8 +78,12 @@ void SimBot::Update() {
       if (Player* p = gm->player.Get()) p->invincible = true;
     }
   }
-  PickLevelUpChoice();
-  PassRunEndPanels();
+  // Every panel the bot answers stops the clock; looking for one only then keeps the search of
+  // the whole scene out of ordinary frames.
+  if (tw::Time::timeScale == 0) {
+    PickLevelUpChoice();
+    PassRunEndPanels();
+  }
   if (!wander) return;
   legLeft_ -= tw::Time::deltaTime;
   if (legLeft_ <= 0) NextLeg();
