@@ -66,7 +66,16 @@ void BuildPlaceholderMenu() {
   tw::GameObject* root = tw::Templates::Instantiate("RunPlaceholderMenu");
   if (root == nullptr) return;
   if (tw::Button* start = root->GetComponentInChildren<tw::Button>()) {
-    start->onClick.AddListener([] { tw::SceneManager::LoadScene("GameScene"); });
+    start->onClick.AddListener([] {
+      // Until the selection screens exist, a run started here is the Priestess on the moor, unless
+      // the command line chose another.
+      DataManager& dm = DataManager::Instance();
+      if (dm.selectedCharacter.empty() || dm.selectedMap.empty()) {
+        dm.SelectCharacter("Priestess", PlayerKind::Priestess);
+        dm.SelectMap("Moor", false);
+      }
+      tw::SceneManager::LoadScene("GameScene");
+    });
     start->Select();
   }
 }
