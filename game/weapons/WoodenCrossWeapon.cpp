@@ -1,41 +1,5 @@
 #include "game/weapons/WoodenCrossWeapon.h"
 
-#include <numbers>
-
-#include "engine/scene/GameObject.h"
-#include "game/weapons/DirectionalProjectile.h"
-#include "game/weapons/WeaponAudioClip.h"
-
-void WoodenCrossWeapon::Awake() {
-  kind = WeaponKind::WoodenCross;
-  InitializeSpawnPool(kPoolSize);
-}
-
-void WoodenCrossWeapon::Start() { Invoke(&Weapon::Activate, 0.5f); }
-
-void WoodenCrossWeapon::Activate() {
-  StartCoroutine(Pairs());
-  if (duration > 0) Invoke(&Weapon::Activate, cool);
-}
-
-void WoodenCrossWeapon::Deactivate() { CancelInvoke(&Weapon::Activate); }
-
-tw::Routine WoodenCrossWeapon::Pairs() {
-  if (WeaponAudioClip* clip = audioClip()) clip->PlayCoolTimeClip(upgraded);
-  for (int i = 0; i < projectileNumber; ++i) {
-    co_await tw::WaitForSeconds{cool / static_cast<float>(projectileNumber) - 0.01f};
-    Throw(angle);
-    Throw(angle + 180);
-  }
-  angle += 90;
-}
-
-void WoodenCrossWeapon::Throw(float degrees) {
-  tw::GameObject* o = ActivateProjectile(duration, this);
-  if (o == nullptr) return;
-  if (auto* d = o->GetComponent<DirectionalProjectile>()) d->SetDirection(degrees * std::numbers::pi_v<float> / 180.0f);
-}
-
 int WoodenCrossWeapon::LevelUp() {
   level += 1;
   switch (level) {

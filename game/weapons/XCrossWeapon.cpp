@@ -1,41 +1,5 @@
 #include "game/weapons/XCrossWeapon.h"
 
-#include <numbers>
-
-#include "engine/scene/GameObject.h"
-#include "game/weapons/DirectionalProjectile.h"
-#include "game/weapons/WeaponAudioClip.h"
-
-void XCrossWeapon::Awake() {
-  kind = WeaponKind::XCross;
-  InitializeSpawnPool(kPoolSize);
-}
-
-void XCrossWeapon::Start() { Invoke(&Weapon::Activate, 0.5f); }
-
-void XCrossWeapon::Activate() {
-  StartCoroutine(Pairs());
-  if (duration > 0) Invoke(&Weapon::Activate, cool);
-}
-
-void XCrossWeapon::Deactivate() { CancelInvoke(&Weapon::Activate); }
-
-tw::Routine XCrossWeapon::Pairs() {
-  if (WeaponAudioClip* clip = audioClip()) clip->PlayCoolTimeClip(upgraded);
-  for (int i = 0; i < projectileNumber; ++i) {
-    co_await tw::WaitForSeconds{cool / static_cast<float>(projectileNumber) - 0.01f};
-    Throw(angle);
-    Throw(angle + 180);
-  }
-  angle = -angle;
-}
-
-void XCrossWeapon::Throw(float degrees) {
-  tw::GameObject* o = ActivateProjectile(duration, this);
-  if (o == nullptr) return;
-  if (auto* d = o->GetComponent<DirectionalProjectile>()) d->SetDirection(degrees * std::numbers::pi_v<float> / 180.0f);
-}
-
 int XCrossWeapon::LevelUp() {
   level += 1;
   switch (level) {
