@@ -53,8 +53,9 @@ std::string StartScene() {
   return tw::SceneManager::Exists("MainMenuScene") ? "MainMenuScene" : "Demo";
 }
 
-void ConfigureRun(const RunOptions& options) {
-  ConfigureRunFromCommandLine(options.character, options.map, options.hard, options.invincible, options.bot);
+bool ConfigureRun(const RunOptions& options) {
+  return ConfigureRunFromCommandLine(options.character, options.map, options.hard, options.invincible, options.bot,
+                                     options.intoRun);
 }
 
 void WriteSummary(nlohmann::json& out) { WriteRunSummary(out); }
