@@ -1,10 +1,12 @@
 #include "engine/scene/Template.h"
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <unordered_map>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 
@@ -135,6 +137,59 @@ const std::string* ComponentRegistry::NameOf(std::type_index type) {
 
 namespace {
 
+const char* TypeName(const Json& j) {
+  return j.type_name();
+}
+
+// Drops every value of an object tree whose JSON type the builder cannot use, with a log line
+// naming the file, the object and the key, so that merging and building can rely on the shape:
+// "name", "tag", "template" and "base" are strings, "active" is a boolean, "components" and
+// "children" are arrays of objects, and each component has a string "type". Settings inside a
+// component are left to the component's own reader.
+void Sanitize(Json& node, const std::string& where) {
+  auto drop = [&](const char* key, const char* wanted) {
+    LogError(where + ": \"" + key + "\" must be " + wanted + ", not " + TypeName(node[key]) + "; ignored");
+    node.erase(key);
+  };
+  for (const char* key : {"name", "tag", "template", "base"}) {
+    if (node.contains(key) && !node[key].is_string()) drop(key, "a string");
+  }
+  if (node.contains("active") && !node["active"].is_boolean()) drop("active", "true or false");
+  const std::string here = where + ": " + (node.contains("name") ? node["name"].get<std::string>() : "?");
+  if (node.contains("components")) {
+    if (!node["components"].is_array()) {
+      drop("components", "an array");
+    } else {
+      Json& comps = node["components"];
+      for (size_t i = comps.size(); i-- > 0;) {
+        const Json& c = comps[i];
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+          LogError(here + ": component " + std::to_string(i) + " is " +
+                   (c.is_object() ? "without a \"type\" name" : std::string("not an object but ") + TypeName(c)) +
+                   "; skipped");
+          comps.erase(i);
+        }
+      }
+    }
+  }
+  if (node.contains("children")) {
+    if (!node["children"].is_array()) {
+      drop("children", "an array");
+    } else {
+      Json& children = node["children"];
+      for (size_t i = children.size(); i-- > 0;) {
+        if (!children[i].is_object()) {
+          LogError(here + ": child " + std::to_string(i) + " is not an object but " + TypeName(children[i]) +
+                   "; skipped");
+          children.erase(i);
+        } else {
+          Sanitize(children[i], here);
+        }
+      }
+    }
+  }
+}
+
 // A derived node overrides the base's keys; components of the same type are merged field by
 // field, new components and children are appended.
 Json Merge(const Json& base, const Json& derived) {
@@ -182,16 +237,19 @@ const Template* Parse(const std::string& name, TemplateFile& f) {
     ss << in.rdbuf();
     text = ss.str();
   }
-  Json j = Json::parse(text, nullptr, false, true);
   const std::string where = f.file.empty() ? name : f.file;
-  if (j.is_discarded() || !j.is_object()) {
-    LogError(where + ": template is not a JSON object");
+  std::string error;
+  std::optional<Json> parsed = ParseJsonText(text, error, true);
+  if (!parsed || !parsed->is_object()) {
+    LogError(where + ": template is not a JSON object" + (parsed ? std::string() : " (" + error + ")"));
     f.failed = true;
     return nullptr;
   }
+  Json j = std::move(*parsed);
+  Sanitize(j, where);
   if (j.contains("base")) {
     f.merging = true;
-    const Template* base = j["base"].is_string() ? Templates::Find(j["base"].get<std::string>()) : nullptr;
+    const Template* base = Templates::Find(j["base"].get<std::string>());
     f.merging = false;
     if (base == nullptr) {
       LogError(where + ": missing base template " + j["base"].dump());
@@ -413,7 +471,13 @@ GameObject* Templates::Instantiate(std::string_view name, Transform* parent) {
 }
 
 GameObject* Templates::InstantiateJson(const Json& node, const std::string& file, Transform* parent) {
-  return Build(node, file, parent);
+  if (!node.is_object()) {
+    LogError(file + ": an object tree must be a JSON object, not " + std::string(node.type_name()));
+    return nullptr;
+  }
+  Json checked = node;
+  Sanitize(checked, file);
+  return Build(checked, file, parent);
 }
 
 }  // namespace tw
