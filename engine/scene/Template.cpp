@@ -8,6 +8,7 @@
 
 #include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/scene/World.h"
 
 namespace tw {
@@ -227,15 +228,13 @@ const Template* Parse(const std::string& name, TemplateFile& f) {
   }
   std::string text = f.text;
   if (!f.file.empty()) {
-    std::ifstream in(f.file, std::ios::binary);
-    if (!in) {
+    std::optional<std::string> read = Resources::ReadFile(f.file);
+    if (!read) {
       LogError(f.file + ": cannot read template");
       f.failed = true;
       return nullptr;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
+    text = std::move(*read);
   }
   const std::string where = f.file.empty() ? name : f.file;
   std::string error;

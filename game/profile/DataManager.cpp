@@ -135,7 +135,7 @@ std::map<std::string, std::string, std::less<>> LoadAchievementIdentifiers() {
     tw::LogError("Achievement table not found; relic, weapon and evolution achievements are off");
     return ids;
   }
-  for (const CSVRow& row : CSVReader::Read(*text).dict) {
+  for (const CSVRow& row : CSVReader::Read(*text, "Achievement").dict) {
     const auto constant = CSVObject::Text(row, "Constant");
     const auto id = CSVObject::Text(row, "Android Key");
     if (constant && id && !id->empty()) ids.emplace(*constant, *id);
@@ -149,10 +149,24 @@ std::optional<CSVRow> LoadRow(std::string_view table, std::string_view code) {
     tw::LogError(std::string(table) + " table not found");
     return std::nullopt;
   }
-  const CSVObject csv = CSVReader::Read(*text);
-  if (const CSVRow* row = csv.GetDictByCode("Code", code)) return *row;
-  tw::LogError(std::string(table) + " table has no row with code " + std::string(code));
-  return std::nullopt;
+  const CSVObject csv = CSVReader::Read(*text, table);
+  if (csv.dict.empty() || !csv.RequireColumns({"Code"})) return std::nullopt;
+  const CSVRow* row = csv.GetDictByCode("Code", code);
+  if (row == nullptr) {
+    tw::LogError(std::string(table) + " table has no row with code " + std::string(code));
+    return std::nullopt;
+  }
+  // Every other cell of the character and map tables is a modifier the run adds up: a cell that
+  // is no number would be read as 0 without a word, so it is reported and made a 0.
+  CSVRow checked = *row;
+  const size_t index = static_cast<size_t>(row - csv.dict.data());
+  for (auto& [column, value] : checked) {
+    if (column == "Code" || column == "Name") continue;
+    if (!std::holds_alternative<std::string>(value)) continue;
+    tw::LogError(csv.Where(index, column) + ": \"" + std::get<std::string>(value) + "\" is not a number; 0 is used");
+    value = 0;
+  }
+  return checked;
 }
 
 }  // namespace
@@ -333,7 +347,7 @@ std::optional<std::string> DataManager::GetCharacterNameByCode(std::string_view 
     tw::LogError("Characters table not found");
     return std::nullopt;
   }
-  for (const CSVRow& row : CSVReader::Read(*text).dict) {
+  for (const CSVRow& row : CSVReader::Read(*text, "Characters").dict) {
     if (CSVObject::Text(row, "Code") == code) return CSVObject::Text(row, "Name");
   }
   return std::nullopt;
