@@ -127,6 +127,12 @@ int Sim(const Options& o) {
   // (a panel opening is made from its template).
   uint64_t allocatingFrames = 0;
   const auto wallStart = std::chrono::steady_clock::now();
+  // A panel that stops the clock and that neither the bot nor the input script answers would
+  // leave the rest of the frames stepping a frozen run: after a while of that the run is over.
+  constexpr uint64_t kStallFrames = 600;
+  uint64_t frozenFrames = 0;
+  double lastGameTime = tw::Time::time;
+  std::string stalledPanel;
   for (uint64_t f = 0; f < frames && !tw::Engine::QuitRequested(); ++f) {
 #ifdef TW_COUNT_ALLOCATIONS
     if (f == warmup) allocStart = tw::AllocationCount();
@@ -142,6 +148,13 @@ int Sim(const Options& o) {
 #ifdef TW_COUNT_ALLOCATIONS
     if (f >= warmup && tw::AllocationCount() != before) ++allocatingFrames;
 #endif
+    frozenFrames = tw::Time::time == lastGameTime ? frozenFrames + 1 : 0;
+    lastGameTime = tw::Time::time;
+    if (frozenFrames >= kStallFrames && !platform.HasPendingEvents()) {
+      stalledPanel = game::FrozenPanel();
+      if (stalledPanel.empty()) stalledPanel = "none";
+      break;
+    }
     const game::LiveCounts c = game::CountLive();
     peak.enemies = std::max(peak.enemies, c.enemies);
     peak.gems = std::max(peak.gems, c.gems);
@@ -155,6 +168,8 @@ int Sim(const Options& o) {
 #endif
   nlohmann::json report = nlohmann::json::object();
   game::WriteSummary(report);
+  report["stalled"] = nullptr;
+  if (!stalledPanel.empty()) report["stalled"] = {{"panel", stalledPanel}, {"time", report.value("timeElased", 0.0)}};
   report["perf"] = {{"frames", ms.size()},
                     {"frameMsP50", Percentile(ms, 0.5)},
                     {"frameMsP99", Percentile(ms, 0.99)},

@@ -33,6 +33,9 @@ std::string StartScene();
 bool ConfigureRun(const RunOptions& options);
 /// Adds the run summary fields to the simulator's report.
 void WriteSummary(nlohmann::json& out);
+/// The in-run panel holding the clock still ("levelup", "revive", "gameover", "clear", "pause"),
+/// or empty when none is open. Searches the scene: ask only while the clock stands still.
+std::string FrozenPanel();
 /// Active enemies, gems (and other pickups) and projectiles of the running run; zeros outside a
 /// run. Cheap enough to ask every frame.
 LiveCounts CountLive();
