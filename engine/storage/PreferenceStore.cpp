@@ -8,13 +8,13 @@
 #include <cerrno>
 #include <cstdint>
 #include <optional>
-#include <ctime>
 #include <limits>
 #include <string>
 #include <system_error>
 
 #include "engine/core/Log.h"
 #include "engine/core/Notices.h"
+#include "engine/storage/DurableFile.h"
 
 namespace tw {
 namespace fs = std::filesystem;
@@ -41,15 +41,6 @@ std::string Quoted(const fs::path& path) {
   out.append(path.string());
   out.push_back('"');
   return out;
-}
-
-std::string Timestamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
 }
 
 bool EntryExists(const fs::path& path) {
@@ -267,12 +258,7 @@ bool PreferenceStore::PrepareStatements() {
 }
 
 std::optional<fs::path> PreferenceStore::MoveAside(std::string_view reason) {
-  fs::path aside = path_;
-  aside += ".corrupt-" + Timestamp();
-  for (int n = 2; EntryExists(aside); ++n) {
-    aside = path_;
-    aside += ".corrupt-" + Timestamp() + "-" + std::to_string(n);
-  }
+  const fs::path aside = AsideName(path_);
 
   std::error_code ec;
   fs::rename(path_, aside, ec);
