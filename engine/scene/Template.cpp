@@ -1,5 +1,6 @@
 #include "engine/scene/Template.h"
 
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <fstream>
@@ -80,19 +81,29 @@ SettingsReader::Scope* SettingsReader::CurrentScope() { return currentScope; }
 SettingsReader::Guard::Guard(SettingsReader* r) : previous_(currentReader) { currentReader = r; }
 SettingsReader::Guard::~Guard() { currentReader = previous_; }
 
+float CheckedFloat(const Json& j) {
+  if (!j.is_number()) return j.get<float>();  // the library's own type error
+  const double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > kMaxSettingMagnitude) {
+    throw std::out_of_range(j.dump() + " is out of range (at most 1e6 either way)");
+  }
+  return static_cast<float>(d);
+}
+
 void from_json(const Json& j, Vector2& v) {
   if (j.is_array()) {
-    v = {j.at(0).get<float>(), j.at(1).get<float>()};
+    v = {CheckedFloat(j.at(0)), CheckedFloat(j.at(1))};
   } else {
-    v = {j.value("x", 0.0f), j.value("y", 0.0f)};
+    v = {CheckedFloat(j.value("x", Json(0.0))), CheckedFloat(j.value("y", Json(0.0)))};
   }
 }
 
 void from_json(const Json& j, Vector3& v) {
   if (j.is_array()) {
-    v = {j.at(0).get<float>(), j.at(1).get<float>(), j.size() > 2 ? j.at(2).get<float>() : 0.0f};
+    v = {CheckedFloat(j.at(0)), CheckedFloat(j.at(1)), j.size() > 2 ? CheckedFloat(j.at(2)) : 0.0f};
   } else {
-    v = {j.value("x", 0.0f), j.value("y", 0.0f), j.value("z", 0.0f)};
+    v = {CheckedFloat(j.value("x", Json(0.0))), CheckedFloat(j.value("y", Json(0.0))),
+         CheckedFloat(j.value("z", Json(0.0)))};
   }
 }
 
@@ -110,8 +121,7 @@ void from_json(const Json& j, Color& c) {
            (v & 255) / 255.0f};
     }
   } else {
-    c = {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>(),
-         j.size() > 3 ? j.at(3).get<float>() : 1.0f};
+    c = {CheckedFloat(j.at(0)), CheckedFloat(j.at(1)), CheckedFloat(j.at(2)), j.size() > 3 ? CheckedFloat(j.at(3)) : 1.0f};
   }
 }
 
@@ -385,10 +395,10 @@ GameObject* BuildNode(const Json& in, SettingsReader::Scope& scope, Transform* p
     if (node.contains("tag")) o->SetTag(node["tag"].get<std::string>());
     if (node.contains("active")) o->SetActive(node["active"].get<bool>());
     if (node.contains("position")) o->transform().SetLocalPosition(node["position"].get<Vector3>());
-    if (node.contains("rotation")) o->transform().SetLocalRotation(node["rotation"].get<float>());
+    if (node.contains("rotation")) o->transform().SetLocalRotation(CheckedFloat(node["rotation"]));
     if (node.contains("scale")) {
       const Json& s = node["scale"];
-      Vector3 scale = s.is_number() ? Vector3{s.get<float>(), s.get<float>(), 1} : s.get<Vector3>();
+      Vector3 scale = s.is_number() ? Vector3{CheckedFloat(s), CheckedFloat(s), 1} : s.get<Vector3>();
       // A 2D scale [x, y] leaves depth alone rather than flattening it to 0.
       if (s.is_array() && s.size() == 2) scale.z = 1;
       o->transform().SetLocalScale(scale);

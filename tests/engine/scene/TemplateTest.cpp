@@ -257,6 +257,16 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({"base": "OddBase", "name": "Root", "tag": 1, "components": [{"type": "Mover", "speed": 4}],
                     "children": [{"name": "Kid"}]})",
                 {"OddBase", "\"components\" must be an array", "\"children\" must be an array"}, "Kid"},
+        // Numbers beyond what the game can use, which would overflow or become infinite.
+        BadCase{"NumberOutOfRange",
+                R"({"name": "Root", "components": [{"type": "Mover", "speed": 4, "hp": 1e12}]})",
+                {"hp", "out of range"}, ""},
+        BadCase{"VectorOutOfRange",
+                R"({"name": "Root", "components": [{"type": "Mover", "speed": 4, "direction": [1e300, 0]}]})",
+                {"direction", "out of range"}, ""},
+        BadCase{"PositionOutOfRange",
+                R"({"name": "Root", "position": [0, -1e39], "components": [{"type": "Mover", "speed": 4}]})",
+                {"out of range"}, ""},
         BadCase{"BaseNotAString", R"({"base": 9, "name": "Root", "components": [{"type": "Mover", "speed": 4}]})",
                 {"\"base\" must be a string"}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
