@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <SDL.h>
 #include <nlohmann/json.hpp>
 
+#include "app/CommandLine.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/synth/SoundBank.h"
 #include "engine/core/Engine.h"
@@ -34,144 +36,66 @@
 
 namespace {
 
-struct Options {
-  std::string command = "play";
-  std::string scene;
-  game::RunOptions run;
-  bool seedGiven = false;
-  uint64_t seed = 1;
-  double seconds = 1200;
-  bool json = false;
-  int frames = 30;
-  int width = 1920, height = 1080;
-  std::string out;
-  std::string profile;
-  std::string inputScript;
-  bool debugLog = false;
-};
+using app::Options;
 
-void Usage() {
-  std::fputs(
-      "usage:\n"
-      "  tarnwick [--scene NAME] [--character CODE --map CODE [--hard]]\n"
-      "  tarnwick sim --character CODE --map CODE [--hard] [--seed N] [--seconds S] [--bot NAME]\n"
-      "               [--invincible] [--json] [--input SCRIPT]\n"
-      "  tarnwick shot --scene NAME [sim options] [--frames N] [--size WxH] --out FILE.png\n"
-      "  tarnwick audio --out DIR\n"
-      "every command: [--log debug] [--profile DIR]\n",
-      stderr);
+// XDG data folders must be absolute; an empty or relative $XDG_DATA_HOME is to be ignored, and SDL
+// would otherwise build the folder from it (an empty one puts the profile at the filesystem root).
+bool AbsoluteEnv(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] == '/';
 }
 
-bool Parse(int argc, char** argv, Options& o) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  size_t i = 0;
-  if (i < args.size() && !args[i].starts_with("--")) o.command = args[i++];
-  if (o.command != "play" && o.command != "sim" && o.command != "shot" && o.command != "audio") {
-    std::fprintf(stderr, "unknown command: %s\n", o.command.c_str());
-    return false;
-  }
-  auto value = [&](std::string& out) {
-    if (i + 1 >= args.size()) {
-      std::fprintf(stderr, "%s needs a value\n", args[i].c_str());
-      return false;
-    }
-    out = args[++i];
-    return true;
-  };
-  for (; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    std::string v;
-    try {
-      if (a == "--scene") {
-        if (!value(o.scene)) return false;
-      } else if (a == "--character") {
-        if (!value(o.run.character)) return false;
-      } else if (a == "--map") {
-        if (!value(o.run.map)) return false;
-      } else if (a == "--hard") {
-        o.run.hard = true;
-      } else if (a == "--invincible") {
-        o.run.invincible = true;
-      } else if (a == "--bot") {
-        if (!value(o.run.bot)) return false;
-      } else if (a == "--json") {
-        o.json = true;
-      } else if (a == "--seed") {
-        if (!value(v)) return false;
-        o.seed = std::stoull(v);
-        o.seedGiven = true;
-      } else if (a == "--seconds") {
-        if (!value(v)) return false;
-        o.seconds = std::stod(v);
-      } else if (a == "--frames") {
-        if (!value(v)) return false;
-        o.frames = std::stoi(v);
-      } else if (a == "--size") {
-        if (!value(v)) return false;
-        const size_t x = v.find('x');
-        if (x == std::string::npos) throw std::invalid_argument("size");
-        o.width = std::stoi(v.substr(0, x));
-        o.height = std::stoi(v.substr(x + 1));
-      } else if (a == "--out") {
-        if (!value(o.out)) return false;
-      } else if (a == "--profile") {
-        if (!value(o.profile)) return false;
-      } else if (a == "--input") {
-        if (!value(o.inputScript)) return false;
-      } else if (a == "--log") {
-        if (!value(v)) return false;
-        if (v != "debug" && v != "error") throw std::invalid_argument("log");
-        o.debugLog = v == "debug";
-      } else {
-        std::fprintf(stderr, "unknown option: %s\n", a.c_str());
-        return false;
-      }
-    } catch (const std::exception&) {
-      std::fprintf(stderr, "bad value for %s\n", a.c_str());
-      return false;
-    }
-  }
-  if (o.seconds < 0 || o.frames < 0 || o.width <= 0 || o.height <= 0) {
-    std::fputs("numbers must not be negative\n", stderr);
-    return false;
-  }
-  if ((o.command == "shot" || o.command == "audio") && o.out.empty()) {
-    std::fprintf(stderr, "%s needs --out\n", o.command.c_str());
-    return false;
-  }
-  return true;
-}
-
-std::filesystem::path ProfileDir(const Options& o) {
-  if (!o.profile.empty()) return o.profile;
+std::optional<std::filesystem::path> ProfileDir(const Options& o) {
+  if (!o.profile.empty()) return std::filesystem::path(o.profile);
+  if (std::getenv("XDG_DATA_HOME") != nullptr && !AbsoluteEnv("XDG_DATA_HOME")) unsetenv("XDG_DATA_HOME");
+  if (!AbsoluteEnv("XDG_DATA_HOME") && !AbsoluteEnv("HOME")) return std::nullopt;
   // SDL's preference path for the game (on Linux $XDG_DATA_HOME/Tarnwick); it also makes the folder.
-  if (char* pref = SDL_GetPrefPath("", "Tarnwick"); pref != nullptr) {
-    std::filesystem::path dir(pref);
-    SDL_free(pref);
-    return dir;
-  }
-  tw::LogError(std::string("no preference folder: ") + SDL_GetError() + "; the profile lives in the temporary folder");
-  return std::filesystem::temp_directory_path() / "Tarnwick";
-}
-
-void Boot(const Options& o) {
-  tw::SetDebugLogToStderr(o.debugLog);
-  tw::Resources::AddRoot(TW_ASSET_DIR);
-  tw::Resources::AddRoot(TW_GENERATED_DIR);
-  tw::Templates::AddFolder(std::string(TW_ASSET_DIR) + "/templates");
-  tw::Localization::LoadFolder(std::string(TW_ASSET_DIR) + "/localization");
-  tw::PlayerPrefs::Open(ProfileDir(o));
-  tw::Random::InitState(o.seedGiven ? o.seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-  tw::RegisterEngineComponents();
-  tw::RegisterDemoScene();
-  game::Register();
-  game::ConfigureRun(o.run);
+  char* pref = SDL_GetPrefPath("", "Tarnwick");
+  if (pref == nullptr) return std::nullopt;
+  std::filesystem::path dir(pref);
+  SDL_free(pref);
+  return dir;
 }
 
 std::string FirstScene(const Options& o) {
   if (!o.scene.empty()) return o.scene;
   if (o.command == "sim") return "GameScene";
   return game::StartScene();
+}
+
+// Loads the game's data and opens the profile; false (with the reason on standard error) when the
+// command asks for a character, map or scene the game does not have.
+bool Boot(const Options& o) {
+  tw::SetDebugLogToStderr(o.debugLog);
+  const std::optional<std::filesystem::path> profile = ProfileDir(o);
+  if (!profile) {
+    std::fputs("no folder for the profile: neither XDG_DATA_HOME nor HOME names an absolute folder; "
+               "pass --profile DIR\n", stderr);
+    return false;
+  }
+  tw::Resources::AddRoot(TW_ASSET_DIR);
+  tw::Resources::AddRoot(TW_GENERATED_DIR);
+  tw::Templates::AddFolder(std::string(TW_ASSET_DIR) + "/templates");
+  tw::Localization::LoadFolder(std::string(TW_ASSET_DIR) + "/localization");
+  tw::PlayerPrefs::Open(*profile);
+  tw::Random::InitState(o.seedGiven ? o.seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  tw::RegisterEngineComponents();
+  tw::RegisterDemoScene();
+  game::Register();
+  const std::string scene = FirstScene(o);
+  if (!tw::SceneManager::Exists(scene)) {
+    std::fprintf(stderr, "no scene \"%s\"\n", scene.c_str());
+    return false;
+  }
+  // A run needs its character and map: a command that goes straight into one takes the defaults
+  // for what it leaves out.
+  game::RunOptions run = o.run;
+  run.intoRun = scene == "GameScene";
+  if (!game::ConfigureRun(run)) {
+    std::fputs("cannot start the run: see the error above\n", stderr);
+    return false;
+  }
+  return true;
 }
 
 double Percentile(std::vector<double> v, double p) {
@@ -192,10 +116,6 @@ int Sim(const Options& o) {
   }
   tw::Engine::SetPlatform(&platform);
   const std::string scene = FirstScene(o);
-  if (!tw::SceneManager::Exists(scene)) {
-    std::fprintf(stderr, "scene not found: %s\n", scene.c_str());
-    return 2;
-  }
   tw::SceneManager::LoadScene(scene);
   const auto frames = static_cast<uint64_t>(o.seconds * 60.0 + 0.5);
   [[maybe_unused]] const uint64_t warmup = std::min<uint64_t>(frames / 10, 600);
@@ -207,6 +127,12 @@ int Sim(const Options& o) {
   // (a panel opening is made from its template).
   uint64_t allocatingFrames = 0;
   const auto wallStart = std::chrono::steady_clock::now();
+  // A panel that stops the clock and that neither the bot nor the input script answers would
+  // leave the rest of the frames stepping a frozen run: after a while of that the run is over.
+  constexpr uint64_t kStallFrames = 600;
+  uint64_t frozenFrames = 0;
+  double lastGameTime = tw::Time::time;
+  std::string stalledPanel;
   for (uint64_t f = 0; f < frames && !tw::Engine::QuitRequested(); ++f) {
 #ifdef TW_COUNT_ALLOCATIONS
     if (f == warmup) allocStart = tw::AllocationCount();
@@ -222,6 +148,13 @@ int Sim(const Options& o) {
 #ifdef TW_COUNT_ALLOCATIONS
     if (f >= warmup && tw::AllocationCount() != before) ++allocatingFrames;
 #endif
+    frozenFrames = tw::Time::time == lastGameTime ? frozenFrames + 1 : 0;
+    lastGameTime = tw::Time::time;
+    if (frozenFrames >= kStallFrames && !platform.HasPendingEvents()) {
+      stalledPanel = game::FrozenPanel();
+      if (stalledPanel.empty()) stalledPanel = "none";
+      break;
+    }
     const game::LiveCounts c = game::CountLive();
     peak.enemies = std::max(peak.enemies, c.enemies);
     peak.gems = std::max(peak.gems, c.gems);
@@ -235,6 +168,8 @@ int Sim(const Options& o) {
 #endif
   nlohmann::json report = nlohmann::json::object();
   game::WriteSummary(report);
+  report["stalled"] = nullptr;
+  if (!stalledPanel.empty()) report["stalled"] = {{"panel", stalledPanel}, {"time", report.value("timeElased", 0.0)}};
   report["perf"] = {{"frames", ms.size()},
                     {"frameMsP50", Percentile(ms, 0.5)},
                     {"frameMsP99", Percentile(ms, 0.99)},
@@ -278,24 +213,14 @@ int ExportAudio(const Options& o) {
 
 int main(int argc, char** argv) {
   Options o;
-  if (!Parse(argc, argv, o)) {
-    Usage();
-    return 2;
-  }
+  if (const std::optional<int> done = app::Parse(argc, argv, o)) return *done;
   if (o.command == "audio") {
     tw::SetDebugLogToStderr(o.debugLog);
     return ExportAudio(o);
   }
-  Boot(o);
+  if (!Boot(o)) return 2;
   if (o.command == "sim") return Sim(o);
-  if (o.command == "shot") {
-    const std::string scene = FirstScene(o);
-    if (!tw::SceneManager::Exists(scene)) {
-      std::fprintf(stderr, "scene not found: %s\n", scene.c_str());
-      return 2;
-    }
-    return tw::RenderShot(scene, std::max(1, o.frames), o.width, o.height, o.out) ? 0 : 1;
-  }
+  if (o.command == "shot") return tw::RenderShot(FirstScene(o), o.frames, o.width, o.height, o.out) ? 0 : 1;
   // The music takes a moment to synthesise; the title track is made first, the rest meanwhile.
   tw::AudioClip::PrepareInBackground({"titlescreen", "Click"});
   return tw::RunWindowed(FirstScene(o));

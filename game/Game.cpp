@@ -19,6 +19,10 @@
 #include "game/frontend/Gallery.h"
 #include "game/profile/DataManager.h"
 #include "game/profile/Register.h"
+#include "game/ui/run/ClearPanel.h"
+#include "game/ui/run/GameoverPanel.h"
+#include "game/ui/run/InGameUpgradePanel.h"
+#include "game/ui/run/PauseMenu.h"
 
 namespace game {
 
@@ -53,11 +57,26 @@ std::string StartScene() {
   return tw::SceneManager::Exists("MainMenuScene") ? "MainMenuScene" : "Demo";
 }
 
-void ConfigureRun(const RunOptions& options) {
-  ConfigureRunFromCommandLine(options.character, options.map, options.hard, options.invincible, options.bot);
+bool ConfigureRun(const RunOptions& options) {
+  return ConfigureRunFromCommandLine(options.character, options.map, options.hard, options.invincible, options.bot,
+                                     options.intoRun);
 }
 
 void WriteSummary(nlohmann::json& out) { WriteRunSummary(out); }
+
+std::string FrozenPanel() {
+  tw::World& w = tw::World::Get();
+  auto open = [](const auto* panel) { return panel != nullptr && panel->gameObject().activeInHierarchy() && !panel->closed(); };
+  if (open(w.FindObjectOfType<InGameUpgradePanel>())) return "levelup";
+  if (const GameoverPanel* over = w.FindObjectOfType<GameoverPanel>(); open(over)) {
+    return over->revive > 0 ? "revive" : "gameover";
+  }
+  if (open(w.FindObjectOfType<ClearPanel>())) return "clear";
+  if (const PauseMenu* pause = w.FindObjectOfType<PauseMenu>(); pause != nullptr && pause->gameObject().activeInHierarchy()) {
+    return "pause";
+  }
+  return {};
+}
 
 LiveCounts CountLive() {
   // Counted by the trigger tags the run's objects carry, so the count needs nothing from the

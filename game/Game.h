@@ -12,6 +12,9 @@ struct RunOptions {
   bool hard = false;
   bool invincible = false;
   std::string bot;
+  /// The command goes straight into a run: what it leaves out takes the defaults (the Priestess
+  /// on the moor), since a run cannot start without a character and a map.
+  bool intoRun = false;
 };
 
 /// Counts the simulator tracks at their peak.
@@ -26,9 +29,13 @@ void Register();
 /// The scene the game opens on.
 std::string StartScene();
 /// Prepares a run straight from the command line (selection, hard mode, the simulator's bot).
-void ConfigureRun(const RunOptions& options);
+/// False, with an error logged, when the character or map is not one of the game's.
+bool ConfigureRun(const RunOptions& options);
 /// Adds the run summary fields to the simulator's report.
 void WriteSummary(nlohmann::json& out);
+/// The in-run panel holding the clock still ("levelup", "revive", "gameover", "clear", "pause"),
+/// or empty when none is open. Searches the scene: ask only while the clock stands still.
+std::string FrozenPanel();
 /// Active enemies, gems (and other pickups) and projectiles of the running run; zeros outside a
 /// run. Cheap enough to ask every frame.
 LiveCounts CountLive();

@@ -20,8 +20,9 @@ Table& T() {
   return t;
 }
 
-// One CSV record; quoted cells may hold commas, doubled quotes and line breaks.
-std::vector<std::string> ReadRecord(std::string_view text, size_t& pos) {
+// One CSV record; quoted cells may hold commas, doubled quotes and line breaks. `closed` turns
+// false when a quoted cell runs to the end of the text.
+std::vector<std::string> ReadRecord(std::string_view text, size_t& pos, bool& closed) {
   std::vector<std::string> cells;
   std::string cell;
   bool quoted = false;
@@ -50,21 +51,46 @@ std::vector<std::string> ReadRecord(std::string_view text, size_t& pos) {
       cell.push_back(ch);
     }
   }
+  closed = !quoted;
   cells.push_back(std::move(cell));
   return cells;
+}
+
+// Where the line after the one holding `pos` begins.
+size_t NextLine(std::string_view text, size_t pos) {
+  const size_t end = text.find_first_of("\r\n", pos);
+  if (end == std::string_view::npos) return text.size();
+  return end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+}
+
+int LineOf(std::string_view text, size_t pos) {
+  int line = 1;
+  for (size_t i = 0; i < pos && i < text.size(); ++i) {
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) ++line;
+  }
+  return line;
 }
 }  // namespace
 
 void Localization::LoadText(std::string_view csv, std::string_view source) {
   size_t pos = 0;
   if (csv.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;
-  const std::vector<std::string> header = ReadRecord(csv, pos);
+  bool closed = true;
+  const std::vector<std::string> header = ReadRecord(csv, pos, closed);
   if (header.empty() || header[0] != "Term") {
     LogError(std::string(source) + ": localisation table must start with a \"Term\" column");
     return;
   }
   while (pos < csv.size()) {
-    std::vector<std::string> row = ReadRecord(csv, pos);
+    const size_t start = pos;
+    std::vector<std::string> row = ReadRecord(csv, pos, closed);
+    if (!closed) {
+      // A quote that never closes would swallow every row after it: only its own line is lost.
+      LogError(std::string(source) + ": line " + std::to_string(LineOf(csv, start)) +
+               ": a quoted cell is never closed; the row is skipped");
+      pos = NextLine(csv, start);
+      continue;
+    }
     if (row.size() == 1 && row[0].empty()) continue;
     if (row[0].empty()) continue;
     auto& texts = T().entries[row[0]];
@@ -81,7 +107,11 @@ void Localization::LoadFolder(const std::string& dir) {
   }
   std::sort(files.begin(), files.end());
   for (const fs::path& p : files) {
-    if (auto text = Resources::ReadFile(p.string())) LoadText(*text, p.string());
+    if (auto text = Resources::ReadFile(p.string())) {
+      LoadText(*text, p.string());
+    } else {
+      LogError(p.string() + ": cannot be read as a localisation table (not a regular, readable file); skipped");
+    }
   }
 }
 

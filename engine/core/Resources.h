@@ -18,7 +18,8 @@ class Resources {
   static std::optional<std::string> LoadText(std::string_view path);
   /// Full path of a file below one of the roots ("art/sprites.json"), or empty.
   static std::string Locate(std::string_view relative);
-  /// Reads a whole file; nothing when it cannot be read.
+  /// Reads a whole file; nothing when it cannot be read or is not a regular file (a FIFO, a
+  /// folder, a device), which is refused at once rather than waited on.
   static std::optional<std::string> ReadFile(const std::string& path);
 };
 

@@ -15,6 +15,15 @@ namespace tw {
 
 using Json = nlohmann::json;
 
+/// The largest magnitude a number in a template may have. Every quantity the game reads from
+/// templates (health, speeds, counts, seconds) is far below it; beyond it a value overflows the
+/// sums and loops built on it, or, as a float, becomes infinite.
+inline constexpr double kMaxSettingMagnitude = 1e6;
+
+/// `j` as a float, when it is a finite number within kMaxSettingMagnitude; throws
+/// std::out_of_range (reported like a type error) otherwise.
+float CheckedFloat(const Json& j);
+
 /// Reads one component's template settings. A field whose value has the wrong type, a reference
 /// that names nothing and a key that names no field are each reported in the error log with the
 /// template file, the object and the field; the field then keeps its default.
@@ -28,6 +37,12 @@ class SettingsReader {
     if (it == json_.end()) return;
     consumed_.insert(key);
     try {
+      if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+        if (it->is_number()) {
+          const double number = CheckedFloat(*it);
+          if (std::is_unsigned_v<T> && number < 0) throw std::out_of_range("a count cannot be negative");
+        }
+      }
       it->get_to(value);
     } catch (const std::exception& e) {
       Error(std::string(key) + ": " + e.what());

@@ -1,11 +1,15 @@
 #include "engine/scene/Template.h"
 
+#include <cmath>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <unordered_map>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/scene/World.h"
 
 namespace tw {
@@ -77,19 +81,29 @@ SettingsReader::Scope* SettingsReader::CurrentScope() { return currentScope; }
 SettingsReader::Guard::Guard(SettingsReader* r) : previous_(currentReader) { currentReader = r; }
 SettingsReader::Guard::~Guard() { currentReader = previous_; }
 
+float CheckedFloat(const Json& j) {
+  if (!j.is_number()) return j.get<float>();  // the library's own type error
+  const double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > kMaxSettingMagnitude) {
+    throw std::out_of_range(j.dump() + " is out of range (at most 1e6 either way)");
+  }
+  return static_cast<float>(d);
+}
+
 void from_json(const Json& j, Vector2& v) {
   if (j.is_array()) {
-    v = {j.at(0).get<float>(), j.at(1).get<float>()};
+    v = {CheckedFloat(j.at(0)), CheckedFloat(j.at(1))};
   } else {
-    v = {j.value("x", 0.0f), j.value("y", 0.0f)};
+    v = {CheckedFloat(j.value("x", Json(0.0))), CheckedFloat(j.value("y", Json(0.0)))};
   }
 }
 
 void from_json(const Json& j, Vector3& v) {
   if (j.is_array()) {
-    v = {j.at(0).get<float>(), j.at(1).get<float>(), j.size() > 2 ? j.at(2).get<float>() : 0.0f};
+    v = {CheckedFloat(j.at(0)), CheckedFloat(j.at(1)), j.size() > 2 ? CheckedFloat(j.at(2)) : 0.0f};
   } else {
-    v = {j.value("x", 0.0f), j.value("y", 0.0f), j.value("z", 0.0f)};
+    v = {CheckedFloat(j.value("x", Json(0.0))), CheckedFloat(j.value("y", Json(0.0))),
+         CheckedFloat(j.value("z", Json(0.0)))};
   }
 }
 
@@ -107,8 +121,7 @@ void from_json(const Json& j, Color& c) {
            (v & 255) / 255.0f};
     }
   } else {
-    c = {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>(),
-         j.size() > 3 ? j.at(3).get<float>() : 1.0f};
+    c = {CheckedFloat(j.at(0)), CheckedFloat(j.at(1)), CheckedFloat(j.at(2)), j.size() > 3 ? CheckedFloat(j.at(3)) : 1.0f};
   }
 }
 
@@ -134,6 +147,59 @@ const std::string* ComponentRegistry::NameOf(std::type_index type) {
 // ---- library ----
 
 namespace {
+
+const char* TypeName(const Json& j) {
+  return j.type_name();
+}
+
+// Drops every value of an object tree whose JSON type the builder cannot use, with a log line
+// naming the file, the object and the key, so that merging and building can rely on the shape:
+// "name", "tag", "template" and "base" are strings, "active" is a boolean, "components" and
+// "children" are arrays of objects, and each component has a string "type". Settings inside a
+// component are left to the component's own reader.
+void Sanitize(Json& node, const std::string& where) {
+  auto drop = [&](const char* key, const char* wanted) {
+    LogError(where + ": \"" + key + "\" must be " + wanted + ", not " + TypeName(node[key]) + "; ignored");
+    node.erase(key);
+  };
+  for (const char* key : {"name", "tag", "template", "base"}) {
+    if (node.contains(key) && !node[key].is_string()) drop(key, "a string");
+  }
+  if (node.contains("active") && !node["active"].is_boolean()) drop("active", "true or false");
+  const std::string here = where + ": " + (node.contains("name") ? node["name"].get<std::string>() : "?");
+  if (node.contains("components")) {
+    if (!node["components"].is_array()) {
+      drop("components", "an array");
+    } else {
+      Json& comps = node["components"];
+      for (size_t i = comps.size(); i-- > 0;) {
+        const Json& c = comps[i];
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+          LogError(here + ": component " + std::to_string(i) + " is " +
+                   (c.is_object() ? "without a \"type\" name" : std::string("not an object but ") + TypeName(c)) +
+                   "; skipped");
+          comps.erase(i);
+        }
+      }
+    }
+  }
+  if (node.contains("children")) {
+    if (!node["children"].is_array()) {
+      drop("children", "an array");
+    } else {
+      Json& children = node["children"];
+      for (size_t i = children.size(); i-- > 0;) {
+        if (!children[i].is_object()) {
+          LogError(here + ": child " + std::to_string(i) + " is not an object but " + TypeName(children[i]) +
+                   "; skipped");
+          children.erase(i);
+        } else {
+          Sanitize(children[i], here);
+        }
+      }
+    }
+  }
+}
 
 // A derived node overrides the base's keys; components of the same type are merged field by
 // field, new components and children are appended.
@@ -172,26 +238,27 @@ const Template* Parse(const std::string& name, TemplateFile& f) {
   }
   std::string text = f.text;
   if (!f.file.empty()) {
-    std::ifstream in(f.file, std::ios::binary);
-    if (!in) {
+    std::optional<std::string> read = Resources::ReadFile(f.file);
+    if (!read) {
       LogError(f.file + ": cannot read template");
       f.failed = true;
       return nullptr;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
+    text = std::move(*read);
   }
-  Json j = Json::parse(text, nullptr, false, true);
   const std::string where = f.file.empty() ? name : f.file;
-  if (j.is_discarded() || !j.is_object()) {
-    LogError(where + ": template is not a JSON object");
+  std::string error;
+  std::optional<Json> parsed = ParseJsonText(text, error, true);
+  if (!parsed || !parsed->is_object()) {
+    LogError(where + ": template is not a JSON object" + (parsed ? std::string() : " (" + error + ")"));
     f.failed = true;
     return nullptr;
   }
+  Json j = std::move(*parsed);
+  Sanitize(j, where);
   if (j.contains("base")) {
     f.merging = true;
-    const Template* base = j["base"].is_string() ? Templates::Find(j["base"].get<std::string>()) : nullptr;
+    const Template* base = Templates::Find(j["base"].get<std::string>());
     f.merging = false;
     if (base == nullptr) {
       LogError(where + ": missing base template " + j["base"].dump());
@@ -328,10 +395,10 @@ GameObject* BuildNode(const Json& in, SettingsReader::Scope& scope, Transform* p
     if (node.contains("tag")) o->SetTag(node["tag"].get<std::string>());
     if (node.contains("active")) o->SetActive(node["active"].get<bool>());
     if (node.contains("position")) o->transform().SetLocalPosition(node["position"].get<Vector3>());
-    if (node.contains("rotation")) o->transform().SetLocalRotation(node["rotation"].get<float>());
+    if (node.contains("rotation")) o->transform().SetLocalRotation(CheckedFloat(node["rotation"]));
     if (node.contains("scale")) {
       const Json& s = node["scale"];
-      Vector3 scale = s.is_number() ? Vector3{s.get<float>(), s.get<float>(), 1} : s.get<Vector3>();
+      Vector3 scale = s.is_number() ? Vector3{CheckedFloat(s), CheckedFloat(s), 1} : s.get<Vector3>();
       // A 2D scale [x, y] leaves depth alone rather than flattening it to 0.
       if (s.is_array() && s.size() == 2) scale.z = 1;
       o->transform().SetLocalScale(scale);
@@ -413,7 +480,13 @@ GameObject* Templates::Instantiate(std::string_view name, Transform* parent) {
 }
 
 GameObject* Templates::InstantiateJson(const Json& node, const std::string& file, Transform* parent) {
-  return Build(node, file, parent);
+  if (!node.is_object()) {
+    LogError(file + ": an object tree must be a JSON object, not " + std::string(node.type_name()));
+    return nullptr;
+  }
+  Json checked = node;
+  Sanitize(checked, file);
+  return Build(checked, file, parent);
 }
 
 }  // namespace tw

@@ -1,11 +1,13 @@
 #include "engine/services/GameServices.h"
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 #include "engine/core/Engine.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/storage/DurableFile.h"
 
 namespace tw {
 
@@ -45,46 +47,77 @@ LocalGameServices::LocalGameServices(std::filesystem::path folder) : folder_(std
 
 bool LocalGameServices::ReadRecord(nlohmann::json& out) const {
   out = nlohmann::json::object();
-  std::ifstream in(folder_ / "services.json");
-  if (!in) return true;  // nothing recorded yet
-  std::stringstream ss;
-  ss << in.rdbuf();
-  nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    LogError("game services record is unreadable: " + (folder_ / "services.json").string());
+  const std::filesystem::path path = folder_ / "services.json";
+  std::error_code ec;
+  if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found) {
+    return true;  // nothing recorded yet
+  }
+  const std::optional<std::string> text = Resources::ReadFile(path.string());
+  if (!text) {
+    LogError("game services record " + path.string() +
+             " cannot be read (not a regular, readable file); it is left as it is and nothing is recorded");
     return false;
   }
-  out = std::move(j);
+  std::string error;
+  std::optional<nlohmann::json> j = ParseJsonText(*text, error);
+  if (j && j->is_object()) {
+    out = std::move(*j);
+    return true;
+  }
+  // A damaged record is kept aside, as a damaged profile is, and the record starts afresh.
+  const std::filesystem::path aside = AsideName(path);
+  std::filesystem::rename(path, aside, ec);
+  if (ec) {
+    LogError("game services record " + path.string() + " is damaged and cannot be moved aside (" + ec.message() +
+             "); nothing is recorded");
+    return false;
+  }
+  LogError("game services record " + path.string() + " is damaged (" + (j ? "not a JSON object" : error) +
+           "); moved it to " + aside.string());
   return true;
 }
 
 bool LocalGameServices::WriteRecord(const nlohmann::json& record) const {
-  std::error_code ec;
-  std::filesystem::create_directories(folder_, ec);
-  const auto path = folder_ / "services.json";
-  const auto temp = folder_ / "services.json.tmp";
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    if (!out) return false;
-    out << record.dump(2);
-    if (!out) return false;
-  }
-  std::filesystem::rename(temp, path, ec);
-  return !ec;
+  std::string error;
+  if (WriteFileDurably(folder_ / "services.json", record.dump(2), error)) return true;
+  LogError("game services record cannot be written: " + error);
+  return false;
 }
+
+namespace {
+// Typed reads of the record: a value of another type reads as absent.
+bool FlagIn(const nlohmann::json& object, const std::string& key) {
+  const auto it = object.find(key);
+  return it != object.end() && it->is_boolean() && it->get<bool>();
+}
+
+nlohmann::json& ObjectIn(nlohmann::json& record, const std::string& key) {
+  nlohmann::json& value = record[key];
+  if (!value.is_object()) value = nlohmann::json::object();
+  return value;
+}
+
+int64_t TicksIn(const nlohmann::json& record, const std::string& name) {
+  const auto saves = record.find("saves");
+  if (saves == record.end() || !saves->is_object()) return 0;
+  const auto it = saves->find(name);
+  return it != saves->end() && it->is_number_integer() ? it->get<int64_t>() : 0;
+}
+}  // namespace
 
 void LocalGameServices::Initialize() {
   nlohmann::json r;
   ReadRecord(r);
-  initialized_ = available_ && r.value("signedIn", false);
+  initialized_ = available_ && FlagIn(r, "signedIn");
 }
 
 void LocalGameServices::ManagedInitialize(std::function<void(bool)> done) {
   if (available_) {
     nlohmann::json r;
-    ReadRecord(r);
-    r["signedIn"] = true;
-    initialized_ = WriteRecord(r);
+    if (ReadRecord(r)) {
+      r["signedIn"] = true;
+      initialized_ = WriteRecord(r);
+    }
   }
   const bool ok = initialized_;
   Engine::Post([done = std::move(done), ok] {
@@ -94,9 +127,10 @@ void LocalGameServices::ManagedInitialize(std::function<void(bool)> done) {
 
 void LocalGameServices::SignOut() {
   nlohmann::json r;
-  ReadRecord(r);
-  r["signedIn"] = false;
-  WriteRecord(r);
+  if (ReadRecord(r)) {
+    r["signedIn"] = false;
+    WriteRecord(r);
+  }
   initialized_ = false;
 }
 
@@ -106,9 +140,8 @@ void LocalGameServices::ReportProgress(const std::string& id, double percent, st
   if (initialized_) {
     nlohmann::json r;
     if (ReadRecord(r)) {
-      nlohmann::json& a = r["achievements"];
-      if (!a.is_object()) a = nlohmann::json::object();
-      fresh = percent >= 100 && !a.value(id, false);
+      nlohmann::json& a = ObjectIn(r, "achievements");
+      fresh = percent >= 100 && !FlagIn(a, id);
       if (percent >= 100) a[id] = true;
       ok = WriteRecord(r);
     }
@@ -128,10 +161,8 @@ void LocalGameServices::LoadAchievements(std::function<void(std::vector<ServiceA
   if (initialized_) {
     nlohmann::json r;
     ReadRecord(r);
-    const nlohmann::json a = r.value("achievements", nlohmann::json::object());
-    for (const auto& [id, title] : catalogue_) {
-      list.push_back({id, a.is_object() && a.value(id, false)});
-    }
+    const nlohmann::json& a = ObjectIn(r, "achievements");
+    for (const auto& [id, title] : catalogue_) list.push_back({id, FlagIn(a, id)});
   }
   Engine::Post([done = std::move(done), list = std::move(list)]() mutable {
     if (done) done(std::move(list));
@@ -155,7 +186,7 @@ void LocalGameServices::OpenSavedGame(const std::string& name,
     nlohmann::json r;
     ReadRecord(r);
     h.isOpen = true;
-    h.modifiedTicks = r.value("saves", nlohmann::json::object()).value(name, int64_t{0});
+    h.modifiedTicks = TicksIn(r, name);
   }
   Engine::Post([done = std::move(done), h, error] {
     if (done) done(h, error);
@@ -169,8 +200,15 @@ void LocalGameServices::ReadSavedGame(const SavedGameHandle& handle,
   if (!initialized_ || !handle.isOpen || !IsValidSavedGameName(handle.name)) {
     error = "saved game is not open";
   } else {
-    std::ifstream in(SavePath(handle.name), std::ios::binary);
-    if (in) data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::filesystem::path path = SavePath(handle.name);
+    std::error_code ec;
+    if (std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found) {
+      if (const std::optional<std::string> bytes = Resources::ReadFile(path.string())) {
+        data.assign(bytes->begin(), bytes->end());
+      } else {
+        error = "cannot read the saved game";
+      }
+    }
   }
   Engine::Post([done = std::move(done), handle, data = std::move(data), error]() mutable {
     if (done) done(handle, std::move(data), error);
@@ -184,24 +222,20 @@ void LocalGameServices::WriteSavedGame(const SavedGameHandle& handle, std::vecto
   if (!initialized_ || !handle.isOpen || !IsValidSavedGameName(handle.name)) {
     error = "saved game is not open";
   } else {
-    std::error_code ec;
-    std::filesystem::create_directories(SavePath(h.name).parent_path(), ec);
-    const auto temp = SavePath(h.name).string() + ".tmp";
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    out.close();
-    if (!out) {
-      error = "cannot write the saved game";
-    } else {
-      std::filesystem::rename(temp, SavePath(h.name), ec);
-      if (ec) error = "cannot write the saved game: " + ec.message();
+    std::string why;
+    if (!WriteFileDurably(SavePath(h.name), std::string_view(reinterpret_cast<const char*>(data.data()), data.size()),
+                          why)) {
+      error = "cannot write the saved game: " + why;
     }
     if (error.empty()) {
       nlohmann::json r;
-      ReadRecord(r);
-      h.modifiedTicks = NowTicks();
-      r["saves"][h.name] = h.modifiedTicks;
-      if (!WriteRecord(r)) error = "cannot record the saved game";
+      if (ReadRecord(r)) {
+        h.modifiedTicks = NowTicks();
+        ObjectIn(r, "saves")[h.name] = h.modifiedTicks;
+        if (!WriteRecord(r)) error = "cannot record the saved game";
+      } else {
+        error = "cannot record the saved game";
+      }
     }
   }
   Engine::Post([done = std::move(done), h, error] {

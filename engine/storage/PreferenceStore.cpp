@@ -5,13 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
-#include <ctime>
+#include <optional>
 #include <limits>
 #include <string>
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/core/Notices.h"
+#include "engine/storage/DurableFile.h"
 
 namespace tw {
 namespace fs = std::filesystem;
@@ -40,25 +43,29 @@ std::string Quoted(const fs::path& path) {
   return out;
 }
 
-std::string Timestamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
-}
-
 bool EntryExists(const fs::path& path) {
   std::error_code ec;
   return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
+}
+
+// Why `path` is no file SQLite should open, or nothing when it is a regular file or absent. A FIFO
+// would block the open for ever; a link to a missing file (a synced folder that is not mounted)
+// would have a fresh database made behind it.
+std::optional<std::string> NotARegularFile(const fs::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0) {
+    if (S_ISREG(info.st_mode)) return std::nullopt;
+    return std::string(S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file");
+  }
+  if (errno == ENOENT && ::lstat(path.c_str(), &info) == 0) return std::string("it is a link to a missing file");
+  return std::nullopt;  // absent, or SQLite reports why it cannot be reached
 }
 
 // True when the file at `path` is a non-empty regular file that does not start like a database.
 // Caught before SQLite sees it: SQLite discards journals it cannot make sense of, and those may
 // hold the last of the player's changes.
 bool LacksDatabaseHeader(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;  // SQLite reports why it cannot be opened
   struct stat info {};
   bool lacks = false;
@@ -73,18 +80,17 @@ bool LacksDatabaseHeader(const fs::path& path) {
   return lacks;
 }
 
-// Codes that mean the file itself is unusable, as opposed to a passing condition (a lock held by
-// another process, a full disk, no memory) that must never cost the player their file.
+// Only SQLite's own verdict that the file is not a database or is damaged lets a file be moved
+// aside. Everything else (no permission, a journal that cannot be read, a path too long, a lock
+// held by another process, a full disk) says nothing about the player's data, which stays where
+// it is.
 bool IsBadFileCode(int code) {
   switch (code & 0xff) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-    case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
-    case SQLITE_FORMAT:
       return true;
     default:
-      return code == SQLITE_IOERR_READ || code == SQLITE_IOERR_SHORT_READ;
+      return false;
   }
 }
 
@@ -111,46 +117,59 @@ int BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
 
 }  // namespace
 
-PreferenceStore::PreferenceStore(fs::path dbPath) : path_(std::move(dbPath)) { Open(); }
+PreferenceStore::PreferenceStore(fs::path dbPath) : path_(std::move(dbPath)) { Open(false); }
 
 PreferenceStore::~PreferenceStore() { Close(); }
 
-void PreferenceStore::Open() {
+bool PreferenceStore::Open(bool retry) {
+  // A retry runs inside a save: it must neither wait for a lock nor repeat the start-up report.
+  auto keepInMemory = [&](const std::string& reason) {
+    Close();
+    if (retry) {
+      LogDebug("PreferenceStore: " + Quoted(path_) + " still cannot be opened (" + reason + ")");
+      return false;
+    }
+    LogError("PreferenceStore: cannot open " + Quoted(path_) + " (" + reason +
+             "); it is left untouched and preferences are kept in memory until it can be opened");
+    Notices::Add({"Notice_ProfileInMemory", {path_.string(), reason}});
+    return false;
+  };
+
   const fs::path parent = path_.parent_path();
   if (!parent.empty()) {
     std::error_code ec;
     fs::create_directories(parent, ec);
-    if (ec) {
-      LogError("PreferenceStore: cannot create the folder " + Quoted(parent) + " for " +
-               Quoted(path_) + " (" + ec.message() + "); preferences are kept in memory only");
-      return;
-    }
+    if (ec) return keepInMemory("the folder " + Quoted(parent) + " cannot be made: " + ec.message());
   }
+  if (const std::optional<std::string> odd = NotARegularFile(path_)) return keepInMemory(*odd);
 
+  const int busyMs = retry ? 0 : kBusyTimeoutMs;
   std::string reason;
-  switch (TryOpen(reason)) {
+  switch (TryOpen(reason, busyMs)) {
     case OpenResult::Ok:
-      return;
+      if (retry) LogDebug("PreferenceStore: " + Quoted(path_) + " can be opened again; saving this session's changes");
+      return true;
     case OpenResult::Failed:
-      Close();
-      LogError("PreferenceStore: cannot open " + Quoted(path_) + " (" + reason +
-               "); preferences are kept in memory only");
-      return;
+      return keepInMemory(reason);
     case OpenResult::BadFile:
       Close();
       break;
   }
 
-  if (!MoveAside(reason)) return;
+  const std::optional<fs::path> aside = MoveAside(reason);
+  if (!aside) return keepInMemory("it is unusable (" + reason + ") and could not be moved aside");
+  Notices::Add({"Notice_ProfileMovedAside", {aside->string()}});
   std::string freshReason;
-  if (TryOpen(freshReason) != OpenResult::Ok) {
+  if (TryOpen(freshReason, busyMs) != OpenResult::Ok) {
     Close();
     LogError("PreferenceStore: cannot create a fresh database at " + Quoted(path_) + " (" +
              freshReason + "); preferences are kept in memory only");
+    return false;
   }
+  return true;
 }
 
-PreferenceStore::OpenResult PreferenceStore::TryOpen(std::string& reason) {
+PreferenceStore::OpenResult PreferenceStore::TryOpen(std::string& reason, int busyMs) {
   if (LacksDatabaseHeader(path_)) {
     reason = "file is not a database";
     return OpenResult::BadFile;
@@ -159,12 +178,10 @@ PreferenceStore::OpenResult PreferenceStore::TryOpen(std::string& reason) {
       sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
     reason = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-    // Something that is there but cannot be opened is a bad file; nothing there means the folder
-    // does not let us create one.
-    return EntryExists(path_) ? OpenResult::BadFile : OpenResult::Failed;
+    return IsBadFileCode(rc) ? OpenResult::BadFile : OpenResult::Failed;
   }
   sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  sqlite3_busy_timeout(db_, busyMs);
 
   auto failure = [&](int code) {
     reason = sqlite3_errmsg(db_);
@@ -212,6 +229,7 @@ PreferenceStore::OpenResult PreferenceStore::TryOpen(std::string& reason) {
     return OpenResult::BadFile;
   }
 
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   // Only now that the file is known to be ours may its header change.
   if (readOnly) {
     LogError("PreferenceStore: " + Quoted(path_) +
@@ -239,21 +257,14 @@ bool PreferenceStore::PrepareStatements() {
          prepare("DELETE FROM prefs", &eraseAll_);
 }
 
-bool PreferenceStore::MoveAside(std::string_view reason) {
-  fs::path aside = path_;
-  aside += ".corrupt-" + Timestamp();
-  for (int n = 2; EntryExists(aside); ++n) {
-    aside = path_;
-    aside += ".corrupt-" + Timestamp() + "-" + std::to_string(n);
-  }
+std::optional<fs::path> PreferenceStore::MoveAside(std::string_view reason) {
+  const fs::path aside = AsideName(path_);
 
   std::error_code ec;
   fs::rename(path_, aside, ec);
   if (ec) {
-    LogError("PreferenceStore: " + Quoted(path_) + " is unusable (" + std::string(reason) +
-             ") and could not be moved aside (" + ec.message() +
-             "); it is left untouched and preferences are kept in memory only");
-    return false;
+    LogError("PreferenceStore: " + Quoted(path_) + " could not be moved aside (" + ec.message() + ")");
+    return std::nullopt;
   }
   // A journal left beside the old file would be replayed into the fresh database, and it may hold
   // the last of the player's changes: it goes with the file it belongs to.
@@ -270,7 +281,7 @@ bool PreferenceStore::MoveAside(std::string_view reason) {
   }
   LogError("PreferenceStore: " + Quoted(path_) + " is unusable (" + std::string(reason) +
            "); moved it to " + Quoted(aside) + " and starting from defaults");
-  return true;
+  return aside;
 }
 
 void PreferenceStore::Close() {
@@ -387,9 +398,11 @@ void PreferenceStore::DeleteAll() {
 }
 
 bool PreferenceStore::Save() {
-  if (db_ == nullptr) {
+  // The file may have become usable since (a lock released, a folder mounted): what the session
+  // holds is written as soon as it is, its newer values over the file's.
+  if (db_ == nullptr && !Open(true)) {
     LogError("PreferenceStore: cannot save preferences to " + Quoted(path_) +
-             ": no database could be opened; changes are kept for this session only");
+             ": no database could be opened; changes are kept and saved when it can be");
     return false;
   }
   if (!HasPendingChanges()) return true;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,13 +26,15 @@ namespace tw {
 /// Each entry has one type, the type it was last written with. Reading it as another type returns
 /// the caller's default, exactly as an absent key does.
 ///
-/// The store never crashes on a bad file. A file that is not a database, is damaged, is a database
-/// of something else, or cannot be opened is reported in the error log with its path, renamed
-/// aside to "<name>.corrupt-<timestamp>" (with its journal files) and replaced by a fresh database;
-/// the player's old data is never deleted. When no database can be opened at all (an unwritable
-/// folder), the store keeps working in memory for the session and every `Save` logs one error and
-/// returns false. A readable file that cannot be written keeps serving reads; its saves fail the
-/// same way.
+/// The store never crashes on a bad file, and never costs the player a file that is merely out of
+/// reach. Only a file SQLite finds is not a database or is damaged (or a database of something
+/// else) is reported in the error log with its path, renamed aside to "<name>.corrupt-<timestamp>"
+/// (with its journal files) and replaced by a fresh database, with a player notice (`Notices`)
+/// saying where the old file went. Any other failure (no permission, a lock held by another
+/// process, an unreadable journal, a path too long, a link to a missing file, a FIFO or folder of
+/// that name) leaves the file untouched: the store keeps working in memory, the player is told,
+/// and every `Save` tries the open again, writing everything pending once it succeeds. A readable
+/// file that cannot be written keeps serving reads; its saves fail with one logged error.
 ///
 /// Not thread-safe: use one store from one thread.
 class PreferenceStore {
@@ -81,9 +84,12 @@ class PreferenceStore {
 
   enum class OpenResult { Ok, BadFile, Failed };
 
-  void Open();
-  OpenResult TryOpen(std::string& reason);
-  bool MoveAside(std::string_view reason);
+  /// Opens the file, moving it aside first when SQLite finds it is no database or is damaged.
+  /// `retry` is a later attempt from `Save`: it does not wait for locks nor report again.
+  bool Open(bool retry);
+  OpenResult TryOpen(std::string& reason, int busyMs);
+  /// Renames the file (and its journals) aside; the new path, or nothing when it could not be.
+  std::optional<std::filesystem::path> MoveAside(std::string_view reason);
   bool PrepareStatements();
   void Close();
   void Put(std::string_view key, Value value);

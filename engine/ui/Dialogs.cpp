@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/Localization.h"
+#include "engine/core/Notices.h"
 #include "engine/core/Time.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
@@ -70,6 +72,12 @@ const Sprite* Named(const char* name) {
 }
 
 }  // namespace
+
+void ShowPendingNotices() {
+  // The newest alert is drawn on top, so the oldest notice is opened last.
+  std::vector<Notice> notices = Notices::Take();
+  for (auto it = notices.rbegin(); it != notices.rend(); ++it) ShowAlert(Localization::Get("Notice_Title"), it->Text());
+}
 
 void ShowAlert(const std::string& title, const std::string& message, std::function<void()> onClose) {
   Transform* root = DialogCanvas();

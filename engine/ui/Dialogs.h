@@ -13,6 +13,9 @@ void ShowAlert(const std::string& title, const std::string& message, std::functi
 /// A short message near the bottom of the screen that fades out after `seconds` of real time
 /// (it keeps going while the game is paused). It never takes the pointer.
 void ShowToast(const std::string& message, float seconds = 2.5f);
+/// Shows each pending player notice (see `Notices`) as an alert and clears them; a scene the player
+/// lands on calls it when it opens, so what went wrong before any scene existed is not missed.
+void ShowPendingNotices();
 /// How many alerts are open, and toasts showing (tests, the pause logic).
 int OpenAlertCount();
 int ToastCount();

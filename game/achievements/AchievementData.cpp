@@ -27,7 +27,11 @@ AchievementData& AchievementData::Instance() {
 void AchievementData::Load(std::string_view csvText) {
   data.clear();
   byConstant_.clear();
-  for (const CSVRow& row : CSVReader::Read(csvText).dict) {
+  const CSVObject table = CSVReader::Read(csvText, kTable);
+  // Without its identifiers no achievement can be told apart: say so rather than run without any.
+  if (table.dict.empty() || !table.RequireColumns({"Android Key", "Constant"})) return;
+  for (size_t i = 0; i < table.dict.size(); ++i) {
+    const CSVRow& row = table.dict[i];
     AchievementContainer c;
     c.key = CSVObject::Text(row, "Android Key").value_or("");
     c.constant = CSVObject::Text(row, "Constant").value_or("");
@@ -37,7 +41,11 @@ void AchievementData::Load(std::string_view csvText) {
     }
     c.text = CSVObject::Text(row, "Text").value_or("");
     c.description = CSVObject::Text(row, "Description").value_or("");
-    c.gold = CSVObject::Int(row, "Gold").value_or(0);
+    c.gold = CSVObject::Text(row, "Gold").value_or("").empty() ? 0 : table.IntOr(i, "Gold", 0);
+    if (c.gold < 0) {
+      tw::LogError(table.Where(i, "Gold") + ": a reward cannot be negative; 0 is used");
+      c.gold = 0;
+    }
     const std::string hidden = CSVObject::Text(row, "Hidden").value_or("");
     c.hidden = !hidden.empty() && hidden != "0";
     c.iconName = CSVObject::Text(row, "Icon").value_or("");

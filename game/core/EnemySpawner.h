@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,9 +40,13 @@ class EnemySpawner : public tw::Component {
   void BuildSchedule();
 
   /// Reads a schedule table: columns Time, Name, Number, Kind ("Player" or "Across") and IsBoss
-  /// (0 or 1), one row per entry in schedule order. A row with a missing or bad cell is logged
-  /// with `source` and skipped.
-  static std::vector<SpawnData> ParseSchedule(std::string_view csvText, std::string_view source);
+  /// (0 or 1), one row per entry in schedule order. A row with a missing or bad cell (a negative
+  /// or non-finite time, a number outside [0, kMaxNumber]) is logged with `source`, its row and
+  /// column, and skipped; so is a row whose enemy `knownEnemy` (when given) does not know.
+  static std::vector<SpawnData> ParseSchedule(std::string_view csvText, std::string_view source,
+                                              const std::function<bool(std::string_view)>& knownEnemy = {});
+  /// The most enemies one row may bring: the pool never holds more at once.
+  static constexpr int32_t kMaxNumber = 1000;
   /// Sum of the entries' numbers.
   static int Total(const std::vector<SpawnData>& rows);
 

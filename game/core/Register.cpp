@@ -9,6 +9,7 @@
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Dialogs.h"
 #include "game/core/DamageNumber.h"
 #include "game/core/DamagePool.h"
 #include "game/core/EXP.h"
@@ -78,6 +79,8 @@ void BuildPlaceholderMenu() {
     });
     start->Select();
   }
+  // What went wrong with the profile at start-up is told here, where the player lands.
+  tw::ShowPendingNotices();
 }
 
 constexpr int kEnemyLayer = 8;

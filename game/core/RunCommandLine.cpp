@@ -20,7 +20,10 @@ bool FindCharacter(const std::string& asked, std::string& code, PlayerKind& kind
     const auto k = static_cast<PlayerKind>(i);
     const tw::Template* t = tw::Templates::Find(PlayerData::KindName(k));
     if (t == nullptr) continue;
-    const std::string charName = PlayerData::PlayerSettings(*t).value("charName", std::string());
+    const nlohmann::json& settings = PlayerData::PlayerSettings(*t);
+    const auto it = settings.find("charName");
+    // A charName of the wrong type is reported when the template is made; the kind name still works.
+    const std::string charName = it != settings.end() && it->is_string() ? it->get<std::string>() : std::string();
     if (asked == charName || asked == PlayerData::KindName(k)) {
       code = charName;
       kind = k;
@@ -33,8 +36,8 @@ bool FindCharacter(const std::string& asked, std::string& code, PlayerKind& kind
 
 
 bool ConfigureRunFromCommandLine(const std::string& character, const std::string& map, bool hard, bool invincible,
-                                 const std::string& bot) {
-  if (character.empty() && map.empty() && !hard && !invincible && bot.empty()) return true;
+                                 const std::string& bot, bool intoRun) {
+  if (!intoRun && character.empty() && map.empty() && !hard && !invincible && bot.empty()) return true;
   std::string code;
   PlayerKind kind = PlayerKind::Priestess;
   const std::string asked = character.empty() ? "Priestess" : character;
@@ -44,7 +47,10 @@ bool ConfigureRunFromCommandLine(const std::string& character, const std::string
   }
   DataManager& dm = DataManager::Instance();
   const bool characterRow = dm.SelectCharacter(code, kind);
-  const bool mapRow = dm.SelectMap(map.empty() ? "Moor" : map, hard);
+  const std::string mapCode = map.empty() ? "Moor" : map;
+  const bool mapRow = dm.SelectMap(mapCode, hard);
+  if (!characterRow) tw::LogError("no row for the character \"" + code + "\" in the Characters table");
+  if (!mapRow) tw::LogError("no map \"" + mapCode + "\"");
   Bot() = {true, bot, invincible};
   return characterRow && mapRow;
 }

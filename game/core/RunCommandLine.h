@@ -8,9 +8,10 @@
 /// mode, through DataManager as the selection screens would. `bot` names the simulator's scripted
 /// player for "GameScene": "kite" (the default on the headless backend), "wander" or "none";
 /// `invincible` makes the run's player ignore damage. Nothing is changed when every argument is
-/// empty or false. False, with the reason in the error log, when a code names nothing.
+/// empty or false, unless `intoRun` says the command starts a run (which needs a selection). False,
+/// with the reason in the error log, when a code names nothing.
 bool ConfigureRunFromCommandLine(const std::string& character, const std::string& map, bool hard, bool invincible,
-                                 const std::string& bot);
+                                 const std::string& bot, bool intoRun = false);
 
 /// What the command line asked of the run's scripted player.
 struct CommandLineBot {

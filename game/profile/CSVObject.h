@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -21,6 +22,22 @@ class CSVObject {
  public:
   /// The data rows in file order; the header row is not among them.
   std::vector<CSVRow> dict;
+  /// Where the table came from ("Characters"), for log lines; empty when not given.
+  std::string source;
+  /// The header's column names, in order.
+  std::vector<std::string> columns;
+  /// The line of the file each row of `dict` was read from (the header is line 1).
+  std::vector<int> lines;
+
+  /// Writes one error line for each of `required` that the header lacks, naming the table; false
+  /// when any is missing.
+  bool RequireColumns(std::initializer_list<std::string_view> required) const;
+  /// "<source>: row <line>, column \"<column>\"", the start of a log line about one cell.
+  std::string Where(size_t index, std::string_view column) const;
+  /// The cell of row `index` read as an integer / a float; when it is missing or not such a
+  /// number, `fallback` with one error line naming the file, row and column.
+  int32_t IntOr(size_t index, std::string_view column, int32_t fallback) const;
+  float FloatOr(size_t index, std::string_view column, float fallback) const;
 
   /// The first row whose cell in column `code` is text equal to `content`; a number cell never
   /// matches, so asking for the text "7" does not find a cell that was read as the integer 7.

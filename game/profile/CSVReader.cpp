@@ -6,6 +6,8 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/core/Log.h"
+
 namespace {
 
 constexpr char kQuote = '"';
@@ -122,11 +124,21 @@ std::optional<float> CSVReader::ParseFloat(std::string_view text) {
   return value;
 }
 
+CSVObject CSVReader::Read(std::string_view content, std::string_view source) {
+  CSVObject table = Read(content);
+  table.source = std::string(source);
+  if (table.dict.empty()) tw::LogError(table.source + ": the table has no rows");
+  return table;
+}
+
 CSVObject CSVReader::Read(std::string_view content) {
   CSVObject table;
+  // Editors that save "UTF-8 with BOM" put one before the first column's name.
+  if (content.substr(0, 3) == "\xEF\xBB\xBF") content.remove_prefix(3);
   const std::vector<std::string_view> lines = SplitLines(content);
-  if (lines.size() <= 1) return table;
   const std::vector<std::string_view> header = SplitCells(lines[0]);
+  for (std::string_view h : header) table.columns.emplace_back(h);
+  if (lines.size() <= 1) return table;
   for (size_t n = 1; n < lines.size(); ++n) {
     const std::vector<std::string_view> cells = SplitCells(lines[n]);
     if (cells.front().empty()) continue;
@@ -136,6 +148,7 @@ CSVObject CSVReader::Read(std::string_view content) {
       row.insert_or_assign(std::string(header[j]), TypeCell(CleanCell(cells[j])));
     }
     table.dict.push_back(std::move(row));
+    table.lines.push_back(static_cast<int>(n) + 1);
   }
   return table;
 }

@@ -1,5 +1,6 @@
 #include "game/profile/DataManager.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -46,6 +47,41 @@ std::string FlagKey(std::string_view kind, std::string_view key) {
 void SetAndSave(std::string_view key, int32_t value) {
   tw::PlayerPrefs::SetInt(key, value);
   tw::PlayerPrefs::Save();
+}
+
+// Counters the profile keeps stop at the ends of their range rather than wrap.
+int32_t Saturated(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+// A value read from the profile, held to the range the game can use; a value outside it was
+// written by something else (an editor, another version) and is reported once per read.
+int32_t ProfileInt(std::string_view key, int32_t min, int32_t max) {
+  const int32_t stored = tw::PlayerPrefs::GetInt(key, 0);
+  if (stored >= min && stored <= max) return stored;
+  const int32_t held = std::clamp(stored, min, max);
+  tw::LogError("profile value " + std::string(key) + " = " + std::to_string(stored) + " is outside [" +
+               std::to_string(min) + ", " + std::to_string(max) + "]; " + std::to_string(held) + " is used");
+  return held;
+}
+
+// The ranges of the character and map modifiers; any other column is a fraction added to a
+// multiplier, between -100 % and +1000 %.
+struct ModifierRange {
+  std::string_view column;
+  float min;
+  float max;
+};
+constexpr ModifierRange kModifierRanges[] = {
+    {"Price", 0, 10000000}, {"Heal", 0, 10}, {"Armor", -10, 10}, {"ProjectileNumber", 0, 10}};
+constexpr ModifierRange kDefaultModifierRange{"", -1, 10};
+
+const ModifierRange& RangeOf(std::string_view column) {
+  for (const ModifierRange& r : kModifierRanges) {
+    if (r.column == column) return r;
+  }
+  return kDefaultModifierRange;
 }
 
 int32_t TruncateToInt(float value) {
@@ -135,7 +171,7 @@ std::map<std::string, std::string, std::less<>> LoadAchievementIdentifiers() {
     tw::LogError("Achievement table not found; relic, weapon and evolution achievements are off");
     return ids;
   }
-  for (const CSVRow& row : CSVReader::Read(*text).dict) {
+  for (const CSVRow& row : CSVReader::Read(*text, "Achievement").dict) {
     const auto constant = CSVObject::Text(row, "Constant");
     const auto id = CSVObject::Text(row, "Android Key");
     if (constant && id && !id->empty()) ids.emplace(*constant, *id);
@@ -149,10 +185,39 @@ std::optional<CSVRow> LoadRow(std::string_view table, std::string_view code) {
     tw::LogError(std::string(table) + " table not found");
     return std::nullopt;
   }
-  const CSVObject csv = CSVReader::Read(*text);
-  if (const CSVRow* row = csv.GetDictByCode("Code", code)) return *row;
-  tw::LogError(std::string(table) + " table has no row with code " + std::string(code));
-  return std::nullopt;
+  const CSVObject csv = CSVReader::Read(*text, table);
+  if (csv.dict.empty() || !csv.RequireColumns({"Code"})) return std::nullopt;
+  const CSVRow* row = csv.GetDictByCode("Code", code);
+  if (row == nullptr) {
+    tw::LogError(std::string(table) + " table has no row with code " + std::string(code));
+    return std::nullopt;
+  }
+  // Every other cell of the character and map tables is a modifier the run adds up: a cell that
+  // is no number would be read as 0 without a word, so it is reported and made a 0.
+  CSVRow checked = *row;
+  const size_t index = static_cast<size_t>(row - csv.dict.data());
+  for (auto& [column, value] : checked) {
+    if (column == "Code" || column == "Name") continue;
+    if (std::holds_alternative<std::string>(value)) {
+      tw::LogError(csv.Where(index, column) + ": \"" + std::get<std::string>(value) + "\" is not a number; 0 is used");
+      value = 0;
+      continue;
+    }
+    const ModifierRange& range = RangeOf(column);
+    const float number = std::holds_alternative<int32_t>(value) ? static_cast<float>(std::get<int32_t>(value))
+                                                                 : std::get<float>(value);
+    if (number >= range.min && number <= range.max) continue;
+    const float held = std::clamp(number, range.min, range.max);
+    tw::LogError(csv.Where(index, column) + ": " + CSVObject::Text(value) + " is outside [" +
+                 CSVObject::Text(CSVValue(range.min)) + ", " + CSVObject::Text(CSVValue(range.max)) + "]; " +
+                 CSVObject::Text(CSVValue(held)) + " is used");
+    if (std::holds_alternative<int32_t>(value)) {
+      value = static_cast<int32_t>(held);
+    } else {
+      value = held;
+    }
+  }
+  return checked;
 }
 
 }  // namespace
@@ -292,9 +357,11 @@ float DataManager::GetDealTime(WeaponKind kind, bool isUlt) const {
 
 // --- Profile ---
 
-int DataManager::GetGold() const { return tw::PlayerPrefs::GetInt(ProfileKeys::Gold, 0); }
+int DataManager::GetGold() const {
+  return ProfileInt(ProfileKeys::Gold, 0, std::numeric_limits<int32_t>::max());
+}
 
-void DataManager::AddGold(int g) { SetAndSave(ProfileKeys::Gold, GetGold() + g); }
+void DataManager::AddGold(int g) { SetAndSave(ProfileKeys::Gold, std::max(0, Saturated(int64_t{GetGold()} + g))); }
 
 std::string DataManager::GetUpgradeName(int index) {
   std::string key(ProfileKeys::UpgradePrefix);
@@ -308,22 +375,26 @@ std::string DataManager::GetUpgradeName(int index) {
 
 int DataManager::GetUpgrade(UpgradeName kind) const { return GetUpgrade(static_cast<int>(kind)); }
 
-int DataManager::GetUpgrade(int index) const { return tw::PlayerPrefs::GetInt(GetUpgradeName(index), 0); }
+int DataManager::GetUpgrade(int index) const { return ProfileInt(GetUpgradeName(index), 0, kMaxUpgradeLevel); }
 
 int DataManager::SetUpgrade(int index, int value) {
   SetAndSave(GetUpgradeName(index), value);
   return value;
 }
 
-int DataManager::AddUpgrade(int index) { return SetUpgrade(index, GetUpgrade(index) + 1); }
+int DataManager::AddUpgrade(int index) { return SetUpgrade(index, std::min(GetUpgrade(index) + 1, kMaxUpgradeLevel)); }
 
 void DataManager::GameEnd() {
   const float healed = tw::PlayerPrefs::GetFloat(ProfileKeys::TotalHealed, 0.0f);
   const int32_t gold = tw::PlayerPrefs::GetInt(ProfileKeys::TotalGold, 0);
   const int32_t killed = tw::PlayerPrefs::GetInt(ProfileKeys::TotalKilled, 0);
-  tw::PlayerPrefs::SetFloat(ProfileKeys::TotalHealed, healed + healedHP);
-  tw::PlayerPrefs::SetInt(ProfileKeys::TotalGold, gold + TruncateToInt(goldEarned));
-  tw::PlayerPrefs::SetInt(ProfileKeys::TotalKilled, killed + enemyKilled);
+  // Lifetime totals stop at the top of their range instead of wrapping or becoming infinite.
+  const float healedTotal = healed + healedHP;
+  tw::PlayerPrefs::SetFloat(ProfileKeys::TotalHealed,
+                            std::isfinite(healedTotal) ? std::clamp(healedTotal, 0.0f, kMaxTotalHealed)
+                                                       : (std::isfinite(healed) ? healed : 0.0f));
+  tw::PlayerPrefs::SetInt(ProfileKeys::TotalGold, Saturated(int64_t{gold} + TruncateToInt(goldEarned)));
+  tw::PlayerPrefs::SetInt(ProfileKeys::TotalKilled, Saturated(int64_t{killed} + enemyKilled));
   tw::PlayerPrefs::Save();
 }
 
@@ -333,7 +404,7 @@ std::optional<std::string> DataManager::GetCharacterNameByCode(std::string_view 
     tw::LogError("Characters table not found");
     return std::nullopt;
   }
-  for (const CSVRow& row : CSVReader::Read(*text).dict) {
+  for (const CSVRow& row : CSVReader::Read(*text, "Characters").dict) {
     if (CSVObject::Text(row, "Code") == code) return CSVObject::Text(row, "Name");
   }
   return std::nullopt;

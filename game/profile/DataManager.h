@@ -25,6 +25,11 @@ class GameManager;
 /// instance is first used.
 class DataManager : public tw::Component {
  public:
+  /// The highest level a permanent upgrade read from the profile may have; a stored level outside
+  /// [0, this] is reported and held to it.
+  static constexpr int kMaxUpgradeLevel = 100;
+  /// The lifetime healing total stops here rather than becoming infinite.
+  static constexpr float kMaxTotalHealed = 1e30f;
   /// The permanent upgrades of the shop; 0 is not an upgrade.
   enum class UpgradeName {
     Deal = 1,

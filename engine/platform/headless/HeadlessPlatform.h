@@ -38,6 +38,8 @@ class HeadlessPlatform : public Platform {
   /// "FRAME scroll N". Lines starting with '#' are comments. Returns false and logs on bad lines.
   bool LoadScript(const std::string& text);
   uint64_t presentedFrames() const { return presented_; }
+  /// True while scripted events are still to come.
+  bool HasPendingEvents() const { return next_ < script_.size(); }
 
  private:
   std::vector<Event> script_;  ///< in frame order; events before next_ have been applied

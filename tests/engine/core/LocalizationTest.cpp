@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/core/Localization.h"
@@ -74,6 +75,34 @@ TEST_F(LocalizationTest, LoadsEveryTableOfAFolderInNameOrder) {
   EXPECT_EQ(Localization::Get("X"), "from b");
   EXPECT_EQ(Localization::Get("Y"), "why");
   EXPECT_FALSE(Localization::Has("Z"));
+  fs::remove_all(dir);
+}
+
+TEST_F(LocalizationTest, AnUnclosedQuoteCostsOnlyItsOwnRow) {
+  SetErrorLogToStderr(false);
+  LogCapture log;
+  Localization::LoadText("\xEF\xBB\xBFTerm,English\nA,\"ay, over\ntwo lines\"\nB,\"bee\nC,sea\n\"D\",\"dee\"\n",
+                         "terms.csv");
+  SetErrorLogToStderr(true);
+  EXPECT_TRUE(log.HasError("terms.csv: line 4")) << log.Errors();
+  EXPECT_EQ(Localization::Get("A"), "ay, over\ntwo lines");
+  EXPECT_FALSE(Localization::Has("B"));
+  EXPECT_EQ(Localization::Get("C"), "sea");
+  EXPECT_EQ(Localization::Get("D"), "dee");
+}
+
+TEST_F(LocalizationTest, AFifoAmongTheTablesIsSkippedAtOnce) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("tw_loc_fifo_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "a.csv") << "Term,English\nX,ex\n";
+  ASSERT_EQ(::mkfifo((dir / "b.csv").c_str(), 0600), 0);
+  SetErrorLogToStderr(false);
+  LogCapture log;
+  Localization::LoadFolder(dir.string());  // would wait for a writer for ever
+  SetErrorLogToStderr(true);
+  EXPECT_TRUE(log.HasError("b.csv")) << log.Errors();
+  EXPECT_EQ(Localization::Get("X"), "ex");
   fs::remove_all(dir);
 }
 

@@ -177,6 +177,7 @@ class TemplateErrorTest : public TemplateTest, public ::testing::WithParamInterf
 TEST_P(TemplateErrorTest, IsLoggedWithFileAndObjectAndTheObjectIsStillMade) {
   const BadCase& c = GetParam();
   Templates::AddText("Shadow", R"({"name": "Shadow"})");
+  Templates::AddText("OddBase", R"({"name": "Odd", "components": {"type": "Mover"}, "children": "none"})");
   Templates::AddText("Broken", c.json);
   LogCapture log;
   GameObject* o = Templates::Instantiate("Broken");
@@ -221,7 +222,53 @@ INSTANTIATE_TEST_SUITE_P(
                 {"NoBase"}, ""},
         BadCase{"BadObjectValue",
                 R"({"name": "Root", "position": "here", "components": [{"type": "Mover", "speed": 4}]})",
-                {"Root"}, ""}),
+                {"Root"}, ""},
+        // Values of the wrong JSON type where the tree's own shape is read.
+        BadCase{"NameNotAString", R"({"name": 5, "components": [{"type": "Mover", "speed": 4}]})",
+                {"\"name\" must be a string"}, ""},
+        BadCase{"TagNotAString", R"({"name": "Root", "tag": [1], "components": [{"type": "Mover", "speed": 4}]})",
+                {"\"tag\" must be a string"}, ""},
+        BadCase{"ActiveNotABoolean",
+                R"({"name": "Root", "active": "yes", "components": [{"type": "Mover", "speed": 4}]})",
+                {"\"active\" must be true or false"}, ""},
+        BadCase{"ComponentTypeNotAString",
+                R"({"name": "Root", "components": [{"type": 7}, {"type": "Mover", "speed": 4}]})",
+                {"Root: component 0", "type"}, ""},
+        BadCase{"ComponentNotAnObject", R"({"name": "Root", "components": [3, {"type": "Mover", "speed": 4}]})",
+                {"Root: component 0", "not an object"}, ""},
+        BadCase{"ComponentsNotAnArray",
+                R"({"name": "Root", "components": {"type": "Mover"},
+                    "children": [{"name": "Kid", "components": [{"type": "Mover", "speed": 4}]}]})",
+                {"\"components\" must be an array"}, "Kid"},
+        BadCase{"ChildrenNotAnArray",
+                R"({"name": "Root", "children": {"name": "Kid"}, "components": [{"type": "Mover", "speed": 4}]})",
+                {"\"children\" must be an array"}, ""},
+        BadCase{"ChildNotAnObject",
+                R"({"name": "Root", "children": [5, {"name": "Kid"}], "components": [{"type": "Mover", "speed": 4}]})",
+                {"Root: child 0"}, "Kid"},
+        BadCase{"NestedChildWithBadComponents",
+                R"({"name": "Root", "children": [{"name": "Kid", "children": [{"name": "Deep",
+                    "components": [{"type": ["Mover"]}, {"type": "Mover", "speed": 4}]}]}]})",
+                {"Root: Kid: Deep: component 0"}, "Kid/Deep"},
+        BadCase{"NestedTemplateNameNotAString",
+                R"({"name": "Root", "children": [{"template": 5}], "components": [{"type": "Mover", "speed": 4}]})",
+                {"\"template\" must be a string"}, ""},
+        BadCase{"BaseOfTheWrongShape",
+                R"({"base": "OddBase", "name": "Root", "tag": 1, "components": [{"type": "Mover", "speed": 4}],
+                    "children": [{"name": "Kid"}]})",
+                {"OddBase", "\"components\" must be an array", "\"children\" must be an array"}, "Kid"},
+        // Numbers beyond what the game can use, which would overflow or become infinite.
+        BadCase{"NumberOutOfRange",
+                R"({"name": "Root", "components": [{"type": "Mover", "speed": 4, "hp": 1e12}]})",
+                {"hp", "out of range"}, ""},
+        BadCase{"VectorOutOfRange",
+                R"({"name": "Root", "components": [{"type": "Mover", "speed": 4, "direction": [1e300, 0]}]})",
+                {"direction", "out of range"}, ""},
+        BadCase{"PositionOutOfRange",
+                R"({"name": "Root", "position": [0, -1e39], "components": [{"type": "Mover", "speed": 4}]})",
+                {"out of range"}, ""},
+        BadCase{"BaseNotAString", R"({"base": 9, "name": "Root", "components": [{"type": "Mover", "speed": 4}]})",
+                {"\"base\" must be a string"}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TemplateTest, MissingNestedTemplateStillMakesItsPlaceInTheTree) {
@@ -236,6 +283,19 @@ TEST_F(TemplateTest, MissingNestedTemplateStillMakesItsPlaceInTheTree) {
   EXPECT_EQ(slot->localPosition(), Vector3(1, 0, 0));
   EXPECT_EQ(o->GetComponent<Mover>()->target.Get(), &slot->gameObject());
   EXPECT_TRUE(log.HasError("Holder: Root")) << log.Errors();
+}
+
+TEST_F(TemplateTest, NestingBeyondTheLimitIsRefusedBeforeParsing) {
+  LogCapture log;
+  Templates::AddText("Deep", std::string(200000, '['));
+  EXPECT_EQ(Templates::Instantiate("Deep"), nullptr);
+  EXPECT_TRUE(log.HasError("nested deeper")) << log.Errors();
+  // Brackets inside strings are text, not nesting.
+  Templates::AddText("Text", R"({"name": ")" + std::string(1000, '[') + R"("})");
+  EXPECT_NE(Templates::Instantiate("Text"), nullptr) << log.Errors();
+  // An object tree made in code goes through the same checks.
+  EXPECT_NE(Templates::InstantiateJson(Json::parse(R"({"name": 5, "children": 3})"), "code"), nullptr);
+  EXPECT_TRUE(log.HasError("code: \"children\" must be an array")) << log.Errors();
 }
 
 TEST_F(TemplateTest, MissingTemplatesAndCyclesAreLoggedNotFatal) {

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 
 namespace tw {
@@ -114,6 +119,92 @@ TEST_F(GameServicesTest, SavedGameRoundTripAndModificationTime) {
   Engine::Frame();
   EXPECT_EQ(err, "");
   EXPECT_EQ(data, (std::vector<uint8_t>{'a', 'b', 'c'}));
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Signs in, reports "ach_a", writes "Slot1" and lists the achievements: every step of the
+// stand-in that reads the record. Returns what the list said of "ach_a" and "ach_b".
+std::pair<bool, bool> PlayThrough(LocalGameServices& s) {
+  s.ManagedInitialize(nullptr);
+  s.ReportProgress("ach_a", 100, nullptr);
+  SavedGameHandle h;
+  s.OpenSavedGame("Slot1", [&](SavedGameHandle got, std::string) { h = got; });
+  Engine::Frame();
+  s.WriteSavedGame(h, {'x'}, nullptr);
+  std::vector<ServiceAchievement> list;
+  s.LoadAchievements([&](std::vector<ServiceAchievement> got) { list = std::move(got); });
+  Engine::Frame();
+  std::pair<bool, bool> unlocked{false, false};
+  for (const ServiceAchievement& a : list) {
+    if (a.id == "ach_a") unlocked.first = a.completed;
+    if (a.id == "ach_b") unlocked.second = a.completed;
+  }
+  return unlocked;
+}
+
+TEST_F(GameServicesTest, ARecordWithValuesOfTheWrongTypeIsReadAsFarAsItCanBe) {
+  const std::vector<std::string> records = {
+      R"({"signedIn": "yes"})",
+      R"({"signedIn": true, "achievements": ["ach_b"]})",
+      R"({"signedIn": true, "achievements": {"ach_b": "yes"}})",
+      R"({"signedIn": 1, "saves": [1, 2]})",
+      R"({"signedIn": true, "saves": {"Slot1": "yesterday"}})",
+      R"({"saves": {"Slot1": 1.5e300}})",
+  };
+  SetErrorLogToStderr(false);
+  for (const std::string& record : records) {
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    std::ofstream(dir_ / "services.json") << record;
+    LocalGameServices s = Make();
+    s.Initialize();
+    const auto [a, b] = PlayThrough(s);
+    EXPECT_TRUE(a) << record;
+    EXPECT_FALSE(b) << record;
+    EXPECT_TRUE(s.IsInitialized()) << record;
+  }
+  SetErrorLogToStderr(true);
+}
+
+TEST_F(GameServicesTest, ADamagedRecordIsKeptAsideAndOneThatCannotBeReadIsNeverOverwritten) {
+  SetErrorLogToStderr(false);
+  for (const std::string& damaged : {std::string("{\"signedIn\": tru"), std::string("[1, 2]"), std::string(100000, '[')}) {
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    std::ofstream(dir_ / "services.json") << damaged;
+    LogCapture log;
+    LocalGameServices s = Make();
+    EXPECT_TRUE(PlayThrough(s).first);
+    EXPECT_TRUE(log.HasError("moved it to")) << log.Errors();
+    bool kept = false;
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) {
+      if (e.path().filename().string().rfind("services.json.corrupt-", 0) == 0) kept = ReadAll(e.path()) == damaged;
+    }
+    EXPECT_TRUE(kept);
+  }
+
+  // A record that is there but cannot be read (here a FIFO, which would also block a plain read)
+  // is left alone: nothing is recorded over it.
+  std::filesystem::remove_all(dir_);
+  std::filesystem::create_directories(dir_);
+  ASSERT_EQ(::mkfifo((dir_ / "services.json").c_str(), 0600), 0);
+  LocalGameServices s = Make();
+  std::string err;
+  s.ManagedInitialize(nullptr);
+  SavedGameHandle h;
+  h.name = "Slot1";
+  h.isOpen = true;
+  s.WriteSavedGame(h, {'x'}, [&](SavedGameHandle, std::string e) { err = e; });
+  Engine::Frame();
+  EXPECT_FALSE(s.IsInitialized());
+  EXPECT_TRUE(std::filesystem::is_fifo(dir_ / "services.json"));
+  SetErrorLogToStderr(true);
 }
 
 TEST_F(GameServicesTest, SavedGameNamesCannotLeaveTheFolder) {

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <grp.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Notices.h"
 #include "engine/storage/PreferenceStore.h"
 
 namespace tw {
@@ -346,6 +348,7 @@ std::string GarbageBytes(std::size_t size, std::uint32_t seed) {
 TEST_P(PreferenceStoreBadFileTest, BadFileIsLoggedKeptAsideAndReplaced) {
   const BadFileCase& c = GetParam();
   c.make(db_);
+  Notices::Clear();
   std::string original;
   if (!c.asideIsDirectory) original = ReadBytes(db_);
 
@@ -363,6 +366,12 @@ TEST_P(PreferenceStoreBadFileTest, BadFileIsLoggedKeptAsideAndReplaced) {
     } else {
       EXPECT_TRUE(ReadBytes(aside[0]) == original) << "the file kept aside is not the original";
     }
+
+    // The player is told where the old file went.
+    ASSERT_EQ(Notices::Pending().size(), 1u);
+    EXPECT_EQ(Notices::Pending()[0].term, "Notice_ProfileMovedAside");
+    EXPECT_EQ(Notices::Pending()[0].values, std::vector<std::string>{aside[0].string()});
+    Notices::Clear();
 
     EXPECT_EQ(store.GetInt("gold", 5), 5);
     EXPECT_FALSE(store.HasKey("prefs"));
@@ -413,12 +422,17 @@ INSTANTIATE_TEST_SUITE_P(
                               "CREATE TABLE prefs(name TEXT, data BLOB);"
                               "INSERT INTO prefs VALUES('gold', x'01');");
                     }},
-        BadFileCase{"PathIsAFolder",
+        BadFileCase{"DamagedPage",
                     [](const fs::path& db) {
-                      fs::create_directories(db / "inside");
-                      WriteBytes(db / "inside" / "keep.txt", "player data");
-                    },
-                    true}),
+                      ExecSql(db,
+                              "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT "
+                              "NULL, value);"
+                              "INSERT INTO prefs VALUES('gold', 1, 120);");
+                      std::string bytes = ReadBytes(db);
+                      // The table's page (the second) loses its header: SQLite calls it corrupt.
+                      for (std::size_t i = 4096; i < 4096 + 12 && i < bytes.size(); ++i) bytes[i] = '\x7f';
+                      WriteBytes(db, bytes);
+                    }}),
     [](const ::testing::TestParamInfo<BadFileCase>& info) {
       return std::string(info.param.label);
     });
@@ -557,6 +571,138 @@ TEST_F(PreferenceStoreTest, ReadOnlyFolderSoTheStoreLivesInMemory) {
   fs::permissions(locked, fs::perms(0555));
   TW_RUN_HELD_BACK_BY_PERMISSIONS(locked, [&] { ExpectWorksInMemory(locked / "profile.db"); });
   fs::permissions(locked, fs::perms::owner_all, fs::perm_options::add);
+}
+
+// Ways a healthy profile can be out of reach. None of them says the data is bad, so the file is
+// left exactly as it is, the session runs in memory and the player is told.
+struct KeptCase {
+  const char* label;
+  // Makes the situation; returns the path the store is given.
+  std::function<fs::path(const fs::path& dir)> make;
+};
+
+class PreferenceStoreKeptTest : public PreferenceStoreTest, public ::testing::WithParamInterface<KeptCase> {};
+
+// What a directory tree holds: every path with its kind and bytes (links by their target).
+std::string Snapshot(const fs::path& dir) {
+  std::string out;
+  for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it) {
+    const fs::path& p = it->path();
+    out += p.string() + ":";
+    if (fs::is_symlink(fs::symlink_status(p))) {
+      out += "link " + fs::read_symlink(p).string();
+    } else if (fs::is_regular_file(fs::symlink_status(p))) {
+      out += ReadBytes(p);
+    } else {
+      out += std::to_string(static_cast<int>(fs::symlink_status(p).type()));
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+fs::path HealthyProfile(const fs::path& db) {
+  ExecSql(db,
+          "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);"
+          "INSERT INTO prefs VALUES('gold', 1, 120);");
+  return db;
+}
+
+TEST_P(PreferenceStoreKeptTest, FileIsLeftUntouchedAndTheSessionRunsInMemory) {
+  const fs::path db = GetParam().make(dir_);
+  const std::string before = Snapshot(dir_);
+  Notices::Clear();
+  LogCapture log;
+  {
+    PreferenceStore store(db);
+    EXPECT_FALSE(store.HasDatabase());
+    EXPECT_TRUE(log.HasError(db.string())) << log.Errors();
+    ASSERT_EQ(Notices::Pending().size(), 1u);
+    EXPECT_EQ(Notices::Pending()[0].term, "Notice_ProfileInMemory");
+    store.SetInt("gold", 7);
+    EXPECT_EQ(store.GetInt("gold"), 7);
+    EXPECT_FALSE(store.Save());
+  }
+  EXPECT_EQ(Snapshot(dir_), before) << log.Errors();
+  Notices::Clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PreferenceStoreKeptTest,
+    ::testing::Values(
+        KeptCase{"PathIsAFolder",
+                 [](const fs::path& dir) {
+                   fs::create_directories(dir / "profile.db" / "inside");
+                   WriteBytes(dir / "profile.db" / "inside" / "keep.txt", "player data");
+                   return dir / "profile.db";
+                 }},
+        KeptCase{"PathIsAFifo",
+                 [](const fs::path& dir) {
+                   ::mkfifo((dir / "profile.db").c_str(), 0600);
+                   return dir / "profile.db";
+                 }},
+        KeptCase{"LinkToAMissingFile",
+                 [](const fs::path& dir) {
+                   // A synced folder that is not mounted.
+                   fs::create_symlink(dir / "unmounted" / "profile.db", dir / "profile.db");
+                   return dir / "profile.db";
+                 }},
+        KeptCase{"PathLongerThanTheDatabaseAllows",
+                 [](const fs::path& dir) {
+                   fs::path deep = dir;
+                   for (int i = 0; i < 6; ++i) deep /= std::string(100, static_cast<char>('a' + i));
+                   fs::create_directories(deep);
+                   fs::rename(HealthyProfile(dir / "short.db"), deep / "profile.db");
+                   return deep / "profile.db";
+                 }}),
+    [](const ::testing::TestParamInfo<KeptCase>& info) { return std::string(info.param.label); });
+
+TEST_F(PreferenceStoreTest, UnreadableHealthyFileIsKept) {
+  // Owned by another user, say: this user may not read it.
+  HealthyProfile(db_);
+  fs::permissions(db_, fs::perms::none);
+  fs::permissions(dir_, fs::perms(0777));
+  TW_RUN_HELD_BACK_BY_PERMISSIONS(dir_, [&] {
+    LogCapture log;
+    PreferenceStore store(db_);
+    EXPECT_FALSE(store.HasDatabase()) << log.Errors();
+    EXPECT_TRUE(EntriesStartingWith(dir_, "profile.db.corrupt-").empty());
+  });
+  fs::permissions(db_, fs::perms::owner_read | fs::perms::owner_write);
+  PreferenceStore store(db_);
+  EXPECT_EQ(store.GetInt("gold"), 120);
+}
+
+TEST_F(PreferenceStoreTest, LockedAtStartTheSessionIsSavedOnceTheLockIsGone) {
+  HealthyProfile(db_);
+  ExecSql(db_, "INSERT INTO prefs VALUES('gems', 1, 4)");
+  // Another process holds the lock for longer than the store waits.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(db_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  LogCapture log;
+  PreferenceStore store(db_);
+  EXPECT_FALSE(store.HasDatabase());
+  store.SetInt("gold", 500);
+  store.SetString("unlocked", "Whip");
+  EXPECT_FALSE(store.Save());  // still locked: tried again, and fails at once
+  EXPECT_TRUE(store.HasPendingChanges());
+
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  store.SetInt("kills", 12);
+  ASSERT_TRUE(store.Save()) << log.Errors();
+  EXPECT_TRUE(store.HasDatabase());
+  EXPECT_FALSE(store.HasPendingChanges());
+
+  // The session's values are in the file, newer over older, and the file's others are kept.
+  PreferenceStore reopened(db_);
+  EXPECT_EQ(reopened.GetInt("gold"), 500);
+  EXPECT_EQ(reopened.GetString("unlocked"), "Whip");
+  EXPECT_EQ(reopened.GetInt("kills"), 12);
+  EXPECT_EQ(reopened.GetInt("gems"), 4);
+  Notices::Clear();
 }
 
 TEST_F(PreferenceStoreTest, ReadOnlyFileKeepsServingReadsButCannotSave) {

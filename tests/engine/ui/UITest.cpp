@@ -9,6 +9,8 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/core/Localization.h"
+#include "engine/core/Notices.h"
 #include "engine/ui/Dialogs.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
@@ -555,6 +557,20 @@ TEST_F(UITest, AlertsStackAndCloseNewestFirst) {
   Frame();
   EXPECT_EQ(order, (std::vector<int>{2, 1}));
   EXPECT_EQ(OpenAlertCount(), 0);
+}
+
+TEST_F(UITest, PendingNoticesEachOpenAnAlertOnce) {
+  Localization::LoadText("Term,English\nNotice_Moved,The old file was kept as {0}.\n", "notices.csv");
+  Notices::Add({"Notice_Moved", {"/home/wren/profile.db.corrupt-1"}});
+  Notices::Add({"Notice_Other", {}});
+  EXPECT_EQ(Notices::Pending()[0].Text(), "The old file was kept as /home/wren/profile.db.corrupt-1.");
+  ShowPendingNotices();
+  Frame();
+  EXPECT_EQ(OpenAlertCount(), 2);
+  EXPECT_TRUE(Notices::Pending().empty());
+  ShowPendingNotices();  // a scene opened again shows nothing twice
+  EXPECT_EQ(OpenAlertCount(), 2);
+  Localization::Clear();
 }
 
 TEST_F(UITest, AToastLetsThePointerThroughAndFadesOnRealTimeEvenWhenPaused) {

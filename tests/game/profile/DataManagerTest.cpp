@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
+#include <fstream>
+#include <cmath>
 #include <functional>
 #include <set>
 #include <string>
@@ -342,6 +345,84 @@ TEST_F(DataManagerTest, ProfileIsNeverCached) {
   dm.healedHP = 1.0f;
   dm.GameEnd();
   EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("TotalHealed"), 6.5f);
+}
+
+TEST_F(DataManagerTest, ProfileValuesOutsideTheirRangeAreHeldToIt) {
+  DataManager& dm = DataManager::Instance();
+  tw::SetErrorLogToStderr(false);
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    std::function<void()> check;
+  };
+  const std::vector<Case> cases = {
+      {"gold at the top of the range takes a reward", [&] {
+         PlayerPrefs::SetInt(ProfileKeys::Gold, std::numeric_limits<int32_t>::max() - 10);
+         dm.AddGold(50);
+       },
+       [&] { EXPECT_EQ(dm.GetGold(), std::numeric_limits<int32_t>::max()); }},
+      {"negative gold in the profile", [&] { PlayerPrefs::SetInt(ProfileKeys::Gold, -500); },
+       [&] { EXPECT_EQ(dm.GetGold(), 0); }},
+      {"negative upgrade level", [&] { PlayerPrefs::SetInt(DataManager::GetUpgradeName(4), -3); },
+       [&] { EXPECT_EQ(dm.GetUpgrade(4), 0); }},
+      {"absurd upgrade level", [&] { PlayerPrefs::SetInt(DataManager::GetUpgradeName(9), 1 << 30); },
+       [&] { EXPECT_EQ(dm.GetUpgrade(9), DataManager::kMaxUpgradeLevel); }},
+      {"lifetime totals at the top of their range", [&] {
+         PlayerPrefs::SetInt(ProfileKeys::TotalGold, std::numeric_limits<int32_t>::max() - 1);
+         PlayerPrefs::SetInt(ProfileKeys::TotalKilled, std::numeric_limits<int32_t>::max() - 1);
+         PlayerPrefs::SetFloat(ProfileKeys::TotalHealed, std::numeric_limits<float>::max());
+         dm.goldEarned = 1000;
+         dm.enemyKilled = 1000;
+         dm.healedHP = std::numeric_limits<float>::max();
+         dm.GameEnd();
+       },
+       [&] {
+         EXPECT_EQ(PlayerPrefs::GetInt(ProfileKeys::TotalGold), std::numeric_limits<int32_t>::max());
+         EXPECT_EQ(PlayerPrefs::GetInt(ProfileKeys::TotalKilled), std::numeric_limits<int32_t>::max());
+         EXPECT_TRUE(std::isfinite(PlayerPrefs::GetFloat(ProfileKeys::TotalHealed)));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.act();
+    c.check();
+  }
+  tw::SetErrorLogToStderr(true);
+}
+
+TEST_F(DataManagerTest, CharacterAndMapModifiersAreNumbersInTheirRange) {
+  const fs::path root = dir_ / "assets";
+  fs::create_directories(root / "data");
+  std::ofstream(root / "data" / "Characters.csv")
+      << "\xEF\xBB\xBF" "Code,Name,Price,Heal,MoveSpeed,ProjectileNumber,Luck\n"
+      << "Priestess,Clare,0,-5,1e30,2000000000,lucky\n";
+  std::ofstream(root / "data" / "Maps.csv") << "Code,Price,EnemySpeed\nMoor,-100,0.25\n";
+  const std::vector<std::string> saved = tw::Resources::Roots();
+  tw::Resources::ClearRoots();
+  tw::Resources::AddRoot(root.string());
+  tw::SetErrorLogToStderr(false);
+  tw::LogCapture log;
+  DataManager& dm = DataManager::Instance();
+  const bool character = dm.SelectCharacter("Priestess", PlayerKind::Priestess);
+  const bool map = dm.SelectMap("Moor", false);
+  tw::SetErrorLogToStderr(true);
+  tw::Resources::ClearRoots();
+  for (const std::string& r : saved) tw::Resources::AddRoot(r);
+
+  ASSERT_TRUE(character) << "a byte order mark hides no column: " << log.Errors();
+  ASSERT_TRUE(map) << log.Errors();
+  const CSVRow& row = *dm.selectedCharacterAdjust;
+  EXPECT_EQ(CSVObject::Float(row, "Heal"), 0.0f);
+  EXPECT_EQ(CSVObject::Float(row, "MoveSpeed"), 10.0f);
+  EXPECT_EQ(CSVObject::Int(row, "ProjectileNumber"), 10);
+  EXPECT_EQ(CSVObject::Float(row, "Luck"), 0.0f);
+  EXPECT_EQ(CSVObject::Int(*dm.selectedMapAdjust, "Price"), 0);
+  EXPECT_EQ(CSVObject::Float(*dm.selectedMapAdjust, "EnemySpeed"), 0.25f);
+  for (const char* says : {"Characters: row 2, column \"Heal\": -5 is outside", "column \"MoveSpeed\"",
+                           "column \"ProjectileNumber\"", "column \"Luck\": \"lucky\" is not a number",
+                           "Maps: row 2, column \"Price\""}) {
+    EXPECT_TRUE(log.HasError(says)) << says << " in " << log.Errors();
+  }
 }
 
 TEST_F(DataManagerTest, CharacterNameByCode) {

@@ -1,0 +1,209 @@
+#include "app/CommandLine.h"
+
+#include <sys/stat.h>
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#ifndef TW_VERSION
+#define TW_VERSION "0.1.0"
+#endif
+
+namespace app {
+namespace {
+
+// The longest run anyone simulates is a few twenty-minute runs with revives; a day of frames
+// would only fill memory with frame times.
+constexpr double kMaxSeconds = 36000;
+constexpr int kMaxFrames = 216000;
+// A shot is drawn into one surface in memory: 8K is the largest screen we render for.
+constexpr int kMinSide = 32;
+constexpr int kMaxSide = 8192;
+constexpr long long kMaxArea = 7680LL * 4320LL;
+
+// Whole decimal text only: "5abc", "1e9", " 5" and "" are refused rather than read in part.
+template <typename T>
+bool ReadWhole(std::string_view text, T& value) {
+  if (text.empty()) return false;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end;
+}
+
+std::string Shown(const std::string& text) { return text.empty() ? "an empty value" : "\"" + text + "\""; }
+
+// An integer in [min, max]. The text is rewritten in plain decimal so the parser's own
+// conversion reads exactly the number checked here (it would read "010" as octal).
+template <typename T>
+CLI::Validator Whole(T min, T max) {
+  const std::string range = "[" + std::to_string(min) + ", " + std::to_string(max) + "]";
+  return CLI::Validator(
+      [min, max, range](std::string& text) -> std::string {
+        T value{};
+        if (!ReadWhole(text, value)) return Shown(text) + " is not a whole number in " + range;
+        if (value < min || value > max) return text + " is outside " + range;
+        text = std::to_string(value);
+        return {};
+      },
+      "INT in " + range, "whole number");
+}
+
+// A finite number in [min, max]: "nan", "inf" and "1e308" never reach a conversion to frames.
+CLI::Validator Finite(double min, double max) {
+  const std::string range = "[" + std::to_string(static_cast<long long>(min)) + ", " +
+                            std::to_string(static_cast<long long>(max)) + "]";
+  return CLI::Validator(
+      [min, max, range](std::string& text) -> std::string {
+        double value = 0;
+        if (!ReadWhole(text, value) || !std::isfinite(value)) {
+          return Shown(text) + " is not a number in " + range;
+        }
+        if (value < min || value > max) return text + " is outside " + range;
+        return {};
+      },
+      "NUMBER in " + range, "finite number");
+}
+
+CLI::Validator NotEmpty(const std::string& what) {
+  return CLI::Validator(
+      [what](std::string& text) -> std::string { return text.empty() ? "needs " + what + ", not an empty value" : ""; },
+      "", "not empty");
+}
+
+// A folder, or a path where one can be made; never an empty path (that would mean "here").
+CLI::Validator FolderPath() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        if (text.empty()) return "needs a folder, not an empty value";
+        std::error_code ec;
+        const auto status = std::filesystem::status(text, ec);
+        if (status.type() != std::filesystem::file_type::not_found &&
+            status.type() != std::filesystem::file_type::directory) {
+          return "\"" + text + "\" is not a folder";
+        }
+        return {};
+      },
+      "DIR", "folder");
+}
+
+// An input file that can be read at once: a folder or a FIFO would read as nothing, or never.
+CLI::Validator RegularFile() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        struct stat info {};
+        if (text.empty()) return "needs a file, not an empty value";
+        if (::stat(text.c_str(), &info) != 0) return "\"" + text + "\" does not exist";
+        if (!S_ISREG(info.st_mode)) return "\"" + text + "\" is not a regular file";
+        return {};
+      },
+      "FILE", "regular file");
+}
+
+// A file to be written: its folder must be there, and it must not itself be a folder.
+CLI::Validator OutputFile() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        if (text.empty()) return "needs a file name, not an empty value";
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        const fs::path path(text);
+        if (fs::is_directory(path, ec)) return "\"" + text + "\" is a folder, not a file";
+        const fs::path parent = path.parent_path();
+        if (!parent.empty() && !fs::is_directory(parent, ec)) return "no folder \"" + parent.string() + "\"";
+        return {};
+      },
+      "FILE", "output file");
+}
+
+bool ReadSize(const std::string& text, int& width, int& height) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  return ReadWhole(std::string_view(text).substr(0, x), width) &&
+         ReadWhole(std::string_view(text).substr(x + 1), height);
+}
+
+CLI::Validator Size() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        int w = 0, h = 0;
+        if (!ReadSize(text, w, h)) return Shown(text) + " is not WIDTHxHEIGHT (for example 1920x1080)";
+        if (w < kMinSide || h < kMinSide || w > kMaxSide || h > kMaxSide) {
+          return text + ": each side must be between " + std::to_string(kMinSide) + " and " +
+                 std::to_string(kMaxSide) + " pixels";
+        }
+        if (static_cast<long long>(w) * h > kMaxArea) return text + " is larger than 7680x4320 pixels";
+        return {};
+      },
+      "WxH", "size");
+}
+
+// The options of a headless run, shared by `sim` and `shot`.
+void AddRunOptions(CLI::App& cmd, Options& o, std::vector<CLI::Option*>& seeds) {
+  seeds.push_back(cmd.add_option("--seed", o.seed, "seed of the run's random numbers")
+                      ->check(Whole<uint64_t>(0, std::numeric_limits<uint64_t>::max())));
+  cmd.add_option("--seconds", o.seconds, "game seconds to simulate")->check(Finite(0, kMaxSeconds));
+  cmd.add_option("--bot", o.run.bot, "who plays: kite, wander or none")
+      ->check(CLI::IsMember({"kite", "wander", "none"}));
+  cmd.add_flag("--invincible", o.run.invincible, "the player ignores damage");
+  cmd.add_flag("--json", o.json, "print the summary as one JSON object");
+  cmd.add_option("--input", o.inputScript, "script of timed input events")->check(RegularFile());
+}
+
+}  // namespace
+
+std::optional<int> Parse(int argc, char** argv, Options& o) {
+  CLI::App app{"Tarnwick: survive the waves for twenty minutes.", "tarnwick"};
+  app.set_version_flag("--version", std::string("tarnwick ") + TW_VERSION);
+  app.require_subcommand(0, 1);
+  app.fallthrough();
+
+  // Every command.
+  std::string log = "error";
+  app.add_option("--log", log, "debug: the debug log goes to standard error too")
+      ->check(CLI::IsMember({"debug", "error"}));
+  app.add_option("--profile", o.profile, "folder of the profile database and saved games")->check(FolderPath());
+  // Play, simulate or render.
+  app.add_option("--scene", o.scene, "scene to open")->check(NotEmpty("a scene name"));
+  app.add_option("--character", o.run.character, "character code of a run")->check(NotEmpty("a character code"));
+  app.add_option("--map", o.run.map, "map code of a run")->check(NotEmpty("a map code"));
+  app.add_flag("--hard", o.run.hard, "the map's hard mode");
+
+  std::vector<CLI::Option*> seeds;
+  CLI::App* sim = app.add_subcommand("sim", "simulate a run headless and print its summary");
+  AddRunOptions(*sim, o, seeds);
+
+  CLI::App* shot = app.add_subcommand("shot", "render a scene to a PNG without a display");
+  AddRunOptions(*shot, o, seeds);
+  shot->add_option("--frames", o.frames, "frames to step before the picture")->check(Whole<int>(1, kMaxFrames));
+  std::string size;
+  shot->add_option("--size", size, "picture size in pixels")->check(Size());
+  shot->add_option("--out", o.out, "PNG file to write")->required()->check(OutputFile());
+
+  CLI::App* audio = app.add_subcommand("audio", "write every sound and music clip as WAV");
+  audio->add_option("--out", o.out, "folder for the WAV files")->required()->check(NotEmpty("a folder"));
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    app.exit(e);
+    return 2;
+  }
+
+  for (CLI::App* cmd : {sim, shot, audio}) {
+    if (cmd->parsed()) o.command = cmd->get_name();
+  }
+  for (const CLI::Option* seed : seeds) o.seedGiven = o.seedGiven || seed->count() > 0;
+  if (!size.empty()) ReadSize(size, o.width, o.height);
+  o.debugLog = log == "debug";
+  return std::nullopt;
+}
+
+}  // namespace app

@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "game/Game.h"
+
+namespace app {
+
+/// Everything the command line can ask for. Each option is declared once in CommandLine.cpp with
+/// its type and range, so every value here has already been checked when `Parse` returns.
+struct Options {
+  std::string command = "play";  ///< "play", "sim", "shot" or "audio"
+  std::string scene;
+  game::RunOptions run;
+  bool seedGiven = false;
+  uint64_t seed = 1;
+  double seconds = 1200;
+  bool json = false;
+  int frames = 30;
+  int width = 1920, height = 1080;
+  std::string out;
+  std::string profile;
+  std::string inputScript;
+  bool debugLog = false;
+};
+
+/// Reads the command line into `o`. Returns nothing when the program should go on, otherwise the
+/// exit code to end with: 0 after `--help` or `--version`, 2 after a bad value (with the reason
+/// and a hint on standard error).
+std::optional<int> Parse(int argc, char** argv, Options& o);
+
+}  // namespace app

@@ -1,0 +1,100 @@
+#include "engine/storage/DurableFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <system_error>
+
+namespace tw {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool SyncFolder(const fs::path& folder, std::string& error) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    error = "cannot open the folder to flush it: " + std::string(std::strerror(errno));
+    return false;
+  }
+  const bool ok = ::fsync(fd) == 0;
+  if (!ok) error = "cannot flush the folder: " + std::string(std::strerror(errno));
+  ::close(fd);
+  return ok;
+}
+
+std::string Timestamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
+}
+
+bool EntryExists(const fs::path& path) {
+  std::error_code ec;
+  return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
+}
+
+}  // namespace
+
+fs::path AsideName(const fs::path& path) {
+  const std::string stamp = Timestamp();
+  fs::path aside = path;
+  aside += ".corrupt-" + stamp;
+  for (int n = 2; EntryExists(aside); ++n) {
+    aside = path;
+    aside += ".corrupt-" + stamp + "-" + std::to_string(n);
+  }
+  return aside;
+}
+
+bool WriteFileDurably(const fs::path& path, std::string_view bytes, std::string& error) {
+  const fs::path folder = path.parent_path();
+  std::error_code ec;
+  if (!folder.empty()) {
+    fs::create_directories(folder, ec);
+    if (ec) {
+      error = "cannot make the folder: " + ec.message();
+      return false;
+    }
+  }
+  fs::path temp = path;
+  temp += ".tmp";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = "cannot create " + temp.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  auto fail = [&](const std::string& what) {
+    error = what + ": " + std::strerror(errno);
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return false;
+  };
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (wrote < 0) {
+      if (errno == EINTR) continue;
+      return fail("cannot write " + temp.string());
+    }
+    done += static_cast<size_t>(wrote);
+  }
+  if (::fsync(fd) != 0) return fail("cannot flush " + temp.string());
+  if (::close(fd) != 0) {
+    error = "cannot close " + temp.string() + ": " + std::strerror(errno);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    error = "cannot replace " + path.string() + ": " + std::strerror(errno);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  return SyncFolder(folder, error);
+}
+
+}  // namespace tw

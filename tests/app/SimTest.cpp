@@ -1,0 +1,45 @@
+// The simulator's summary of the built game tells a run that played from one that stood still.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/app/RunProgram.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+nlohmann::json Sim(const std::vector<std::string>& extra, const fs::path& profile) {
+  std::vector<std::string> args = {"sim", "--json", "--seed", "1", "--profile", profile.string()};
+  args.insert(args.end(), extra.begin(), extra.end());
+  const auto r = tw::test::RunGame(args);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const nlohmann::json j = nlohmann::json::parse(r.out, nullptr, false);
+  EXPECT_TRUE(j.is_object()) << r.out;
+  return j.is_object() ? j : nlohmann::json::object();
+}
+
+TEST(Sim, APanelNoOneAnswersEndsTheRunAsStalled) {
+  const fs::path profile = fs::temp_directory_path() / ("tw-sim-" + std::to_string(::getpid()));
+  // Nobody plays: the character stands still until it falls, and its free revive waits for ever.
+  const nlohmann::json still = Sim({"--bot", "none", "--seconds", "600"}, profile);
+  ASSERT_TRUE(still.contains("stalled"));
+  ASSERT_TRUE(still["stalled"].is_object()) << still.dump();
+  EXPECT_EQ(still["stalled"]["panel"], "revive");
+  EXPECT_GT(still["stalled"]["time"].get<double>(), 0);
+  EXPECT_EQ(still["stalled"]["time"], still["timeElased"]);
+  // Ended soon after the clock stopped, not after the ten minutes asked for.
+  EXPECT_LT(still["perf"]["frames"].get<int>(), 600 * 60 / 2);
+
+  // The bot answers every panel: no stall.
+  const nlohmann::json played = Sim({"--seconds", "30"}, profile);
+  ASSERT_TRUE(played.contains("stalled"));
+  EXPECT_TRUE(played["stalled"].is_null()) << played.dump();
+  fs::remove_all(profile);
+}
+
+}  // namespace
