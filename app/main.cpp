@@ -39,6 +39,9 @@ struct Options {
   std::string scene;
   game::RunOptions run;
   bool seedGiven = false;
+  bool secondsGiven = false;
+  /// shot: the in-run panel to open before the picture.
+  std::string open;
   uint64_t seed = 1;
   double seconds = 1200;
   bool json = false;
@@ -57,6 +60,8 @@ void Usage() {
       "  tarnwick sim --character CODE --map CODE [--hard] [--seed N] [--seconds S] [--bot NAME]\n"
       "               [--invincible] [--json] [--input SCRIPT]\n"
       "  tarnwick shot --scene NAME [sim options] [--frames N] [--size WxH] --out FILE.png\n"
+      "  tarnwick shot --scene GameScene [sim options] --seconds S --open PANEL --out FILE.png\n"
+      "               (PANEL: levelup, relic, pause, gameover, revive, clear)\n"
       "  tarnwick audio --out DIR\n"
       "every command: [--log debug] [--profile DIR]\n",
       stderr);
@@ -103,6 +108,9 @@ bool Parse(int argc, char** argv, Options& o) {
       } else if (a == "--seconds") {
         if (!value(v)) return false;
         o.seconds = std::stod(v);
+        o.secondsGiven = true;
+      } else if (a == "--open") {
+        if (!value(o.open)) return false;
       } else if (a == "--frames") {
         if (!value(v)) return false;
         o.frames = std::stoi(v);
@@ -294,7 +302,15 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "scene not found: %s\n", scene.c_str());
       return 2;
     }
-    return tw::RenderShot(scene, std::max(1, o.frames), o.width, o.height, o.out) ? 0 : 1;
+    if (o.open.empty()) return tw::RenderShot(scene, std::max(1, o.frames), o.width, o.height, o.out) ? 0 : 1;
+    // Play S seconds (or --frames), open the panel, and let it settle for a moment before the picture.
+    constexpr int kSettleFrames = 40;
+    const int openAt = o.secondsGiven ? static_cast<int>(o.seconds * 60.0 + 0.5) : std::max(1, o.frames);
+    bool opened = true;
+    const bool drawn = tw::RenderShot(scene, openAt + kSettleFrames, o.width, o.height, o.out, [&](int frame) {
+      if (frame == openAt) opened = game::OpenRunPanel(o.open);
+    });
+    return drawn && opened ? 0 : 1;
   }
   // The music takes a moment to synthesise; the title track is made first, the rest meanwhile.
   tw::AudioClip::PrepareInBackground({"titlescreen", "Click"});

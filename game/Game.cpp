@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
@@ -58,6 +59,21 @@ void ConfigureRun(const RunOptions& options) {
 }
 
 void WriteSummary(nlohmann::json& out) { WriteRunSummary(out); }
+
+bool OpenRunPanel(const std::string& panel) {
+  GameManager* gm = DataManager::Existing() != nullptr ? DataManager::Existing()->gameManager.Get() : nullptr;
+  if (gm == nullptr) {
+    tw::LogError("no run to open \"" + panel + "\" in");
+    return false;
+  }
+  // The picture is of the panel as it opens, not of the bot answering it.
+  if (tw::GameObject* bot = tw::World::Get().Find("SimBot")) tw::Destroy(bot);
+  if (!gm->OpenPanelNamed(panel)) {
+    tw::LogError("no panel \"" + panel + "\" (levelup, relic, pause, gameover, revive, clear)");
+    return false;
+  }
+  return true;
+}
 
 LiveCounts CountLive() {
   // Counted by the trigger tags the run's objects carry, so the count needs nothing from the
