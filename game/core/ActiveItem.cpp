@@ -50,6 +50,11 @@ void ActiveItem::OnTriggerEnter(tw::CircleCollider& other) {
   if (p == nullptr && o.transform().parent() != nullptr) p = o.transform().parent()->gameObject().GetComponent<Projectile>();
   if (p == nullptr) return;
   // The projectile's penetration is not spent on a container.
-  HP -= tw::Random::Range(p->damageMin, p->damageMax);
+  Damage(tw::Random::Range(p->damageMin, p->damageMax));
+}
+
+void ActiveItem::Damage(int amount) {
+  if (isRevealed) return;
+  HP -= amount;
   if (HP <= 0) Reveal();
 }

@@ -26,6 +26,8 @@ class ActiveItem : public Item {
   /// Broken open: shows its content and makes a fresh contact with a pickup radius it lies in.
   void Reveal();
   void ColliderOn();
+  /// A weapon's hit of `amount`: at 0 health or less a closed container breaks open.
+  void Damage(int amount);
   /// The picture of slot `index` of activeItemSprites, or null.
   const tw::Sprite* SpriteAt(int index) const;
 

@@ -120,8 +120,10 @@ void GameManager::Item1Pressed() {
 }
 
 void GameManager::MoveItemImage(const tw::Sprite* sprite, int from, int to) {
-  tw::LogDebug("move " + (sprite != nullptr ? sprite->name : std::string("none")) + " from " + std::to_string(from) +
-               " to " + std::to_string(to));
+  if (tw::DebugLogRead()) {
+    tw::LogDebug("move " + (sprite != nullptr ? sprite->name : std::string("none")) + " from " + std::to_string(from) +
+                 " to " + std::to_string(to));
+  }
   itemAvailable = false;
   Invoke(&GameManager::EnableItem, itemAnimationDuration + 0.02f);
 
@@ -191,7 +193,7 @@ void GameManager::EnableItem() { itemAvailable = true; }
 void GameManager::UseItem(int index) {
   if (index < 0 || index >= static_cast<int>(itemOwned.size())) return;
   const Kind k = itemOwned[static_cast<size_t>(index)];
-  tw::LogDebug("use " + std::to_string(index) + " " + KindName(k));
+  if (tw::DebugLogRead()) tw::LogDebug("use " + std::to_string(index) + " " + KindName(k));
   itemOwned.erase(itemOwned.begin() + index);
   switch (k) {
     case Kind::MAGNET:
@@ -210,7 +212,7 @@ void GameManager::UseItem(int index) {
       break;
   }
   loot.itemsUsed[static_cast<size_t>(k)] += 1;
-  tw::LogDebug("used " + std::to_string(index) + " " + KindName(k));
+  if (tw::DebugLogRead()) tw::LogDebug("used " + std::to_string(index) + " " + KindName(k));
 }
 
 void GameManager::DoMagnet() {
