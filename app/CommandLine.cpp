@@ -144,10 +144,11 @@ CLI::Validator Size() {
 }
 
 // The options of a headless run, shared by `sim` and `shot`.
-void AddRunOptions(CLI::App& cmd, Options& o, std::vector<CLI::Option*>& seeds) {
+void AddRunOptions(CLI::App& cmd, Options& o, std::vector<CLI::Option*>& seeds,
+                   std::vector<CLI::Option*>& seconds) {
   seeds.push_back(cmd.add_option("--seed", o.seed, "seed of the run's random numbers")
                       ->check(Whole<uint64_t>(0, std::numeric_limits<uint64_t>::max())));
-  cmd.add_option("--seconds", o.seconds, "game seconds to simulate")->check(Finite(0, kMaxSeconds));
+  seconds.push_back(cmd.add_option("--seconds", o.seconds, "game seconds to simulate")->check(Finite(0, kMaxSeconds)));
   cmd.add_option("--bot", o.run.bot, "who plays: kite, wander or none")
       ->check(CLI::IsMember({"kite", "wander", "none"}));
   cmd.add_flag("--invincible", o.run.invincible, "the player ignores damage");
@@ -174,12 +175,14 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
   app.add_option("--map", o.run.map, "map code of a run")->check(NotEmpty("a map code"));
   app.add_flag("--hard", o.run.hard, "the map's hard mode");
 
-  std::vector<CLI::Option*> seeds;
+  std::vector<CLI::Option*> seeds, seconds;
   CLI::App* sim = app.add_subcommand("sim", "simulate a run headless and print its summary");
-  AddRunOptions(*sim, o, seeds);
+  AddRunOptions(*sim, o, seeds, seconds);
 
   CLI::App* shot = app.add_subcommand("shot", "render a scene to a PNG without a display");
-  AddRunOptions(*shot, o, seeds);
+  AddRunOptions(*shot, o, seeds, seconds);
+  shot->add_option("--open", o.open, "in-run panel to open before the picture (after --seconds)")
+      ->check(CLI::IsMember({"levelup", "relic", "pause", "gameover", "revive", "clear"}));
   shot->add_option("--frames", o.frames, "frames to step before the picture")->check(Whole<int>(1, kMaxFrames));
   std::string size;
   shot->add_option("--size", size, "picture size in pixels")->check(Size());
@@ -201,6 +204,7 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
     if (cmd->parsed()) o.command = cmd->get_name();
   }
   for (const CLI::Option* seed : seeds) o.seedGiven = o.seedGiven || seed->count() > 0;
+  for (const CLI::Option* given : seconds) o.secondsGiven = o.secondsGiven || given->count() > 0;
   if (!size.empty()) ReadSize(size, o.width, o.height);
   o.debugLog = log == "debug";
   return std::nullopt;

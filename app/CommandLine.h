@@ -14,6 +14,9 @@ struct Options {
   std::string scene;
   game::RunOptions run;
   bool seedGiven = false;
+  bool secondsGiven = false;
+  /// shot: the in-run panel to open before the picture.
+  std::string open;
   uint64_t seed = 1;
   double seconds = 1200;
   bool json = false;

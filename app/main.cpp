@@ -220,7 +220,22 @@ int main(int argc, char** argv) {
   }
   if (!Boot(o)) return 2;
   if (o.command == "sim") return Sim(o);
-  if (o.command == "shot") return tw::RenderShot(FirstScene(o), o.frames, o.width, o.height, o.out) ? 0 : 1;
+  if (o.command == "shot") {
+    const std::string scene = FirstScene(o);
+    if (!tw::SceneManager::Exists(scene)) {
+      std::fprintf(stderr, "scene not found: %s\n", scene.c_str());
+      return 2;
+    }
+    if (o.open.empty()) return tw::RenderShot(scene, std::max(1, o.frames), o.width, o.height, o.out) ? 0 : 1;
+    // Play S seconds (or --frames), open the panel, and let it settle for a moment before the picture.
+    constexpr int kSettleFrames = 40;
+    const int openAt = o.secondsGiven ? static_cast<int>(o.seconds * 60.0 + 0.5) : std::max(1, o.frames);
+    bool opened = true;
+    const bool drawn = tw::RenderShot(scene, openAt + kSettleFrames, o.width, o.height, o.out, [&](int frame) {
+      if (frame == openAt) opened = game::OpenRunPanel(o.open);
+    });
+    return drawn && opened ? 0 : 1;
+  }
   // The music takes a moment to synthesise; the title track is made first, the rest meanwhile.
   tw::AudioClip::PrepareInBackground({"titlescreen", "Click"});
   return tw::RunWindowed(FirstScene(o));

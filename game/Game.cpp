@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
@@ -23,6 +24,7 @@
 #include "game/ui/run/GameoverPanel.h"
 #include "game/ui/run/InGameUpgradePanel.h"
 #include "game/ui/run/PauseMenu.h"
+#include "game/ui/run/RelicPanel.h"
 
 namespace game {
 
@@ -68,6 +70,7 @@ std::string FrozenPanel() {
   tw::World& w = tw::World::Get();
   auto open = [](const auto* panel) { return panel != nullptr && panel->gameObject().activeInHierarchy() && !panel->closed(); };
   if (open(w.FindObjectOfType<InGameUpgradePanel>())) return "levelup";
+  if (open(w.FindObjectOfType<RelicPanel>())) return "relic";
   if (const GameoverPanel* over = w.FindObjectOfType<GameoverPanel>(); open(over)) {
     return over->revive > 0 ? "revive" : "gameover";
   }
@@ -76,6 +79,19 @@ std::string FrozenPanel() {
     return "pause";
   }
   return {};
+bool OpenRunPanel(const std::string& panel) {
+  GameManager* gm = DataManager::Existing() != nullptr ? DataManager::Existing()->gameManager.Get() : nullptr;
+  if (gm == nullptr) {
+    tw::LogError("no run to open \"" + panel + "\" in");
+    return false;
+  }
+  // The picture is of the panel as it opens, not of the bot answering it.
+  if (tw::GameObject* bot = tw::World::Get().Find("SimBot")) tw::Destroy(bot);
+  if (!gm->OpenPanelNamed(panel)) {
+    tw::LogError("no panel \"" + panel + "\" (levelup, relic, pause, gameover, revive, clear)");
+    return false;
+  }
+  return true;
 }
 
 LiveCounts CountLive() {

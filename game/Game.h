@@ -39,5 +39,9 @@ std::string FrozenPanel();
 /// Active enemies, gems (and other pickups) and projectiles of the running run; zeros outside a
 /// run. Cheap enough to ask every frame.
 LiveCounts CountLive();
+/// Opens an in-run panel of the running run by name (see GameManager::OpenPanelNamed) and stops
+/// the scripted player from answering it. False, with the reason in the error log, outside a run
+/// or for an unknown name.
+bool OpenRunPanel(const std::string& panel);
 
 }  // namespace game

@@ -24,6 +24,7 @@ void WriteLog(LogChannel channel, std::string_view message) {
 void LogError(std::string_view message) { WriteLog(LogChannel::Error, message); }
 void LogDebug(std::string_view message) { WriteLog(LogChannel::Debug, message); }
 void SetDebugLogToStderr(bool on) { debugToStderr = on; }
+bool DebugLogRead() { return debugToStderr || capture != nullptr; }
 void SetErrorLogToStderr(bool on) { errorToStderr = on; }
 
 LogCapture::LogCapture() : previous_(capture) { capture = this; }

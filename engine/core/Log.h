@@ -11,6 +11,9 @@ enum class LogChannel { Debug, Error };
 
 void LogError(std::string_view message);
 void LogDebug(std::string_view message);
+/// Someone reads the debug log now (standard error or a capture): lines that take work to put
+/// together can be skipped otherwise.
+bool DebugLogRead();
 
 /// Sends debug lines to standard error as well (off by default).
 void SetDebugLogToStderr(bool on);

@@ -10,6 +10,9 @@ namespace tw {
 enum class Key : uint8_t {
   Left, Right, Up, Down, W, A, S, D,
   Escape, Enter, Space, Backspace, Tab, F11, LeftAlt, RightAlt,
+  Q, E,
+  /// A game controller's shoulder buttons, held like keys.
+  PadLeftShoulder, PadRightShoulder,
   Count
 };
 

@@ -1,5 +1,6 @@
 #include "game/core/GameManager.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/audio/AudioClip.h"
@@ -22,6 +23,7 @@
 #include "game/core/PlayerData.h"
 #include "game/core/StageData.h"
 #include "game/profile/DataManager.h"
+#include "game/weapons/Weapon.h"
 
 namespace {
 using Upgrade = DataManager::UpgradeName;
@@ -63,6 +65,8 @@ void GameManager::Start() {
   DataManager::Instance().gameManager = this;
   if (tw::Button* b = debugButton.Get()) b->onClick.AddListener([this] { ToggleDebug(); });
   if (tw::Button* b = pauseButton.Get()) b->onClick.AddListener([this] { BackPressed(); });
+  if (tw::Button* b = item1Button.Get()) b->onClick.AddListener([this] { Item1Pressed(); });
+  if (tw::Button* b = item2Button.Get()) b->onClick.AddListener([this] { Item2Pressed(); });
   GameStart();
 }
 
@@ -76,7 +80,11 @@ void GameManager::GameStart() {
   ResetMonsterPool();
   ResetEXPPool();
   ResetMap();
+  ResetRelicBox();
   if (tw::GameObject* bar = EXPBar.Get()) bar->transform().SetLocalScale({0, 1, 1});
+  loot = {};
+  lastRun() = {};
+  ResetItems();
   // Panels are made from their templates when they open; reading the templates now keeps that
   // work out of the first level-up.
   for (const tw::TemplateRef* panel : {&pauseCanvas, &upgradeCanvas, &relicCanvas, &clearPanel, &gameoverPanel}) {
@@ -150,6 +158,14 @@ void GameManager::Update() {
 
   WrapMap(h, v);
 
+  // Containers.
+  itemCurrentCool -= dt;
+  if (itemCurrentCool < 0) {
+    itemCurrentCool += itemCool;
+    SpawnItem();
+  }
+  ReadItemKeys();
+
   if (p != nullptr) {
     if (p->EXP >= p->MaxEXP) LevelUp();
     if (tw::GameObject* bar = EXPBar.Get()) {
@@ -159,6 +175,15 @@ void GameManager::Update() {
 
   SpawnEnemy();
   MoveEnemies();
+  UpdateRelicArrows();
+}
+
+void GameManager::ReadItemKeys() {
+  // Q or a controller's left shoulder presses slot 2 (the older item, on the left); E or the
+  // right shoulder presses slot 1. Only while the run is moving: a panel has its own keys.
+  if (tw::Time::timeScale == 0) return;
+  if (tw::Input::GetKeyDown(tw::Key::Q) || tw::Input::GetKeyDown(tw::Key::PadLeftShoulder)) Item2Pressed();
+  if (tw::Input::GetKeyDown(tw::Key::E) || tw::Input::GetKeyDown(tw::Key::PadRightShoulder)) Item1Pressed();
 }
 
 // ---- building the run ----
@@ -308,7 +333,9 @@ void GameManager::WrapMap(float h, float v) {
 }
 
 void GameManager::LevelUp() {
-  if (popup) return;  // the level-up waits for the open panel; the next frame asks again
+  // The level-up waits for the open panel, and for a revive after a death; it never opens over
+  // the clear. The next frame asks again.
+  if (popup || !CanOpenPanel()) return;
   PlaySound("levelup");
   Player* p = player.Get();
   if (p == nullptr) return;
@@ -336,6 +363,7 @@ void GameManager::ClearGame() {
   PlaySound("Success");
   cleared = true;
   lastRunCleared = true;
+  SnapshotRun();
   if (OpenPanel(clearPanel) == nullptr) {
     tw::LogDebug("map cleared at " + std::to_string(timeElapsed) + " s");
     Invoke(&GameManager::ReturnToMainMenu, kPlaceholderDelay);
@@ -346,10 +374,75 @@ void GameManager::PlayerDied() {
   PauseMusic();
   PlaySound("dead");
   DataManager::Instance().playerDead = true;
+  SnapshotRun();
   if (OpenPanel(gameoverPanel) == nullptr) {
     tw::LogDebug("player died at " + std::to_string(timeElapsed) + " s");
     Invoke(&GameManager::ReturnToMainMenu, kPlaceholderDelay);
   }
+}
+
+GameManager::RunSnapshot& GameManager::lastRun() {
+  static RunSnapshot snapshot;
+  return snapshot;
+}
+
+void GameManager::SnapshotRun() {
+  // As the scene goes, the character and the relic icons may already be gone: the picture taken
+  // at the clear or the death stands.
+  if (!player) return;
+  RunSnapshot& out = lastRun();
+  out.weapons.clear();
+  out.relics.clear();
+  if (const Player* p = player.Get()) {
+    for (const tw::Ref<tw::GameObject>& o : p->weapons) {
+      const Weapon* w = o ? o->GetComponent<Weapon>() : nullptr;
+      // The poison item's lent weapon is not the player's own.
+      if (w == nullptr || w->kind == WeaponKind::Last) continue;
+      out.weapons.push_back({w->kind, w->level, w->upgraded});
+    }
+  }
+  for (const tw::Ref<Relic>& r : relicsOwned) {
+    if (r) out.relics.push_back({r->kind, r->level});
+  }
+  out.loot = loot;
+}
+
+void GameManager::OnDestroy() { SnapshotRun(); }
+
+bool GameManager::OpenPanelNamed(std::string_view panel) {
+  Player* p = player.Get();
+  if (panel == "levelup") {
+    if (p != nullptr) p->EXP = std::max(p->EXP, p->MaxEXP);
+    LevelUp();
+  } else if (panel == "relic") {
+    PlaySound("GemsChest_Open");
+    if (tw::GameObject* chest = OpenPanel(relicCanvas)) {
+      if (tw::RectTransform* rect = chest->GetComponent<tw::RectTransform>()) {
+        rect->SetOffsetMin({0, 0});
+        rect->SetOffsetMax({0, 0});
+      }
+      popup = chest;
+    }
+  } else if (panel == "pause") {
+    BackPressed();
+  } else if (panel == "gameover" || panel == "revive") {
+    if (panel == "gameover") {
+      reviveRest = 0;
+      adContinueRest = 0;
+    } else {
+      reviveRest = std::max(reviveRest, 1);
+    }
+    if (p != nullptr) {
+      p->invincible = false;
+      p->HP = 0;
+    }
+    PlayerDied();
+  } else if (panel == "clear") {
+    ClearGame();
+  } else {
+    return false;
+  }
+  return true;
 }
 
 void GameManager::ReturnToMainMenu() { tw::SceneManager::LoadScene("MainMenuScene"); }

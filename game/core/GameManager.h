@@ -22,7 +22,11 @@
 #include "game/core/Player.h"
 #include "game/core/PlayerData.h"
 #include "game/core/StageData.h"
+#include "game/core/ActiveItemPool.h"
+#include "engine/ui/Image.h"
+#include "engine/schedule/Routine.h"
 #include "game/weapons/Relic.h"
+#include "game/weapons/RelicData.h"
 
 /// The hub of one run, on an object of "GameScene". On creation it picks the stage of the
 /// selected map; when first updated it builds the run (stat sheet, player, map tiles) and becomes
@@ -86,10 +90,26 @@ class GameManager : public tw::Component {
   /// Plays the stage music (looping) and the run's sound effects.
   tw::Ref<tw::AudioSource> musicSource;
   tw::Ref<tw::AudioSource> soundSource;
+  // --- Template settings: loot (containers, item slots, relic boxes, relics) ---
+  tw::Ref<RelicData> relicData;
+  /// A relic box (tagged "RelicBox") and the pointer arrow whose first child is the graphic.
+  tw::TemplateRef relicBoxPrefab;
+  tw::TemplateRef arrowPrefab;
+  /// The bomb item's blast (a projectile) and the poison item's weapon.
+  tw::TemplateRef bombPrefab;
+  tw::TemplateRef poisonWeaponPrefab;
+  /// The two HUD item slots: slot 2 shows the older item, slot 1 the newer.
+  tw::Ref<tw::Button> item1Button;
+  tw::Ref<tw::Button> item2Button;
+  /// The four item pictures that travel between the slots.
+  std::vector<tw::Ref<tw::Image>> itemImages;
+  /// Containers placed at run start.
+  int initialItem = 10;
   TW_SETTINGS(stageData, enemyData, monsterPrefab, playerData, camera, uiCanvas, joyStick, playerParent, enemyParent, relicBoxParent,
               relicParent, mapTile, EXPBar, timer, levelText, goldText, debugButtonText, debugButton, pauseButton,
               pauseCanvas, upgradeCanvas, relicCanvas, clearPanel, gameoverPanel, mapCenterX, mapCenterY, itemCool,
-              musicSource, soundSource, EXPPrefab, effectManager)
+              musicSource, soundSource, EXPPrefab, effectManager, relicData, relicBoxPrefab, arrowPrefab, bombPrefab,
+              poisonWeaponPrefab, item1Button, item2Button, itemImages, initialItem)
 
   // --- Run state ---
   /// The stage of the selected map, and its map tile template.
@@ -141,9 +161,108 @@ class GameManager : public tw::Component {
   /// yields v.
   static float DropValue(float v);
 
+  // --- Consumable items ---
+  /// Seconds until the next container.
+  float itemCurrentCool = 0;
+  /// Where each of itemImages is: 0 hidden and free, 1 in slot 1, 2 in slot 2, 3 leaving.
+  std::array<int, 4> itemImagesPosition{};
+  tw::Ref<tw::GameObject> bombObject;
+  tw::Ref<tw::GameObject> poisonWeapon;
+  tw::Ref<ActiveItemPool> itemPool;
+  /// The items in the slots, oldest first.
+  std::vector<Item::ItemKind> itemOwned;
+  /// Length of every slot animation.
+  static constexpr float itemAnimationDuration = 0.25f;
+  /// The slots are idle: false while a slot animation runs (and no consumable can be picked up).
+  bool itemAvailable = true;
+  /// Seconds of game time the bomb's blast lasts, and the poison weapon is lent.
+  static constexpr float kBombSeconds = 1;
+  static constexpr float kPoisonSeconds = 7;
+  /// Health one meat gives.
+  static constexpr float kMeatHeal = 30;
+  /// Places the first containers and makes the bomb and the poison weapon.
+  void ResetItems();
+  /// One container 10 to 19 units from the player; none when all are in play.
+  void SpawnItem();
+  /// A consumable picked up goes into the slots; a third one uses the oldest at once.
+  void AddItemToQueue(Item* item);
+  /// Slot 1 (the newer item) and slot 2 (the older).
+  void Item1Pressed();
+  void Item2Pressed();
+  void UseItem(int index);
+  void DoMagnet();
+  void DoBomb();
+  void EndBomb();
+  void DoPoison();
+  void DoMeat();
+  /// Moves an item picture between slots (0 centre, 1, 2, 3 leaving); `sprite` only for 0.
+  void MoveItemImage(const tw::Sprite* sprite, int from, int to);
+  void EnableItem();
+  tw::Routine SetItemImagePositionZero(int index);
+  /// The picture a container shows for a kind (its activeItemSprites), or null.
+  const tw::Sprite* ItemSprite(Item::ItemKind kind) const;
+
+  // --- Relic boxes and pointer arrows ---
+  /// Size of the relic box pool and of the arrow pool.
+  static constexpr int MAXRELIC = 20;
+  /// Free boxes, and those on the ground in the order they were dropped.
+  std::vector<tw::Ref<tw::GameObject>> relicBoxPool;
+  std::vector<tw::Ref<tw::GameObject>> relicBoxes;
+  std::vector<tw::Ref<tw::GameObject>> relicArrowPool;
+  void ResetRelicBox();
+  /// The character touched a box: the chest opens unless a panel is open (the box then stays).
+  void GetRelicBox(tw::GameObject* box);
+  /// Where a ray from the middle of the view at angle theta leaves the view (cameraWidth,
+  /// cameraHeight), relative to the middle.
+  tw::Vector3 EdgeOfView(float theta) const;
+  /// Every off-screen box gets an arrow at the edge of the view pointing at it.
+  void UpdateRelicArrows();
+  /// A panel may open: the player is alive and the map is not cleared.
+  bool CanOpenPanel() const;
+  /// Opens an in-run panel by name for a picture of it: "levelup", "relic", "pause", "gameover"
+  /// (no revive left), "revive" (a free revive left) or "clear". False for any other name.
+  bool OpenPanelNamed(std::string_view panel);
+
   // --- Relics and evolutions ---
   /// Relics taken in the run, one object per take, in the order taken.
   std::vector<tw::Ref<Relic>> relicsOwned;
+  /// Applies a relic the chest granted: a level of a relic with its effect, or for the
+  /// evolution placeholder (kind Nothing) the evolution into its weaponKind.
+  void GetRelic(const Relic* r);
+  /// The first owned object of a kind, or null.
+  Relic* OwnedRelic(RelicKind kind) const;
+  /// Gold a box is worth when the chest has nothing left to offer.
+  static constexpr int kEmptyChestGold = 50;
+
+  /// Loot counted for the simulator's report.
+  struct LootCounts {
+    int boxesDropped = 0;
+    int boxesOpened = 0;
+    int gemsDropped = 0;
+    int gemsCollected = 0;
+    int containersOpened = 0;
+    std::array<int, 7> itemsUsed{};
+  };
+  LootCounts loot;
+
+  /// What the player held when the run last ended or left its scene, for the simulator's report.
+  struct RunSnapshot {
+    struct HeldWeapon {
+      WeaponKind kind;
+      int level;
+      bool upgraded;
+    };
+    struct OwnedRelicLevel {
+      RelicKind kind;
+      int level;
+    };
+    std::vector<HeldWeapon> weapons;
+    /// One entry per take, in order; the first of a kind carries the number of takes.
+    std::vector<OwnedRelicLevel> relics;
+    LootCounts loot;
+  };
+  static RunSnapshot& lastRun();
+  void SnapshotRun();
   /// Some owned relic is of this kind.
   bool hasRelic(RelicKind kind) const;
   /// A single-weapon evolution of `kind` may be offered: the player holds that weapon at its
@@ -229,6 +348,7 @@ class GameManager : public tw::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
   void GameStart();
@@ -239,6 +359,9 @@ class GameManager : public tw::Component {
   void ResetMap();
   void WrapMap(float h, float v);
   void LevelUp();
+  /// Opens the relic chest over the whole canvas, or pays kEmptyChestGold when it would offer
+  /// nothing.
+  void OpenRelicChest();
   /// Opens a panel under uiCanvas; null when its template is missing.
   tw::GameObject* OpenPanel(const tw::TemplateRef& panel);
   void ReturnToMainMenu();
@@ -247,6 +370,10 @@ class GameManager : public tw::Component {
   Enemy* TakeEnemy();
   int PlayerLevel() const;
   std::vector<Enemy*> farEnemies_;
+  /// The pending hide of each leaving item picture (0: none).
+  std::array<tw::RoutineId, 4> itemImageHide_{};
+  /// Key and controller presses of the two item slots.
+  void ReadItemKeys();
 
   int shownSeconds_ = -1;
   std::string clockText_;

@@ -194,5 +194,4 @@ void GameManager::MonsterDead(Enemy* e) {
   spawnPool.emplace_back(e);
 }
 
-// Relic boxes arrive with the pickups; until then a boss drops no box. Gems: GameManagerPickups.cpp.
-void GameManager::GenerateRelicBox(Enemy*) {}
+// Gems: GameManagerPickups.cpp. Relic boxes: GameManagerRelics.cpp.

@@ -62,6 +62,7 @@ void GameManager::GenerateExp(Enemy* e) {
     g->gameObject().SetActive(true);
     g->isEating = false;
     EXPs.emplace_back(g);
+    loot.gemsDropped += 1;
     const tw::Vector3 at = e->transform().position();
     g->transform().SetPosition({at.x, at.y, 0});
     return;
@@ -74,6 +75,12 @@ void GameManager::ItemGot(Item* i) {
     case Item::ItemKind::GOLD:
       GetGold(Item::kGold);
       break;
+    case Item::ItemKind::MAGNET:
+    case Item::ItemKind::BOMB:
+    case Item::ItemKind::POISON:
+    case Item::ItemKind::MEAT:
+      AddItemToQueue(i);
+      break;
     case Item::ItemKind::EXP: {
       if (tw::AudioSource* s = soundSource.Get()) {
         s->clip = tw::AudioClip::Find("item");
@@ -84,11 +91,11 @@ void GameManager::ItemGot(Item* i) {
       if (it == EXPs.end()) break;
       EXPspawnPool.push_back(*it);
       EXPs.erase(it);
+      loot.gemsCollected += 1;
       i->gameObject().SetActive(false);
       break;
     }
     default:
-      // Consumables go into the item slots, which come with the consumable items.
       break;
   }
 }

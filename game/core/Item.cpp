@@ -7,6 +7,8 @@
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
+#include "game/core/ActiveItem.h"
+#include "game/core/ActiveItemPool.h"
 #include "game/core/GameManager.h"
 #include "game/core/Player.h"
 #include "game/profile/DataManager.h"
@@ -64,11 +66,26 @@ void Item::Arrive(GameManager& gm) {
       if (Player* p = gm.player.Get()) p->EXP += exp * gm.expAdjust;
       gm.ItemGot(this);
       break;
-    default:
-      // Gold and consumables come out of containers, which go back to their own pool; until
-      // that pool holds them, a collected one simply leaves the ground.
+    case ItemKind::GOLD:
       gm.ItemGot(this);
-      gameObject().SetActive(false);
+      ReturnToPool(gm);
+      break;
+    default:
+      // While the slots are busy the item stops short; only a new contact with the pickup
+      // radius picks it up again.
+      if (!gm.itemAvailable) break;
+      gm.ItemGot(this);
+      ReturnToPool(gm);
       break;
   }
+}
+
+void Item::ReturnToPool(GameManager& gm) {
+  if (auto* container = dynamic_cast<ActiveItem*>(this)) {
+    if (ActiveItemPool* pool = gm.itemPool.Get()) {
+      pool->EndUsing(container);
+      return;
+    }
+  }
+  gameObject().SetActive(false);
 }

@@ -44,6 +44,8 @@ class Item : public tw::Component {
  private:
   /// Collection on arrival, by kind.
   void Arrive(GameManager& gm);
+  /// A collected container goes back to the container pool; anything else leaves the ground.
+  void ReturnToPool(GameManager& gm);
 };
 
 /// Item kinds in templates are written by name ("GOLD"); a plain number is read too.

@@ -267,11 +267,12 @@ int Player::CurrentLevelOf(WeaponKind kind) const {
 tw::Routine Player::AddItemWeapon(tw::Ref<tw::GameObject> weapon, float duration) {
   if (hasItemWeapon || !weapon) co_return;
   hasItemWeapon = true;
-  weapon->SetActive(true);
-  if (Weapon* w = weapon->GetComponent<Weapon>()) w->Activate();
+  // Held by the player before it first fires, so its first shot leaves from the player.
   weapon->transform().SetParent(Holder(), false);
   weapon->transform().SetLocalPosition({0, 0, 0});
+  weapon->SetActive(true);
   weapons.emplace_back(weapon.Get());
+  if (Weapon* w = weapon->GetComponent<Weapon>()) w->Activate();
   co_await tw::WaitForSeconds{duration};
   hasItemWeapon = false;
   if (tw::GameObject* obj = weapon.Get()) {

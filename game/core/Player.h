@@ -116,13 +116,15 @@ class Player : public tw::Component {
   tw::Animator* animator() const { return animator_; }
   tw::SpriteRenderer* sprite() const { return sprite_; }
 
+  /// Reports an achievement of the run by its constant's name ("achievement_hold_4_weapons_at_once").
+  void UnlockAchievement(const std::string& constant) const;
+
  protected:
   void Awake() override;
   void Start() override;
   void Update() override;
 
  private:
-  void UnlockAchievement(const std::string& constant) const;
   /// Reports an achievement by its identifier (DataManager's weapon and evolution codes).
   static void UnlockIdentifier(const std::string& identifier);
   /// `data`, or the running catalogue when this character was made before it.

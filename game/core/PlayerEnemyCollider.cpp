@@ -2,6 +2,8 @@
 
 #include "engine/physics/CircleCollider.h"
 #include "engine/scene/GameObject.h"
+#include "game/core/GameManager.h"
+#include "game/profile/DataManager.h"
 
 void PlayerEnemyCollider::Start() { Invoke(&PlayerEnemyCollider::UpdateCollider, kInterval); }
 
@@ -14,3 +16,9 @@ void PlayerEnemyCollider::UpdateCollider() {
 }
 
 void PlayerEnemyCollider::OnDestroy() { CancelInvoke(&PlayerEnemyCollider::UpdateCollider); }
+
+void PlayerEnemyCollider::OnTriggerEnter(tw::CircleCollider& other) {
+  tw::GameObject& o = other.gameObject();
+  if (!o.CompareTag("RelicBox")) return;
+  if (GameManager* gm = DataManager::Instance().gameManager.Get()) gm->GetRelicBox(&o);
+}

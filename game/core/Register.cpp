@@ -10,6 +10,8 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dialogs.h"
+#include "game/core/ActiveItem.h"
+#include "game/core/ActiveItemPool.h"
 #include "game/core/DamageNumber.h"
 #include "game/core/DamagePool.h"
 #include "game/core/EXP.h"
@@ -19,6 +21,8 @@
 #include "game/core/HitSoundClips.h"
 #include "game/core/Item.h"
 #include "game/core/ItemCollider.h"
+#include "game/core/ItemPoisonProjectile.h"
+#include "game/core/ItemPoisonWeapon.h"
 #include "game/core/ShowGold.h"
 #include "game/core/EnemyData.h"
 #include "game/core/EnemySpawner.h"
@@ -38,6 +42,8 @@
 #include "game/ui/run/ClearPanel.h"
 #include "game/ui/run/GameoverPanel.h"
 #include "game/ui/run/PauseMenu.h"
+#include "game/ui/run/InGameRelicButton.h"
+#include "game/ui/run/RelicPanel.h"
 #include "game/ui/run/WeaponIcon.h"
 #include "game/weapons/Register.h"
 
@@ -104,6 +110,12 @@ void RegisterCoreComponents() {
   tw::ComponentRegistry::Add<Item>("Item");
   tw::ComponentRegistry::Add<EXP>("EXP");
   tw::ComponentRegistry::Add<ItemCollider>("ItemCollider");
+  tw::ComponentRegistry::Add<ActiveItem>("ActiveItem");
+  tw::ComponentRegistry::Add<ActiveItemPool>("ActiveItemPool");
+  tw::ComponentRegistry::Add<ItemPoisonWeapon>("ItemPoisonWeapon");
+  tw::ComponentRegistry::Add<ItemPoisonProjectile>("ItemPoisonProjectile");
+  tw::ComponentRegistry::Add<RelicPanel>("RelicPanel");
+  tw::ComponentRegistry::Add<InGameRelicButton>("InGameRelicButton");
   tw::ComponentRegistry::Add<DamagePool>("DamagePool");
   tw::ComponentRegistry::Add<DamageNumber>("DamageNumber");
   tw::ComponentRegistry::Add<HitSoundClips>("HitSoundClips");

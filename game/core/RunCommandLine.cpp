@@ -82,18 +82,34 @@ void WriteRunSummary(nlohmann::json& out) {
   }
   out["deals"] = std::move(deals);
 
+  // A run that has left its scene (the clear, a death) reports what it held as it ended.
+  static const char* const kItemNames[] = {"EXP", "GOLD", "MAGNET", "BOMB", "POISON", "MEAT", "LAST"};
+  if (GameManager* running = dm.gameManager.Get()) running->SnapshotRun();
+  const GameManager::RunSnapshot& run = GameManager::lastRun();
   nlohmann::json weapons = nlohmann::json::array();
-  if (gm != nullptr) {
-    if (const Player* p = gm->player.Get()) {
-      for (const auto& w : p->weapons) {
-        const Weapon* weapon = w ? w->GetComponent<Weapon>() : nullptr;
-        if (weapon == nullptr) continue;
-        weapons.push_back({{"kind", static_cast<int>(weapon->kind)},
-                           {"level", weapon->level},
-                           {"upgraded", weapon->upgraded}});
-      }
-    }
+  for (const auto& w : run.weapons) {
+    weapons.push_back({{"kind", static_cast<int>(w.kind)}, {"level", w.level}, {"upgraded", w.upgraded}});
   }
   out["weapons"] = std::move(weapons);
-  out["relics"] = nlohmann::json::array();
+  nlohmann::json relics = nlohmann::json::array();
+  nlohmann::json relicLevels = nlohmann::json::array();
+  for (size_t i = 0; i < run.relics.size(); ++i) {
+    const auto& r = run.relics[i];
+    relics.push_back(static_cast<int>(r.kind));
+    bool first = true;
+    for (size_t j = 0; j < i; ++j) first = first && run.relics[j].kind != r.kind;
+    if (first) relicLevels.push_back({{"kind", static_cast<int>(r.kind)}, {"name", RelicKindName(r.kind)}, {"level", r.level}});
+  }
+  out["relics"] = std::move(relics);
+  out["relicLevels"] = std::move(relicLevels);
+  nlohmann::json used = nlohmann::json::object();
+  for (int k = static_cast<int>(Item::ItemKind::MAGNET); k <= static_cast<int>(Item::ItemKind::MEAT); ++k) {
+    used[kItemNames[k]] = run.loot.itemsUsed[static_cast<size_t>(k)];
+  }
+  out["itemsUsed"] = std::move(used);
+  out["containersOpened"] = run.loot.containersOpened;
+  out["boxesDropped"] = run.loot.boxesDropped;
+  out["boxesOpened"] = run.loot.boxesOpened;
+  out["gemsDropped"] = run.loot.gemsDropped;
+  out["gemsCollected"] = run.loot.gemsCollected;
 }

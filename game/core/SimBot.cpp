@@ -16,6 +16,9 @@
 #include "game/ui/run/ClearPanel.h"
 #include "game/ui/run/GameoverPanel.h"
 #include "game/ui/run/InGameUpgradePanel.h"
+#include "game/ui/run/RelicPanel.h"
+#include "game/core/ActiveItem.h"
+#include "game/core/ActiveItemPool.h"
 
 void SimBot::NextLeg() {
   const float roll = tw::Random::Value();
@@ -32,12 +35,14 @@ void SimBot::NextLeg() {
 
 tw::Vector2 SimBot::AwayFromEnemies() const {
   constexpr float kReach = 6.0f;
+  constexpr float kCrowdReach = 3.5f;
   const GameManager* gm = DataManager::Instance().gameManager.Get();
   if (gm == nullptr) return {};
   const Player* p = gm->player.Get();
   if (p == nullptr) return {};
   const tw::Vector3 me = p->transform().position();
   tw::Vector2 push;
+  crowd_ = 0;
   for (const tw::Ref<Enemy>& ref : gm->monsters) {
     const Enemy* e = ref.Get();
     if (e == nullptr || e->HP <= 0) continue;
@@ -45,6 +50,7 @@ tw::Vector2 SimBot::AwayFromEnemies() const {
     const tw::Vector2 d{me.x - at.x, me.y - at.y};
     const float m = d.Magnitude();
     if (m >= kReach || m < 1e-4f) continue;
+    if (m < kCrowdReach) ++crowd_;
     push += d * ((kReach - m) / (m * kReach));
   }
   return push;
@@ -72,6 +78,68 @@ tw::Vector2 SimBot::TowardGem() const {
   return best.Normalized();
 }
 
+tw::Vector2 SimBot::TowardLoot() const {
+  constexpr float kContainerSight = 9.0f;
+  constexpr float kBoxSight = 40.0f;
+  const GameManager* gm = DataManager::Instance().gameManager.Get();
+  const Player* p = gm != nullptr ? gm->player.Get() : nullptr;
+  if (p == nullptr) return {};
+  const tw::Vector3 me = p->transform().position();
+  tw::Vector2 best;
+  float nearest = kBoxSight;
+  // A relic box is worth a long walk; a container only a short one.
+  for (const tw::Ref<tw::GameObject>& ref : gm->relicBoxes) {
+    const tw::GameObject* box = ref.Get();
+    if (box == nullptr || gm->popup) continue;
+    const tw::Vector3 at = box->transform().position();
+    const tw::Vector2 d{at.x - me.x, at.y - me.y};
+    if (const float m = d.Magnitude(); m < nearest) {
+      nearest = m;
+      best = d;
+    }
+  }
+  if (best.Magnitude() > 0) return best.Normalized() * 1.5f;
+  nearest = kContainerSight;
+  if (const ActiveItemPool* pool = gm->itemPool.Get()) {
+    for (const tw::Ref<ActiveItem>& ref : pool->usingObj) {
+      const ActiveItem* item = ref.Get();
+      if (item == nullptr || item->isEating) continue;
+      // A revealed consumable is only worth fetching while the slots can take it.
+      if (item->isRevealed && item->kind != Item::ItemKind::GOLD && !gm->itemAvailable) continue;
+      const tw::Vector3 at = item->transform().position();
+      const tw::Vector2 d{at.x - me.x, at.y - me.y};
+      if (const float m = d.Magnitude(); m < nearest) {
+        nearest = m;
+        best = d;
+      }
+    }
+  }
+  return best.Normalized();
+}
+
+void SimBot::UseItems() {
+  GameManager* gm = DataManager::Instance().gameManager.Get();
+  const Player* p = gm != nullptr ? gm->player.Get() : nullptr;
+  if (p == nullptr || !gm->itemAvailable || gm->itemOwned.empty()) return;
+  constexpr size_t kManyGems = 80;
+  constexpr int kCrowded = 12;
+  auto wanted = [&](Item::ItemKind k) {
+    switch (k) {
+      case Item::ItemKind::MAGNET: return gm->EXPs.size() >= kManyGems;
+      case Item::ItemKind::MEAT: return p->HP < p->MaxHP * 0.5f;
+      case Item::ItemKind::BOMB: return crowd_ >= kCrowded;
+      case Item::ItemKind::POISON: return crowd_ >= kCrowded / 2 && !p->hasItemWeapon;
+      default: return false;
+    }
+  };
+  // Slot 2 holds the older item, slot 1 the newer.
+  if (wanted(gm->itemOwned.front())) {
+    gm->Item2Pressed();
+  } else if (gm->itemOwned.size() > 1 && wanted(gm->itemOwned[1])) {
+    gm->Item1Pressed();
+  }
+}
+
 void SimBot::Update() {
   if (invincible) {
     if (const GameManager* gm = DataManager::Instance().gameManager.Get()) {
@@ -82,6 +150,7 @@ void SimBot::Update() {
   // the whole scene out of ordinary frames.
   if (tw::Time::timeScale == 0) {
     PickLevelUpChoice();
+    PickRelic();
     PassRunEndPanels();
   }
   if (!wander) return;
@@ -92,7 +161,8 @@ void SimBot::Update() {
     const tw::Vector2 away = AwayFromEnemies();
     // The closer the crowd, the more it pushes; a gem in sight pulls all the while.
     const float danger = std::min(away.Magnitude(), 2.0f);
-    const tw::Vector2 pull = away.Normalized() * (danger * 1.5f) + TowardGem() + axes_ * 0.3f;
+    const tw::Vector2 pull = away.Normalized() * (danger * 1.5f) + TowardGem() + TowardLoot() + axes_ * 0.3f;
+    UseItems();
     if (pull.Magnitude() > 0.05f) steer = pull.Normalized();
   }
   // The axes hold until set again, so the run driver reads this frame's choice on the next one.
@@ -107,6 +177,25 @@ void SimBot::PickLevelUpChoice() {
   if (tw::Button* b = choice != nullptr ? choice->GetComponent<tw::Button>() : nullptr) b->Press();
   tw::GameObject* select = panel->selectButton.Get();
   if (tw::Button* b = select != nullptr ? select->GetComponent<tw::Button>() : nullptr) {
+    b->Press();
+  } else {
+    panel->SelectPressed();
+  }
+}
+
+void SimBot::PickRelic() {
+  RelicPanel* panel = tw::World::Get().FindObjectOfType<RelicPanel>();
+  if (panel == nullptr || panel->closed()) return;
+  if (panel->buttons.empty()) {
+    panel->SelectPressed();
+    return;
+  }
+  // The leftmost reel carries the evolution when one is due.
+  const bool evolution = panel->toUpgrade != WeaponKind::Nothing;
+  const int pick = evolution ? 0 : tw::Random::Range(0, static_cast<int>(panel->buttons.size()));
+  tw::GameObject* reel = panel->buttons[static_cast<size_t>(pick)].Get();
+  if (tw::Button* b = reel != nullptr ? reel->GetComponent<tw::Button>() : nullptr) b->Press();
+  if (tw::Button* b = panel->selectButton.Get()) {
     b->Press();
   } else {
     panel->SelectPressed();

@@ -26,6 +26,7 @@
 #include "game/weapons/SickleWeapon.h"
 #include "game/weapons/TornadoWeapon.h"
 #include "game/weapons/Relic.h"
+#include "game/weapons/RelicData.h"
 #include "game/weapons/WeaponAudioClip.h"
 #include "game/weapons/WeaponData.h"
 #include "game/weapons/Whip.h"
@@ -36,6 +37,7 @@ void RegisterWeaponComponents() {
   tw::ComponentRegistry::Add<WeaponAudioClip>("WeaponAudioClip");
   tw::ComponentRegistry::Add<WeaponData>("WeaponData");
   tw::ComponentRegistry::Add<Relic>("Relic");
+  tw::ComponentRegistry::Add<RelicData>("RelicData");
   tw::ComponentRegistry::Add<Whip>("Whip");
   tw::ComponentRegistry::Add<Whip2>("Whip2");
   tw::ComponentRegistry::Add<CircleLightning>("CircleLightning");

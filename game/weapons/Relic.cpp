@@ -10,6 +10,7 @@ constexpr const char* kRelicNames[] = {"ProjectileSize", "ProjectileSpeed", "Pro
                                        "Exp",            "Armor",           "Heal",             "Vampiric",
                                        "Duration"};
 constexpr int kRelicCount = static_cast<int>(sizeof kRelicNames / sizeof kRelicNames[0]);
+static_assert(kRelicCount == Relic::kKindCount);
 }  // namespace
 
 const char* RelicKindName(RelicKind kind) {
@@ -39,3 +40,7 @@ void from_json(const nlohmann::json& j, RelicKind& kind) {
 }
 
 void to_json(nlohmann::json& j, RelicKind kind) { j = RelicKindName(kind); }
+
+std::string Relic::TemplateName(RelicKind kind) { return std::string("Relic_") + RelicKindName(kind); }
+
+std::string Relic::IconName(RelicKind kind) { return std::string("Icon/Relic/") + RelicKindName(kind); }

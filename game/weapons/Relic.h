@@ -39,6 +39,16 @@ class Relic : public tw::Component {
  public:
   using RelicKind = ::RelicKind;
 
+  /// What one ProjectileSize and one ProjectileSpeed relic add to the run's factors.
+  static constexpr float projectilsSizeConstant = 0.15f;
+  static constexpr float projectilsSpeedConstant = 0.1f;
+  /// Kinds a relic can be (the placeholder's Nothing aside).
+  static constexpr int kKindCount = 13;
+  /// The stable name of every relic template: "Relic_" + the kind's name ("Relic_Vampiric").
+  static std::string TemplateName(RelicKind kind);
+  /// The atlas name of a kind's picture ("Icon/Relic/Vampiric").
+  static std::string IconName(RelicKind kind);
+
   const tw::Sprite* icon = nullptr;
   /// Localisation term of the name ("Relic_Hat_Name"); also the unlock and achievement key.
   std::string relicName;

@@ -14,7 +14,8 @@ bool ParseKey(const std::string& name, Key& out) {
       {"left", Key::Left},   {"right", Key::Right}, {"up", Key::Up},         {"down", Key::Down},
       {"w", Key::W},         {"a", Key::A},         {"s", Key::S},           {"d", Key::D},
       {"escape", Key::Escape}, {"enter", Key::Enter}, {"space", Key::Space}, {"backspace", Key::Backspace},
-      {"tab", Key::Tab},     {"f11", Key::F11},     {"alt", Key::LeftAlt}};
+      {"tab", Key::Tab},     {"f11", Key::F11},     {"alt", Key::LeftAlt}, {"q", Key::Q},
+      {"e", Key::E},         {"lb", Key::PadLeftShoulder}, {"rb", Key::PadRightShoulder}};
   for (const auto& [n, k] : names) {
     if (name == n) {
       out = k;

@@ -39,6 +39,8 @@ bool MapKey(SDL_Keycode k, Key& out) {
     case SDLK_F11: out = Key::F11; return true;
     case SDLK_LALT: out = Key::LeftAlt; return true;
     case SDLK_RALT: out = Key::RightAlt; return true;
+    case SDLK_q: out = Key::Q; return true;
+    case SDLK_e: out = Key::E; return true;
     default: return false;
   }
 }
@@ -286,8 +288,14 @@ void SdlPlatform::PollEvents() {
           case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: in.Navigate(NavDirection::Right); break;
           case SDL_CONTROLLER_BUTTON_DPAD_UP: in.Navigate(NavDirection::Up); break;
           case SDL_CONTROLLER_BUTTON_DPAD_DOWN: in.Navigate(NavDirection::Down); break;
+          case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: in.SetKey(Key::PadLeftShoulder, true); break;
+          case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: in.SetKey(Key::PadRightShoulder, true); break;
           default: break;
         }
+        break;
+      case SDL_CONTROLLERBUTTONUP:
+        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER) in.SetKey(Key::PadLeftShoulder, false);
+        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) in.SetKey(Key::PadRightShoulder, false);
         break;
       default: break;
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -101,7 +102,8 @@ class SdlPlatform : public Platform {
 /// software renderer on an off-screen surface: no display or GPU needed. Components and scenes
 /// must be registered first. False (logged) when the scene does not exist or the file cannot be
 /// written. Leaves the engine's objects in place (call Engine::Reset after if needed).
-bool RenderShot(const std::string& scene, int frames, int width, int height, const std::string& outPng);
+bool RenderShot(const std::string& scene, int frames, int width, int height, const std::string& outPng,
+                const std::function<void(int frame)>& beforeFrame = {});
 
 /// The default profile folder: SDL's per-user preference path for "Tarnwick" (empty when SDL
 /// cannot make one).

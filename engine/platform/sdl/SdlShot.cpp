@@ -32,7 +32,8 @@ class ShotPlatform : public Platform {
 
 }  // namespace
 
-bool RenderShot(const std::string& scene, int frames, int width, int height, const std::string& outPng) {
+bool RenderShot(const std::string& scene, int frames, int width, int height, const std::string& outPng,
+                const std::function<void(int frame)>& beforeFrame) {
   if (!SceneManager::Exists(scene)) {
     LogError("shot: scene not found: " + scene);
     return false;
@@ -59,7 +60,10 @@ bool RenderShot(const std::string& scene, int frames, int width, int height, con
     Platform* previous = Engine::GetPlatform();
     Engine::SetPlatform(&platform);
     SceneManager::LoadScene(scene);
-    for (int i = 0; i < frames && !Engine::QuitRequested(); ++i) Engine::Frame();
+    for (int i = 0; i < frames && !Engine::QuitRequested(); ++i) {
+      if (beforeFrame) beforeFrame(i);
+      Engine::Frame();
+    }
     SDL_RenderPresent(renderer);
     Engine::SetPlatform(previous);
     ok = IMG_SavePNG(surface, outPng.c_str()) == 0;
