@@ -79,6 +79,8 @@ std::string FrozenPanel() {
     return "pause";
   }
   return {};
+}
+
 bool OpenRunPanel(const std::string& panel) {
   GameManager* gm = DataManager::Existing() != nullptr ? DataManager::Existing()->gameManager.Get() : nullptr;
   if (gm == nullptr) {
