@@ -25,11 +25,13 @@ nlohmann::json Sim(const std::vector<std::string>& extra, const fs::path& profil
 
 TEST(Sim, APanelNoOneAnswersEndsTheRunAsStalled) {
   const fs::path profile = fs::temp_directory_path() / ("tw-sim-" + std::to_string(::getpid()));
-  // Nobody plays: the character stands still until it falls, and its free revive waits for ever.
+  // Nobody plays: the character stands still, and the first panel (a level-up once enough gems
+  // have rolled in, or the free revive when it falls first) waits for ever.
   const nlohmann::json still = Sim({"--bot", "none", "--seconds", "600"}, profile);
   ASSERT_TRUE(still.contains("stalled"));
   ASSERT_TRUE(still["stalled"].is_object()) << still.dump();
-  EXPECT_EQ(still["stalled"]["panel"], "revive");
+  const std::string panel = still["stalled"].value("panel", "");
+  EXPECT_TRUE(panel == "levelup" || panel == "revive") << panel;
   EXPECT_GT(still["stalled"]["time"].get<double>(), 0);
   EXPECT_EQ(still["stalled"]["time"], still["timeElased"]);
   // Ended soon after the clock stopped, not after the ten minutes asked for.
