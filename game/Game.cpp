@@ -17,8 +17,10 @@
 #include "game/core/Register.h"
 #include "game/core/RunCommandLine.h"
 #include "game/frontend/Gallery.h"
+#include "game/frontend/Register.h"
 #include "game/profile/DataManager.h"
 #include "game/profile/Register.h"
+#include "game/ui/run/ResultManager.h"
 
 namespace game {
 
@@ -42,6 +44,8 @@ void Register() {
   RegisterGalleryScene();
   RegisterCoreComponents();
   RegisterAchievementComponents();
+  RegisterFrontEndComponents();
+  RegisterFrontEndScenes();
   // The run reports its achievements (four weapons, weapon levels, evolutions) to the scene's
   // achievement manager, made on first use.
   Player::SetAchievementUnlocker(
@@ -58,6 +62,8 @@ void ConfigureRun(const RunOptions& options) {
 }
 
 void WriteSummary(nlohmann::json& out) { WriteRunSummary(out); }
+
+int BookRun() { return ResultManager::BookRun(); }
 
 LiveCounts CountLive() {
   // Counted by the trigger tags the run's objects carry, so the count needs nothing from the

@@ -29,6 +29,10 @@ std::string StartScene();
 void ConfigureRun(const RunOptions& options);
 /// Adds the run summary fields to the simulator's report.
 void WriteSummary(nlohmann::json& out);
+/// Books the run DataManager holds into the profile as the results screen does when its normal
+/// button is pressed (clear bonus, lifetime totals, end-of-run achievements, the gold). Returns
+/// the gold paid.
+int BookRun();
 /// Active enemies, gems (and other pickups) and projectiles of the running run; zeros outside a
 /// run. Cheap enough to ask every frame.
 LiveCounts CountLive();

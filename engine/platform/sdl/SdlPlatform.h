@@ -103,6 +103,10 @@ class SdlPlatform : public Platform {
 /// written. Leaves the engine's objects in place (call Engine::Reset after if needed).
 bool RenderShot(const std::string& scene, int frames, int width, int height, const std::string& outPng);
 
+/// Draws the objects as they stand now (no frame is run) into a `width` x `height` PNG with the
+/// software renderer. False (logged) when the file cannot be written.
+bool SaveFramePng(const std::string& outPng, int width, int height);
+
 /// The default profile folder: SDL's per-user preference path for "Tarnwick" (empty when SDL
 /// cannot make one).
 std::string DefaultProfileDir();

@@ -70,4 +70,31 @@ bool RenderShot(const std::string& scene, int frames, int width, int height, con
   return ok;
 }
 
+bool SaveFramePng(const std::string& outPng, int width, int height) {
+  if (width <= 0 || height <= 0) return false;
+  IMG_Init(IMG_INIT_PNG);
+  if (TTF_WasInit() == 0) TTF_Init();
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (surface == nullptr) {
+    LogError(std::string("shot: no surface: ") + SDL_GetError());
+    return false;
+  }
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  bool ok = false;
+  if (renderer == nullptr) {
+    LogError(std::string("shot: no software renderer: ") + SDL_GetError());
+  } else {
+    {
+      SdlRenderer drawer(renderer);
+      drawer.DrawFrame();
+      SDL_RenderPresent(renderer);
+    }
+    ok = IMG_SavePNG(surface, outPng.c_str()) == 0;
+    if (!ok) LogError("shot: cannot write " + outPng + ": " + IMG_GetError());
+    SDL_DestroyRenderer(renderer);
+  }
+  SDL_FreeSurface(surface);
+  return ok;
+}
+
 }  // namespace tw
