@@ -181,6 +181,12 @@ bool ScriptPlayer::Do(const Step& s, tw::HeadlessPlatform& platform, std::ostrea
     Frames(1);
   } else if (s.verb == "click") {
     tw::Button* b = FindButton(s.args[0]);
+    // A screen made this frame is laid out on the next; click where the button will be.
+    if (b != nullptr && b->gameObject().GetComponent<tw::RectTransform>() != nullptr &&
+        b->gameObject().GetComponent<tw::RectTransform>()->screenRect().w <= 0) {
+      Frames(1);
+      b = FindButton(s.args[0]);
+    }
     if (b == nullptr) {
       error = "no button \"" + s.args[0] + "\" on " + tw::SceneManager::ActiveScene();
       return false;
