@@ -21,7 +21,7 @@ MusicData Load() {
   }
   for (const auto& name : j["clipList"]) {
     if (!name.is_string()) continue;
-    if (const tw::AudioClip* clip = tw::AudioClip::Find(name.get<std::string>())) data.clipList.push_back(clip);
+    data.clipList.push_back(name.get<std::string>());
   }
   return data;
 }

@@ -1,14 +1,15 @@
 #pragma once
+#include <string>
 #include <vector>
 
-#include "engine/audio/AudioClip.h"
 
 /// The music catalogue: every track the music player may be asked for by name. Read once from the
-/// data asset "MusicData" (`{"clipList": ["titlescreen", ...]}`); a name that finds no clip is
-/// logged and left out.
+/// data asset "MusicData" (`{"clipList": ["titlescreen", ...]}`). Tracks are synthesised when
+/// first played, not when the catalogue is read, so the title screen never waits for the stage
+/// music.
 class MusicData {
  public:
-  std::vector<const tw::AudioClip*> clipList;
+  std::vector<std::string> clipList;
 
   /// The catalogue, loaded on first use.
   static const MusicData& Instance();

@@ -58,8 +58,9 @@ void MusicManager::PlayMusic(std::string_view filename) {
   if (s->clip != nullptr && s->clip->name == filename) return;
   s->Stop();
   // When names repeat the last match is the one left playing.
-  for (const tw::AudioClip* c : clipList) {
-    if (c != nullptr && c->name == filename) {
+  for (const std::string& name : clipList) {
+    if (name != filename) continue;
+    if (const tw::AudioClip* c = tw::AudioClip::Find(name)) {
       s->clip = c;
       s->Play();
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -11,7 +12,8 @@
 /// the title track runs on through the front end's screens and a run swaps in its stage track.
 class MusicManager : public tw::Component {
  public:
-  std::vector<const tw::AudioClip*> clipList;
+  /// The catalogue's track names; a track is found (and made) when it is played.
+  std::vector<std::string> clipList;
   tw::Ref<tw::AudioSource> audioSource;
 
   /// The single instance, made on first use: an object named "MusicManager" with the manager and

@@ -119,6 +119,10 @@ bool ScriptPlayer::Load(const std::string& text, std::string& error) {
       if (s.args.empty()) return bad("click takes a button's name or label");
     } else if (s.verb == "load" || s.verb == "expect") {
       if (s.args.size() != 1) return bad(s.verb + " takes a scene name");
+    } else if (s.verb == "await") {
+      if (s.args.empty() || s.args.size() > 2 || (s.args.size() == 2 && !ParseCount(s.args[1], n))) {
+        return bad("await takes a button's name or label and at most a frame count");
+      }
     } else if (s.verb == "until") {
       if (s.args.empty() || s.args.size() > 2 || (s.args.size() == 2 && !ParseCount(s.args[1], n))) {
         return bad("until takes a scene name and at most a frame count");
@@ -218,6 +222,16 @@ bool ScriptPlayer::Do(const Step& s, tw::HeadlessPlatform& platform, std::ostrea
     }
     if (tw::SceneManager::ActiveScene() != s.args[0]) {
       error = s.args[0] + " did not come up; " + tw::SceneManager::ActiveScene() + " is";
+      return false;
+    }
+  } else if (s.verb == "await") {
+    long limit = kUntilDefault;
+    if (s.args.size() == 2) ParseCount(s.args[1], limit);
+    for (long i = 0; i < limit && FindButton(s.args[0]) == nullptr && !tw::Engine::QuitRequested(); ++i) {
+      tw::Engine::Frame();
+    }
+    if (FindButton(s.args[0]) == nullptr) {
+      error = "no button \"" + s.args[0] + "\" came up on " + tw::SceneManager::ActiveScene();
       return false;
     }
   } else if (s.verb == "expect") {

@@ -17,6 +17,7 @@ class HeadlessPlatform;
 ///   click TEXT           click the middle of the first shown button whose object name or label is TEXT
 ///   load SCENE           load a scene straight away (it is built at the end of the next frame)
 ///   until SCENE [N]      run frames until SCENE is up (at most N frames, default 3600)
+///   await NAME [N]       run frames until a button of that name or label shows (same limit)
 ///   expect SCENE         fail unless SCENE is up
 ///   shot FILE [WxH]      save what the screen shows as a PNG (1920x1080 by default)
 ///   profile [json]       print the profile's values and unlocked achievements

@@ -32,7 +32,8 @@ class AudioTest : public FrontEndTest {
 
 TEST_F(AudioTest, PlayMusicWithTheSameNameDoesNotRestart) {
   MusicManager& m = MusicManager::Instance();
-  m.clipList = {Clip("tune", 5)};
+  Clip("tune", 5);
+  m.clipList = {"tune"};
   m.PlayMusic("tune");
   Frames(30);
   m.PauseMusic();
@@ -44,19 +45,21 @@ TEST_F(AudioTest, PlayMusicWithTheSameNameDoesNotRestart) {
 
 TEST_F(AudioTest, PlayMusicWithAnUnknownNameLeavesTheMusicStopped) {
   MusicManager& m = MusicManager::Instance();
-  m.clipList = {Clip("tune", 5)};
+  Clip("tune", 5);
+  m.clipList = {"tune"};
   m.PlayMusic("tune");
   m.PlayMusic("nothing");
   EXPECT_FALSE(m.audioSource->isPlaying());
 }
 
-TEST_F(AudioTest, RepeatedNamesEndOnTheLastClip) {
+TEST_F(AudioTest, PlayMusicByClipStartsItOver) {
   MusicManager& m = MusicManager::Instance();
   const tw::AudioClip* a = Clip("tune", 5);
-  const tw::AudioClip* other = Clip("other", 5);
-  m.clipList = {other, a, a};
-  m.PlayMusic("tune");
+  m.PlayMusic(a);
+  Frames(30);
+  m.PlayMusic(a);
   EXPECT_EQ(m.audioSource->clip, a);
+  EXPECT_TRUE(m.audioSource->isPlaying());
 }
 
 TEST_F(AudioTest, VolumesComeFromTheProfileWithTheirDefaults) {
