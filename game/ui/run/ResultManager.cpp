@@ -1,7 +1,5 @@
 #include "game/ui/run/ResultManager.h"
 
-#include <cstdio>
-
 #include "engine/core/Localization.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
@@ -15,6 +13,7 @@
 #include "game/frontend/CharacterFigure.h"
 #include "game/profile/DataManager.h"
 #include "game/profile/ProfileKeys.h"
+#include "game/ui/run/GameoverPanel.h"
 #include "game/ui/run/ResultWeapon.h"
 #include "game/weapons/WeaponData.h"
 
@@ -30,13 +29,6 @@ constexpr int kWeaponKinds = 18;
 }  // namespace
 
 ResultManager* ResultManager::Current() { return CurrentRef().Get(); }
-
-std::string ResultManager::FormatTime(float seconds) {
-  const int s = seconds > 0 ? static_cast<int>(seconds) : 0;
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%02d:%02d", s / 60, s % 60);
-  return buf;
-}
 
 bool ResultManager::AddClearBonus() {
   DataManager& dm = DataManager::Instance();
@@ -83,7 +75,7 @@ void ResultManager::Start() {
   if (tw::Text* t = charName.Get()) {
     t->SetText(tw::Localization::Get(dm.GetCharacterNameByCode(dm.selectedCharacter).value_or(dm.selectedCharacter)));
   }
-  if (tw::Text* t = timeElased.Get()) t->SetText(FormatTime(dm.timeElased) + " " + tw::Localization::Get("Survived"));
+  if (tw::Text* t = timeElased.Get()) t->SetText(GameoverPanel::SurvivedText(dm.timeElased) + " " + tw::Localization::Get("Survived"));
   if (tw::Text* t = levelReached.Get()) {
     t->SetText(std::to_string(dm.levelReached) + " " + tw::Localization::Get("Level Reached"));
   }

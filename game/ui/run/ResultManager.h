@@ -63,8 +63,6 @@ class ResultManager : public tw::Component {
   /// totals, the end-of-run achievements and the gold as the normal button pays it. The
   /// simulator books its runs this way. Returns the gold paid.
   static int BookRun();
-  /// "{0:00}:{1:00}" of whole minutes and seconds.
-  static std::string FormatTime(float seconds);
   /// The screen up now, if any.
   static ResultManager* Current();
   /// Pays the gold of a screen still up, as the normal button would; called when the game quits.
