@@ -7,11 +7,18 @@
 void CloseThis::Start() {
   if (tw::Button* b = closeButton ? closeButton->GetComponent<tw::Button>() : nullptr) {
     b->onClick.AddListener([this] { Close(); });
-    b->Select();
   }
 }
 
+// Each time the popup shows, a key or pad player starts on its close button; the button is
+// focused on the popup's first frame, once it is enabled itself.
+void CloseThis::OnEnable() { focusPending_ = true; }
+
 void CloseThis::Update() {
+  if (focusPending_) {
+    focusPending_ = false;
+    if (tw::Button* b = closeButton ? closeButton->GetComponent<tw::Button>() : nullptr) b->Select();
+  }
   if (tw::Input::BackPressed()) Close();
 }
 

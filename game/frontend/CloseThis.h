@@ -14,5 +14,9 @@ class CloseThis : public tw::Component {
 
  protected:
   void Start() override;
+  void OnEnable() override;
   void Update() override;
+
+ private:
+  bool focusPending_ = false;
 };

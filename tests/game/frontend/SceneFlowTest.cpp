@@ -25,6 +25,7 @@ const Transition kTransitions[] = {
     {"MenuAchievements", "MainMenuScene", "click Achievements\nexpect MainMenuScene\nwait 8", "AchievementScene"},
     {"MenuCollection", "MainMenuScene", "click Collection\nexpect MainMenuScene\nwait 8", "CollectionScene"},
     {"MenuBackKeyStays", "MainMenuScene", "key escape\nwait 30", "MainMenuScene"},
+    {"MenuPadConfirmsStart", "MainMenuScene", "wait 1\npad a\nwait 10", "CharacterScene"},
     {"CharacterStart", "CharacterScene", "click Start\nexpect CharacterScene\nwait 8", "MapScene"},
     {"CharacterBack", "CharacterScene", "click Back\nexpect CharacterScene\nwait 8", "MainMenuScene"},
     {"CharacterBackKey", "CharacterScene", "key escape\nwait 9", "MainMenuScene"},
