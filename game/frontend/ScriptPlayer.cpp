@@ -110,6 +110,10 @@ bool ScriptPlayer::Load(const std::string& text, std::string& error) {
       if (s.args.size() != 1 || !ParseWait(s.args[0], n)) return bad("wait takes a number of frames or seconds (30, 2s)");
     } else if (s.verb == "key") {
       if (s.args.size() != 1 || !ParseKey(s.args[0], key)) return bad("key takes one key name");
+    } else if (s.verb == "hold") {
+      if (s.args.size() != 2 || !ParseKey(s.args[0], key) || !ParseWait(s.args[1], n) || n == 0) {
+        return bad("hold takes a key name and a number of frames or seconds");
+      }
     } else if (s.verb == "pad") {
       static const char* buttons[] = {"a", "b", "up", "down", "left", "right"};
       if (s.args.size() != 1 || std::find(std::begin(buttons), std::end(buttons), s.args[0]) == std::end(buttons)) {
@@ -170,6 +174,14 @@ bool ScriptPlayer::Do(const Step& s, tw::HeadlessPlatform& platform, std::ostrea
     platform.Push({now, Event::Kind::KeyDown, key, {}, tw::NavDirection::None});
     platform.Push({now + 1, Event::Kind::KeyUp, key, {}, tw::NavDirection::None});
     Frames(2);
+  } else if (s.verb == "hold") {
+    tw::Key key{};
+    long n = 0;
+    ParseKey(s.args[0], key);
+    ParseWait(s.args[1], n);
+    platform.Push({now, Event::Kind::KeyDown, key, {}, tw::NavDirection::None});
+    platform.Push({now + static_cast<uint64_t>(n), Event::Kind::KeyUp, key, {}, tw::NavDirection::None});
+    Frames(n + 1);
   } else if (s.verb == "pad") {
     const std::string& b = s.args[0];
     Event e{now, Event::Kind::Submit, tw::Key::Count, {}, tw::NavDirection::None};

@@ -13,6 +13,7 @@ class HeadlessPlatform;
 ///
 ///   wait N               N frames of 1/60 s          wait 2s      two seconds of frames
 ///   key NAME             press and release a key (escape, enter, space, left, right, up, down, w, a, s, d)
+///   hold NAME N          hold a key down for N frames (or Ns seconds), then let go
 ///   pad BUTTON           a controller button: a (confirm), b (back), up, down, left, right
 ///   click TEXT           click the middle of the first shown button whose object name or label is TEXT
 ///   load SCENE           load a scene straight away (it is built at the end of the next frame)

@@ -89,6 +89,17 @@ TEST_F(FrontEndTest, ClearedRunLeadsToTheResultsAndTheirButtonToTheMenu) {
   EXPECT_GE(DataManager::Instance().GetGold(), ResultManager::kClearBonus);
 }
 
+TEST_F(FrontEndTest, HoldingAKeyWalksThePlayer) {
+  Select("Priestess", PlayerKind::Priestess);
+  StartRun();
+  const tw::Vector3 before = Holder();
+  Play("hold right 1s");
+  EXPECT_GT(Holder().x, before.x + 1);
+  const tw::Vector3 after = Holder();
+  Play("wait 10");
+  EXPECT_NEAR(Holder().x, after.x, 0.01f) << "the key was let go";
+}
+
 TEST_F(FrontEndTest, QuitFromThePauseMenuGoesStraightToTheMenu) {
   Select("Priestess", PlayerKind::Priestess);
   StartRun();
@@ -116,7 +127,7 @@ TEST_F(FrontEndTest, ScriptPlayerRejectsWhatItCannotDo) {
   ScriptPlayer player;
   std::string error;
   for (const char* bad : {"jump 3", "wait -1", "wait soon", "key f13", "pad x", "click", "until", "shot",
-                          "shot a.png 0x10", "profile yaml", "wait 99999999999"}) {
+                          "shot a.png 0x10", "profile yaml", "wait 99999999999", "hold up", "hold up 0"}) {
     EXPECT_FALSE(player.Load(bad, error)) << bad;
     EXPECT_NE(error.find("line 1"), std::string::npos) << error;
   }
