@@ -191,6 +191,13 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
   CLI::App* audio = app.add_subcommand("audio", "write every sound and music clip as WAV");
   audio->add_option("--out", o.out, "folder for the WAV files")->required()->check(NotEmpty("a folder"));
 
+  CLI::App* profile = app.add_subcommand("profile", "print the profile's values and unlocked achievements");
+  profile->add_flag("--json", o.json, "print them as one JSON object");
+
+  CLI::App* script = app.add_subcommand("script", "play the whole game headless from a script of timed steps");
+  script->add_option("FILE", o.scriptFile, "the script")->required()->check(RegularFile());
+  AddRunOptions(*script, o, seeds, seconds);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {
@@ -200,7 +207,7 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
     return 2;
   }
 
-  for (CLI::App* cmd : {sim, shot, audio}) {
+  for (CLI::App* cmd : {sim, shot, audio, profile, script}) {
     if (cmd->parsed()) o.command = cmd->get_name();
   }
   for (const CLI::Option* seed : seeds) o.seedGiven = o.seedGiven || seed->count() > 0;

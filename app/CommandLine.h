@@ -10,7 +10,7 @@ namespace app {
 /// Everything the command line can ask for. Each option is declared once in CommandLine.cpp with
 /// its type and range, so every value here has already been checked when `Parse` returns.
 struct Options {
-  std::string command = "play";  ///< "play", "sim", "shot" or "audio"
+  std::string command = "play";  ///< "play", "sim", "shot", "audio", "profile" or "script"
   std::string scene;
   game::RunOptions run;
   bool seedGiven = false;
@@ -25,6 +25,8 @@ struct Options {
   std::string out;
   std::string profile;
   std::string inputScript;
+  /// script: the end-to-end script to play.
+  std::string scriptFile;
   bool debugLog = false;
 };
 

@@ -30,6 +30,8 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/DemoScene.h"
 #include "game/Game.h"
+#include "game/frontend/ScriptPlayer.h"
+#include "game/profile/ProfileReport.h"
 #ifdef TW_COUNT_ALLOCATIONS
 #include "app/AllocationCounter.h"
 #endif
@@ -105,8 +107,9 @@ double Percentile(std::vector<double> v, double p) {
   return v[k];
 }
 
-int Sim(const Options& o) {
-  tw::HeadlessPlatform platform;
+// Plays the run the options describe on `platform` and fills `report` with the summary and the
+// performance figures. The engine keeps the run's end state (the results scene, DataManager).
+int SimulateRun(const Options& o, tw::HeadlessPlatform& platform, nlohmann::json& report) {
   if (!o.inputScript.empty()) {
     auto text = tw::Resources::ReadFile(o.inputScript);
     if (!text || !platform.LoadScript(*text)) {
@@ -166,7 +169,7 @@ int Sim(const Options& o) {
   const uint64_t measured = ms.size() > warmup ? ms.size() - warmup : 0;
   if (measured > 0) allocPerFrame = static_cast<double>(tw::AllocationCount() - allocStart) / static_cast<double>(measured);
 #endif
-  nlohmann::json report = nlohmann::json::object();
+  report = nlohmann::json::object();
   game::WriteSummary(report);
   report["stalled"] = nullptr;
   if (!stalledPanel.empty()) report["stalled"] = {{"panel", stalledPanel}, {"time", report.value("timeElased", 0.0)}};
@@ -180,6 +183,15 @@ int Sim(const Options& o) {
                     {"peakProjectiles", peak.projectiles},
                     {"allocationsPerFrameAfterWarmup", allocPerFrame},
                     {"framesAllocatingAfterWarmup", allocatingFrames}};
+  return 0;
+}
+
+int Sim(const Options& o) {
+  tw::HeadlessPlatform platform;
+  nlohmann::json report;
+  if (const int rc = SimulateRun(o, platform, report); rc != 0) return rc;
+  // A profile named on the command line takes the run as the results screen would book it.
+  if (!o.profile.empty()) report["booked"] = {{"gold", game::BookRun()}};
   if (o.json) {
     std::cout << report.dump() << "\n";
   } else {
@@ -193,6 +205,51 @@ int Sim(const Options& o) {
   }
   tw::Engine::Reset();
   return 0;
+}
+
+// The results of a simulated run, drawn: the run is played headless first.
+int ShotOfResults(const Options& o) {
+  tw::HeadlessPlatform platform;
+  nlohmann::json report;
+  Options run = o;
+  run.scene = "GameScene";
+  if (const int rc = SimulateRun(run, platform, report); rc != 0) return rc;
+  tw::Engine::SetPlatform(nullptr);
+  return tw::RenderShot("ResultScene", std::max(1, o.frames), o.width, o.height, o.out) ? 0 : 1;
+}
+
+int PrintProfile(const Options& o) {
+  const nlohmann::json report = ProfileReport();
+  if (o.json) {
+    std::cout << report.dump() << "\n";
+  } else {
+    std::cout << ProfileReportText(report);
+  }
+  return 0;
+}
+
+int RunScript(const Options& o) {
+  const auto text = tw::Resources::ReadFile(o.scriptFile);
+  if (!text) {
+    std::fprintf(stderr, "cannot read script %s\n", o.scriptFile.c_str());
+    return 2;
+  }
+  ScriptPlayer player;
+  std::string error;
+  if (!player.Load(*text, error)) {
+    std::fprintf(stderr, "%s: %s\n", o.scriptFile.c_str(), error.c_str());
+    return 2;
+  }
+  player.SetShot([](const std::string& file, int w, int h) { return tw::SaveFramePng(file, w, h); });
+  tw::HeadlessPlatform platform;
+  tw::Engine::SetPlatform(&platform);
+  tw::SceneManager::LoadScene(FirstScene(o));
+  tw::Engine::Frame();
+  const bool ok = player.Run(platform, std::cout, error);
+  if (!ok) std::fprintf(stderr, "%s: %s\n", o.scriptFile.c_str(), error.c_str());
+  tw::Engine::Reset();
+  tw::Engine::SetPlatform(nullptr);
+  return ok ? 0 : 1;
 }
 
 int ExportAudio(const Options& o) {
@@ -220,6 +277,11 @@ int main(int argc, char** argv) {
   }
   if (!Boot(o)) return 2;
   if (o.command == "sim") return Sim(o);
+  if (o.command == "profile") return PrintProfile(o);
+  if (o.command == "script") return RunScript(o);
+  if (o.command == "shot" && FirstScene(o) == "ResultScene" && (!o.run.character.empty() || !o.run.map.empty())) {
+    return ShotOfResults(o);
+  }
   if (o.command == "shot") {
     const std::string scene = FirstScene(o);
     if (!tw::SceneManager::Exists(scene)) {

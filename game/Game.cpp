@@ -18,6 +18,7 @@
 #include "game/core/Register.h"
 #include "game/core/RunCommandLine.h"
 #include "game/frontend/Gallery.h"
+#include "game/frontend/Register.h"
 #include "game/profile/DataManager.h"
 #include "game/profile/Register.h"
 #include "game/ui/run/ClearPanel.h"
@@ -25,6 +26,7 @@
 #include "game/ui/run/InGameUpgradePanel.h"
 #include "game/ui/run/PauseMenu.h"
 #include "game/ui/run/RelicPanel.h"
+#include "game/ui/run/ResultManager.h"
 
 namespace game {
 
@@ -48,6 +50,8 @@ void Register() {
   RegisterGalleryScene();
   RegisterCoreComponents();
   RegisterAchievementComponents();
+  RegisterFrontEndComponents();
+  RegisterFrontEndScenes();
   // The run reports its achievements (four weapons, weapon levels, evolutions) to the scene's
   // achievement manager, made on first use.
   Player::SetAchievementUnlocker(
@@ -95,6 +99,7 @@ bool OpenRunPanel(const std::string& panel) {
   }
   return true;
 }
+int BookRun() { return ResultManager::BookRun(); }
 
 LiveCounts CountLive() {
   // Counted by the trigger tags the run's objects carry, so the count needs nothing from the

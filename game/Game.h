@@ -36,6 +36,10 @@ void WriteSummary(nlohmann::json& out);
 /// The in-run panel holding the clock still ("levelup", "revive", "gameover", "clear", "pause"),
 /// or empty when none is open. Searches the scene: ask only while the clock stands still.
 std::string FrozenPanel();
+/// Books the run DataManager holds into the profile as the results screen does when its normal
+/// button is pressed (clear bonus, lifetime totals, end-of-run achievements, the gold). Returns
+/// the gold paid.
+int BookRun();
 /// Active enemies, gems (and other pickups) and projectiles of the running run; zeros outside a
 /// run. Cheap enough to ask every frame.
 LiveCounts CountLive();

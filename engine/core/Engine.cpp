@@ -16,6 +16,7 @@ bool quit = false;
 int exitCode = 0;
 std::vector<std::function<void(bool)>> focusHandlers;
 std::vector<std::function<void()>> backgroundHandlers;
+std::vector<std::function<void()>> quitHandlers;
 std::vector<std::function<void()>> posted;
 std::vector<std::function<void()>> running;
 }  // namespace
@@ -47,6 +48,7 @@ void Engine::Frame() {
 int Engine::Run() {
   quit = false;
   while (!quit && !(platform != nullptr && platform->QuitRequested())) Frame();
+  RaiseQuit();
   return exitCode;
 }
 
@@ -59,6 +61,10 @@ bool Engine::QuitRequested() { return quit; }
 
 void Engine::OnFocusChanged(std::function<void(bool)> fn) { focusHandlers.push_back(std::move(fn)); }
 void Engine::OnBackground(std::function<void()> fn) { backgroundHandlers.push_back(std::move(fn)); }
+void Engine::OnQuit(std::function<void()> fn) { quitHandlers.push_back(std::move(fn)); }
+void Engine::RaiseQuit() {
+  for (auto& fn : quitHandlers) fn();
+}
 void Engine::RaiseFocusChanged(bool focused) {
   for (auto& fn : focusHandlers) fn(focused);
 }
@@ -79,6 +85,7 @@ void Engine::Reset() {
   Input::State() = InputState{};
   focusHandlers.clear();
   backgroundHandlers.clear();
+  quitHandlers.clear();
   quit = false;
   exitCode = 0;
 }

@@ -27,6 +27,10 @@ class Engine {
   static void OnBackground(std::function<void()> fn);
   static void RaiseFocusChanged(bool focused);
   static void RaiseBackground();
+  /// Runs when Run ends because the game or the player quit, before anything is torn down, so
+  /// the game can settle what the player would otherwise lose.
+  static void OnQuit(std::function<void()> fn);
+  static void RaiseQuit();
 
   /// Runs `fn` at the start of the next frame, after input (platform callbacks answer this way,
   /// as a real service answers later, never inside the call that asked).

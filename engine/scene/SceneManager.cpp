@@ -22,6 +22,8 @@ struct State {
   std::string active;
   std::vector<Loading> loads;
   bool swapQueued = false;
+  /// Set while a preparation step runs; FailLoad writes the reason here.
+  std::string* failure = nullptr;
 };
 State& S() {
   static State s;
@@ -73,6 +75,11 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
   return op;
 }
 
+void SceneManager::FailLoad(std::string reason) {
+  if (S().failure == nullptr) return;
+  *S().failure = reason.empty() ? "unknown reason" : std::move(reason);
+}
+
 const std::string& SceneManager::ActiveScene() { return S().active; }
 
 void SceneManager::Update() {
@@ -82,7 +89,18 @@ void SceneManager::Update() {
     const Entry& e = S().scenes.find(loads[i].name)->second;
     if (loads[i].step < e.prepare.size()) {
       const size_t step = loads[i].step++;
+      std::string failure;
+      std::shared_ptr<AsyncOperation> op = loads[i].op;
+      S().failure = &failure;
       e.prepare[step]();
+      S().failure = nullptr;
+      if (!failure.empty()) {
+        LogError("loading " + loads[i].name + " failed: " + failure);
+        op->error = std::move(failure);
+        op->isDone = true;
+        loads.erase(loads.begin() + static_cast<std::ptrdiff_t>(i));
+        continue;
+      }
     }
     Loading& l = loads[i];
     const float total = static_cast<float>(e.prepare.size());

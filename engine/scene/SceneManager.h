@@ -14,6 +14,9 @@ struct AsyncOperation {
   float progress = 0;
   bool isDone = false;
   bool allowSceneActivation = true;
+  /// Why the load failed (a preparation step gave up); empty while it goes well. A failed load
+  /// is done and never activates.
+  std::string error;
 };
 
 /// Scenes by name. A scene is a function that makes its objects (usually from a template) plus
@@ -27,6 +30,9 @@ class SceneManager {
   /// Replaces every object except those marked to survive, at the end of this frame.
   static void LoadScene(std::string_view name);
   static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
+  /// Called by a preparation step that cannot go on: the background load it belongs to ends as
+  /// failed with this reason. Outside a preparation step it does nothing.
+  static void FailLoad(std::string reason);
   /// The scene loaded last ("" before any).
   static const std::string& ActiveScene();
   /// Advances background loads; called by the engine once a frame.

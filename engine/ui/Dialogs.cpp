@@ -71,6 +71,11 @@ const Sprite* Named(const char* name) {
   return s != nullptr && s->HasBorder() ? s : nullptr;
 }
 
+int& ReviewRequests() {
+  static int count = 0;
+  return count;
+}
+
 }  // namespace
 
 void ShowPendingNotices() {
@@ -78,6 +83,13 @@ void ShowPendingNotices() {
   std::vector<Notice> notices = Notices::Take();
   for (auto it = notices.rbegin(); it != notices.rend(); ++it) ShowAlert(Localization::Get("Notice_Title"), it->Text());
 }
+
+void RequestStoreReview() {
+  ++ReviewRequests();
+  ShowAlert("Enjoying the game?", "If you like it, a rating in your store helps us a lot. Thank you for playing!");
+}
+
+int StoreReviewRequestCount() { return ReviewRequests(); }
 
 void ShowAlert(const std::string& title, const std::string& message, std::function<void()> onClose) {
   Transform* root = DialogCanvas();

@@ -19,6 +19,11 @@ void ShowPendingNotices();
 /// How many alerts are open, and toasts showing (tests, the pause logic).
 int OpenAlertCount();
 int ToastCount();
+/// The platform's store-rating prompt. The desktop stand-in asks in an alert; whether a real
+/// platform shows anything is its own affair, and nothing is reported back.
+void RequestStoreReview();
+/// How often the prompt was asked for since start (tests).
+int StoreReviewRequestCount();
 /// Presses OK on the newest alert, as the player would.
 void CloseTopAlert();
 

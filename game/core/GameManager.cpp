@@ -1,4 +1,6 @@
 #include "game/core/GameManager.h"
+#include "game/frontend/AudioClips.h"
+#include "game/frontend/MusicManager.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -359,7 +361,7 @@ tw::GameObject* GameManager::OpenPanel(const tw::TemplateRef& panel) {
 }
 
 void GameManager::ClearGame() {
-  if (tw::AudioSource* m = musicSource.Get()) m->Stop();
+  StopMusic();
   PlaySound("Success");
   cleared = true;
   lastRunCleared = true;
@@ -469,35 +471,45 @@ void GameManager::ToggleDebug() {
 }
 
 void GameManager::GetGold(int gold) {
-  if (tw::AudioSource* s = soundSource.Get()) {
-    // Played, not layered: a burst of coins sounds as one chime restarting, not a roar.
-    s->clip = tw::AudioClip::Find("coin");
-    if (s->clip != nullptr) s->Play();
-  }
+  // Played, not layered: a burst of coins sounds as one chime restarting, not a roar.
+  PlayEffect("coin");
   goldGot += goldAdjust * static_cast<float>(gold);
   DataManager::Instance().goldEarned = goldGot;
   if (tw::Text* t = goldText.Get()) t->SetText(std::to_string(static_cast<int>(goldGot)));
 }
 
 void GameManager::PlayMusic() {
-  tw::AudioSource* m = musicSource.Get();
   const EnemySpawner* s = spawner.Get();
-  if (m == nullptr || s == nullptr || s->music.empty()) return;
-  m->clip = tw::AudioClip::Find(s->music);
-  m->loop = true;
-  if (m->clip != nullptr) m->Play();
+  if (s == nullptr || s->music.empty()) return;
+  // The music player outlives the scene: the stage track takes over from the title track.
+  MusicManager& music = MusicManager::Instance();
+  music.Init();
+  if (const tw::AudioClip* clip = tw::AudioClip::Find(s->music)) music.PlayMusic(clip);
 }
 
-void GameManager::PauseMusic() {
-  if (tw::AudioSource* m = musicSource.Get()) m->Pause();
-}
+void GameManager::PauseMusic() { MusicManager::Instance().PauseMusic(); }
 
-void GameManager::ResumeMusic() {
-  if (tw::AudioSource* m = musicSource.Get()) m->UnPause();
-}
+void GameManager::ResumeMusic() { MusicManager::Instance().ResumeMusic(); }
+
+void GameManager::StopMusic() { MusicManager::Instance().StopMusic(); }
 
 void GameManager::PlaySound(std::string_view clip) {
+  if (AudioClips* clips = soundSource ? soundSource->gameObject().GetComponent<AudioClips>() : nullptr) {
+    clips->PlayOneShot(clip);
+    return;
+  }
   tw::AudioSource* s = soundSource.Get();
   if (s == nullptr) return;
   if (const tw::AudioClip* c = tw::AudioClip::Find(clip)) s->PlayOneShot(c);
+}
+
+void GameManager::PlayEffect(std::string_view clip) {
+  if (AudioClips* clips = soundSource ? soundSource->gameObject().GetComponent<AudioClips>() : nullptr) {
+    clips->Play(clip);
+    return;
+  }
+  if (tw::AudioSource* s = soundSource.Get()) {
+    s->clip = tw::AudioClip::Find(clip);
+    if (s->clip != nullptr) s->Play();
+  }
 }

@@ -317,7 +317,11 @@ class GameManager : public tw::Component {
   void PauseMusic();
   void ResumeMusic();
   /// Plays a sound effect of the run by clip name, over whatever else sounds.
+  /// A sound effect over what the run's effect player sounds.
   void PlaySound(std::string_view clip);
+  /// A sound effect that replaces what the run's effect player sounded.
+  void PlayEffect(std::string_view clip);
+  void StopMusic();
 
   /// Spawns what the stage schedule says fell due since the previous frame.
   void SpawnEnemy();

@@ -82,10 +82,7 @@ void GameManager::ItemGot(Item* i) {
       AddItemToQueue(i);
       break;
     case Item::ItemKind::EXP: {
-      if (tw::AudioSource* s = soundSource.Get()) {
-        s->clip = tw::AudioClip::Find("item");
-        if (s->clip != nullptr) s->Play();
-      }
+      PlayEffect("item");
       const auto it = std::find_if(EXPs.begin(), EXPs.end(), [i](const tw::Ref<EXP>& r) { return r.Get() == i; });
       // Only a gem on the ground goes back, so one collected twice is not pooled twice.
       if (it == EXPs.end()) break;

@@ -1,5 +1,8 @@
 #include "game/core/Register.h"
 
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/core/Engine.h"
@@ -69,24 +72,23 @@ void AddCommandLineBot() {
   b->invincible = asked.invincible;
 }
 
-void BuildPlaceholderMenu() {
-  tw::GameObject* root = tw::Templates::Instantiate("RunPlaceholderMenu");
-  if (root == nullptr) return;
-  if (tw::Button* start = root->GetComponentInChildren<tw::Button>()) {
-    start->onClick.AddListener([] {
-      // Until the selection screens exist, a run started here is the Priestess on the moor, unless
-      // the command line chose another.
-      DataManager& dm = DataManager::Instance();
-      if (dm.selectedCharacter.empty() || dm.selectedMap.empty()) {
-        dm.SelectCharacter("Priestess", PlayerKind::Priestess);
-        dm.SelectMap("Moor", false);
-      }
-      tw::SceneManager::LoadScene("GameScene");
-    });
-    start->Select();
-  }
-  // What went wrong with the profile at start-up is told here, where the player lands.
-  tw::ShowPendingNotices();
+// What a background load of a run does before the scene is built, one step a frame. A step that
+// finds the run cannot start ends the load as failed, and the loading screen goes back to the menu.
+std::vector<tw::SceneManager::Builder> GameScenePreparation() {
+  return {
+      [] {
+        if (tw::Templates::Find("GameScene") == nullptr) tw::SceneManager::FailLoad("the run's template cannot be read");
+      },
+      [] {
+        const DataManager& dm = DataManager::Instance();
+        if (!dm.selectedCharacterAdjust) tw::SceneManager::FailLoad("no character chosen");
+        else if (!dm.selectedMapAdjust) tw::SceneManager::FailLoad("no map chosen");
+      },
+      [] {
+        // The stage's music is made on first use; having it ready keeps that out of the first frame.
+        for (const char* clip : {"stage1", "stage2", "stage3"}) (void)tw::AudioClip::Find(clip);
+      },
+  };
 }
 
 constexpr int kEnemyLayer = 8;
@@ -151,9 +153,11 @@ void RegisterCoreComponents() {
 }
 
 void RegisterGameScene() {
-  tw::SceneManager::Register("GameScene", [] {
-    tw::Templates::Instantiate("GameScene");
-    AddCommandLineBot();
-  });
-  if (!tw::SceneManager::Exists("MainMenuScene")) tw::SceneManager::Register("MainMenuScene", BuildPlaceholderMenu);
+  tw::SceneManager::Register(
+      "GameScene",
+      [] {
+        tw::Templates::Instantiate("GameScene");
+        AddCommandLineBot();
+      },
+      GameScenePreparation());
 }

@@ -6,7 +6,6 @@
 void RegisterCoreComponents();
 
 /// Registers "GameScene" (made from the "GameScene" template, plus the simulator's bot when the
-/// command line asked for one). Also registers a small stand-in "MainMenuScene", with a button
-/// that starts a run, unless a scene of that name is already registered; registering the real
-/// main menu afterwards replaces it.
+/// command line asked for one). A background load first checks that the template reads and that a
+/// character and a map are chosen, and fails with the reason otherwise.
 void RegisterGameScene();

@@ -105,6 +105,10 @@ class SdlPlatform : public Platform {
 bool RenderShot(const std::string& scene, int frames, int width, int height, const std::string& outPng,
                 const std::function<void(int frame)>& beforeFrame = {});
 
+/// Draws the objects as they stand now (no frame is run) into a `width` x `height` PNG with the
+/// software renderer. False (logged) when the file cannot be written.
+bool SaveFramePng(const std::string& outPng, int width, int height);
+
 /// The default profile folder: SDL's per-user preference path for "Tarnwick" (empty when SDL
 /// cannot make one).
 std::string DefaultProfileDir();

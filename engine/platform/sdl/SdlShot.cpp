@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -12,22 +14,14 @@
 namespace tw {
 namespace {
 
-// Fixed 1/60 s steps with no input, drawing only the frame that is kept.
+// Fixed 1/60 s steps with no input; the frame that is kept is drawn afterwards.
 class ShotPlatform : public Platform {
  public:
-  ShotPlatform(SdlRenderer& drawer, int frames) : drawer_(drawer), frames_(frames) {}
   float FrameSeconds() override { return 1.0f / 60.0f; }
   void PollEvents() override {}
-  void Present() override {
-    if (++presented_ == frames_) drawer_.DrawFrame();
-  }
+  void Present() override {}
   bool QuitRequested() const override { return false; }
   bool IsHeadless() const override { return true; }
-
- private:
-  SdlRenderer& drawer_;
-  int frames_;
-  int presented_ = 0;
 };
 
 }  // namespace
@@ -40,6 +34,20 @@ bool RenderShot(const std::string& scene, int frames, int width, int height, con
   }
   if (width <= 0 || height <= 0) return false;
   frames = std::max(1, frames);
+  ShotPlatform platform;
+  Platform* previous = Engine::GetPlatform();
+  Engine::SetPlatform(&platform);
+  SceneManager::LoadScene(scene);
+  for (int i = 0; i < frames && !Engine::QuitRequested(); ++i) {
+    if (beforeFrame) beforeFrame(i);
+    Engine::Frame();
+  }
+  Engine::SetPlatform(previous);
+  return SaveFramePng(outPng, width, height);
+}
+
+bool SaveFramePng(const std::string& outPng, int width, int height) {
+  if (width <= 0 || height <= 0) return false;
   IMG_Init(IMG_INIT_PNG);
   if (TTF_WasInit() == 0) TTF_Init();
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
@@ -48,28 +56,19 @@ bool RenderShot(const std::string& scene, int frames, int width, int height, con
     return false;
   }
   SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  bool ok = false;
   if (renderer == nullptr) {
     LogError(std::string("shot: no software renderer: ") + SDL_GetError());
-    SDL_FreeSurface(surface);
-    return false;
-  }
-  bool ok = false;
-  {
-    SdlRenderer drawer(renderer);
-    ShotPlatform platform(drawer, frames);
-    Platform* previous = Engine::GetPlatform();
-    Engine::SetPlatform(&platform);
-    SceneManager::LoadScene(scene);
-    for (int i = 0; i < frames && !Engine::QuitRequested(); ++i) {
-      if (beforeFrame) beforeFrame(i);
-      Engine::Frame();
+  } else {
+    {
+      SdlRenderer drawer(renderer);
+      drawer.DrawFrame();
+      SDL_RenderPresent(renderer);
     }
-    SDL_RenderPresent(renderer);
-    Engine::SetPlatform(previous);
     ok = IMG_SavePNG(surface, outPng.c_str()) == 0;
     if (!ok) LogError("shot: cannot write " + outPng + ": " + IMG_GetError());
+    SDL_DestroyRenderer(renderer);
   }
-  SDL_DestroyRenderer(renderer);
   SDL_FreeSurface(surface);
   return ok;
 }

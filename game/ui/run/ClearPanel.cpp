@@ -12,7 +12,7 @@
 void ClearPanel::Start() {
   tw::Time::timeScale = 0;
   if (GameManager* gm = DataManager::Instance().gameManager.Get()) {
-    if (gm->musicSource) gm->musicSource->Stop();
+    gm->StopMusic();
   }
   if (tw::Text* t = titleText.Get()) t->SetText(tw::Localization::Get("RunEnd_Clear"));
   if (tw::Text* t = timeText.Get()) t->SetText(GameoverPanel::SurvivedText(DataManager::Instance().timeElased));

@@ -64,7 +64,7 @@ void GameoverPanel::OKPressed() {
   GameManager* gm = Run();
   if (revive <= 0) {
     closed_ = true;
-    if (gm != nullptr && gm->musicSource) gm->musicSource->Stop();
+    if (gm != nullptr) gm->StopMusic();
     LoadResultScene();  // the run ends as a death
     return;
   }

@@ -98,7 +98,7 @@ TEST_F(RunTest, MapClearsOnceStrictlyAfterTheClearTimeWithThePanelThatLeadsOn) {
   tw::World::Get().FindObjectOfType<ClearPanel>()->okButton->GetComponent<tw::Button>()->Press();
   Frames(2);
   EXPECT_EQ(tw::Time::timeScale, 1);
-  EXPECT_EQ(tw::SceneManager::ActiveScene(), "MainMenuScene") << "no results screen yet";
+  EXPECT_EQ(tw::SceneManager::ActiveScene(), "ResultScene");
   EXPECT_EQ(Run(), nullptr) << "the run driver goes with its scene";
 }
 
@@ -116,7 +116,7 @@ TEST_F(RunTest, HealthAtZeroOpensTheGameOverPanelOnceAndItsOkEndsTheRun) {
   EXPECT_EQ(panel.revive, 0);
   panel.OKButton->GetComponent<tw::Button>()->Press();
   Frames(2);
-  EXPECT_EQ(tw::SceneManager::ActiveScene(), "MainMenuScene");
+  EXPECT_EQ(tw::SceneManager::ActiveScene(), "ResultScene");
   // The summary outlives the run's scene.
   EXPECT_TRUE(DataManager::Instance().playerDead);
 }

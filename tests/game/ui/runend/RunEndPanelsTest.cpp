@@ -120,7 +120,7 @@ TEST_F(RunEndTest, FreeReviveThenTheSecondDeathLeadsToTheResults) {
   Press(second.OKButton);
   Frames(2);
   EXPECT_EQ(tw::Time::timeScale, 1);
-  EXPECT_EQ(tw::SceneManager::ActiveScene(), "MainMenuScene") << "no results screen yet: the menu stands in";
+  EXPECT_EQ(tw::SceneManager::ActiveScene(), "ResultScene");
   EXPECT_TRUE(DataManager::Instance().playerDead);
 }
 
@@ -180,7 +180,7 @@ TEST_F(RunEndTest, ClearPanelHoldsTheRunAndItsOkLeadsOn) {
   Press(p->okButton);
   Frames(2);
   EXPECT_EQ(tw::Time::timeScale, 1);
-  EXPECT_EQ(tw::SceneManager::ActiveScene(), "MainMenuScene");
+  EXPECT_EQ(tw::SceneManager::ActiveScene(), "ResultScene");
   EXPECT_TRUE(GameManager::lastRunCleared);
 }
 
@@ -254,7 +254,7 @@ TEST_F(RunEndTest, SimBotTakesTheFreeReviveThenEndsTheRunAsADeath) {
   Frames(static_cast<int>(GameoverPanel::kReviveInvincible * 60) + 5);
   ThePlayer().AddHP(-100000);
   Frames(3);
-  EXPECT_EQ(tw::SceneManager::ActiveScene(), "MainMenuScene");
+  EXPECT_EQ(tw::SceneManager::ActiveScene(), "ResultScene");
   EXPECT_TRUE(DataManager::Instance().playerDead);
 }
 

@@ -1,0 +1,22 @@
+#pragma once
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Settings.h"
+
+/// Hides the object it is on; a popup's close button calls Close. With `closeButton` set, that
+/// button is bound to it, and the back key closes the popup too while it shows.
+class CloseThis : public tw::Component {
+ public:
+  tw::Ref<tw::GameObject> closeButton;
+  TW_SETTINGS(closeButton)
+
+  void Close();
+
+ protected:
+  void Start() override;
+  void OnEnable() override;
+  void Update() override;
+
+ private:
+  bool focusPending_ = false;
+};
