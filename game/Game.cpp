@@ -17,6 +17,7 @@
 #include "game/core/Register.h"
 #include "game/core/RunCommandLine.h"
 #include "game/frontend/Gallery.h"
+#include "game/frontend/Register.h"
 #include "game/profile/DataManager.h"
 #include "game/profile/Register.h"
 
@@ -42,11 +43,13 @@ void Register() {
   RegisterGalleryScene();
   RegisterCoreComponents();
   RegisterAchievementComponents();
+  RegisterFrontendComponents();
   // The run reports its achievements (four weapons, weapon levels, evolutions) to the scene's
   // achievement manager, made on first use.
   Player::SetAchievementUnlocker(
       [](const std::string& identifier) { AchievementManager::Instance().UnlockAchievement(identifier); });
   RegisterGameScene();
+  RegisterSelectionScenes();
 }
 
 std::string StartScene() {
