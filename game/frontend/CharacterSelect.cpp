@@ -42,6 +42,7 @@ void Quieten(tw::GameObject* copy) {
 }  // namespace
 
 void CharacterSelect::Start() {
+  DataManager::Instance();  // made on first use, which also applies the default unlocks
   counter = 0;
   tiles.clear();
   characters = CSVReader::Read(tw::Resources::LoadText("Characters").value_or(""));

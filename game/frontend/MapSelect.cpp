@@ -44,6 +44,7 @@ bool MapSelect::Playable(const std::string& code) const {
 }
 
 void MapSelect::Start() {
+  DataManager::Instance();  // made on first use, which also applies the default unlocks
   maps = CSVReader::Read(tw::Resources::LoadText("Maps").value_or(""));
   if (maps.dict.empty()) tw::LogError("MapSelect: the Maps table is missing or empty");
   buttons.clear();

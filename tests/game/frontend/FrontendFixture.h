@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Localization.h"
 #include "engine/input/Input.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
@@ -16,6 +17,11 @@ namespace frontend_test {
 /// events.
 class FrontendTest : public core_test::RunTest {
  protected:
+  void SetUp() override {
+    RunTest::SetUp();
+    tw::Localization::LoadFolder(std::string(TW_ASSET_DIR) + "/localization");
+  }
+
   /// Loads a scene and runs the frames its screen needs to build itself and lay out.
   void Open(const std::string& scene) {
     tw::SceneManager::LoadScene(scene);
