@@ -13,10 +13,12 @@
 #include "engine/scene/World.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UISystem.h"
 #include "game/achievements/AchievementIds.h"
 #include "game/achievements/AchievementManager.h"
 #include "game/core/Player.h"
 #include "game/frontend/CharacterSelectButton.h"
+#include "game/frontend/MenuFocus.h"
 #include "game/frontend/MenuSound.h"
 #include "game/frontend/MenuToast.h"
 #include "game/profile/CSVReader.h"
@@ -94,6 +96,11 @@ void CharacterSelect::Start() {
       tile->Lock(true);
     }
     tiles.emplace_back(tile);
+  }
+  // A keyboard or pad player starts on the first tile.
+  if (!tiles.empty() && tiles.front()) {
+    tw::GameObject& first = tiles.front()->gameObject();
+    tw::UISystem::SetDefaultFocus(first.GetComponentInChildren<tw::Button>());
   }
   // Nothing is offered until a character is picked.
   if (tw::GameObject* b = buyButton.Get()) b->SetActive(false);
@@ -181,8 +188,11 @@ void CharacterSelect::BuyPressed() {
     return;
   }
   Unlock(tile);
+  const bool buyHadFocus = FocusIsOn(buyButton.Get());
   if (tw::GameObject* b = selectButton.Get()) b->SetActive(true);
   if (tw::GameObject* b = buyButton.Get()) b->SetActive(false);
+  // Start takes the place of the buy button, and of its focus.
+  if (buyHadFocus) FocusOn(selectButton.Get());
   tile->Select();
 }
 

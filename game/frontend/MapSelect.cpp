@@ -9,7 +9,9 @@
 #include "engine/scene/World.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UISystem.h"
 #include "game/frontend/MapSelectButton.h"
+#include "game/frontend/MenuFocus.h"
 #include "game/frontend/MenuToast.h"
 #include "game/profile/CSVReader.h"
 #include "game/profile/DataManager.h"
@@ -86,6 +88,9 @@ void MapSelect::Start() {
   SetShown(normalButton.Get(), false);
   SetShown(buyButton.Get(), false);
   SetShown(toast.Get(), false);
+  // A keyboard or pad player starts on the first map.
+  if (!buttons.empty() && buttons.front())
+    tw::UISystem::SetDefaultFocus(buttons.front()->gameObject().GetComponent<tw::Button>());
   Bind(normalButton.Get(), [this] { NormalPressed(); });
   Bind(hardButton.Get(), [this] { HardPressed(); });
   Bind(buyButton.Get(), [this] { BuyPressed(); });
@@ -156,7 +161,10 @@ void MapSelect::BuyPressed() {
     return;
   }
   Unlock(tile);
+  const bool buyHadFocus = FocusIsOn(buyButton.Get());
   CharacterSelected(tile, selectedMap);
+  // The normal start takes the place of the buy button, and of its focus.
+  if (buyHadFocus) FocusOn(normalButton.Get());
 }
 
 void MapSelect::BackPressed() { tw::SceneManager::LoadScene("CharacterScene"); }

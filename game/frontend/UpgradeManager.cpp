@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UISystem.h"
 #include "game/achievements/AchievementIds.h"
 #include "game/achievements/AchievementManager.h"
 #include "game/frontend/MenuSound.h"
@@ -64,6 +65,8 @@ void UpgradeManager::Start() {
     }
   }
   SetShown(buyButton.Get(), false);
+  // A keyboard or pad player starts on the first tile.
+  if (UpgradeButton* first = Tile(1)) tw::UISystem::SetDefaultFocus(first->gameObject().GetComponent<tw::Button>());
   Bind(buyButton.Get(), [this] { PurchaseUpgrade(); });
   Bind(resetButton.Get(), [this] { InitUpgrades(); });
   Bind(backButton.Get(), [this] { BackPressed(); });

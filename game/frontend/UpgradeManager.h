@@ -6,9 +6,9 @@
 #include "engine/scene/Settings.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Text.h"
+#include "game/frontend/UpgradeData.h"
 
 class UpgradeButton;
-class UpgradeData;
 
 /// The permanent upgrades shop ("UpgradeScene"): a tile per upgrade of the catalogue, a
 /// description panel for the selected one, a buy button showing the next price (or the maximum
