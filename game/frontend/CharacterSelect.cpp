@@ -18,9 +18,8 @@
 #include "game/achievements/AchievementManager.h"
 #include "game/core/Player.h"
 #include "game/frontend/CharacterSelectButton.h"
-#include "game/frontend/MenuFocus.h"
+#include "game/frontend/MenuWidgets.h"
 #include "game/frontend/MenuSound.h"
-#include "game/frontend/MenuToast.h"
 #include "game/profile/CSVReader.h"
 #include "game/profile/DataManager.h"
 
@@ -103,15 +102,12 @@ void CharacterSelect::Start() {
     tw::UISystem::SetDefaultFocus(first.GetComponentInChildren<tw::Button>());
   }
   // Nothing is offered until a character is picked.
-  if (tw::GameObject* b = buyButton.Get()) b->SetActive(false);
-  if (tw::GameObject* b = selectButton.Get()) b->SetActive(false);
-  if (tw::GameObject* t = toast.Get()) t->SetActive(false);
-  auto bind = [](tw::GameObject* o, auto handler) {
-    if (auto* b = o != nullptr ? o->GetComponent<tw::Button>() : nullptr) b->onClick.AddListener(handler);
-  };
-  bind(buyButton.Get(), [this] { BuyPressed(); });
-  bind(selectButton.Get(), [this] { StartPressed(); });
-  bind(backButton.Get(), [this] { BackPressed(); });
+  menu::SetShown(buyButton.Get(), false);
+  menu::SetShown(selectButton.Get(), false);
+  menu::SetShown(toast.Get(), false);
+  menu::Bind(buyButton.Get(), [this] { BuyPressed(); });
+  menu::Bind(selectButton.Get(), [this] { StartPressed(); });
+  menu::Bind(backButton.Get(), [this] { BackPressed(); });
 }
 
 void CharacterSelect::Update() {
@@ -121,11 +117,7 @@ void CharacterSelect::Update() {
 void CharacterSelect::Unlock(CharacterSelectButton* tile) {
   ++counter;
   tile->Lock(false);
-  // The flag is written again as the one true value, the way every unlock leaves it.
-  if (tw::PlayerPrefs::GetInt(std::string(DataManager::CHAR_UNLOCK) + tile->code, 0) != 1) {
-    tw::PlayerPrefs::SetInt(std::string(DataManager::CHAR_UNLOCK) + tile->code, 1);
-    tw::PlayerPrefs::Save();
-  }
+  menu::KeepUnlocked(DataManager::CHAR_UNLOCK, tile->code);
   CheckCountAchievements();
 }
 
@@ -151,14 +143,9 @@ void CharacterSelect::CharacterSelected(CharacterSelectButton* obj, tw::GameObje
     selectedCharacter = player->charName;
     selectedCharacterNumber = player->playerKind;
   }
-  if (tw::GameObject* b = selectButton.Get()) b->SetActive(obj->isUnlocked);
-  if (tw::GameObject* b = buyButton.Get()) {
-    b->SetActive(!obj->isUnlocked);
-    if (!b->transform().children().empty()) {
-      if (auto* t = b->transform().children().front()->gameObject().GetComponentInChildren<tw::Text>())
-        t->SetText(std::to_string(obj->price));
-    }
-  }
+  menu::SetShown(selectButton.Get(), obj->isUnlocked);
+  menu::SetShown(buyButton.Get(), !obj->isUnlocked);
+  menu::SetFirstChildText(buyButton.Get(), std::to_string(obj->price));
   DataManager::Instance().selectedCharacterAdjust = dict;
   if (tw::Text* label = charTextLabel.Get()) {
     label->SetText(player != nullptr ? LineBreaks(tw::Localization::Get(player->charDescription)) : std::string());
@@ -178,21 +165,13 @@ void CharacterSelect::StartPressed() {
 void CharacterSelect::BuyPressed() {
   CharacterSelectButton* tile = selectedButton.Get();
   if (tile == nullptr || tile->isUnlocked) return;
-  DataManager& dm = DataManager::Instance();
-  if (dm.GetGold() < tile->price) {
-    MenuToast::Flash(toast.Get());
-    return;
-  }
-  if (!dm.PurchaseUnlock(DataManager::CHAR_UNLOCK, tile->code, tile->price)) {
-    tw::LogError("CharacterSelect: the purchase of " + tile->code + " could not be saved");
-    return;
-  }
+  if (!menu::BuyUnlock(DataManager::CHAR_UNLOCK, tile->code, tile->price, toast.Get())) return;
   Unlock(tile);
-  const bool buyHadFocus = FocusIsOn(buyButton.Get());
-  if (tw::GameObject* b = selectButton.Get()) b->SetActive(true);
-  if (tw::GameObject* b = buyButton.Get()) b->SetActive(false);
+  const bool buyHadFocus = menu::FocusIsOn(buyButton.Get());
+  menu::SetShown(selectButton.Get(), true);
+  menu::SetShown(buyButton.Get(), false);
   // Start takes the place of the buy button, and of its focus.
-  if (buyHadFocus) FocusOn(selectButton.Get());
+  if (buyHadFocus) menu::FocusOn(selectButton.Get());
   tile->Select();
 }
 

@@ -11,8 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/UISystem.h"
 #include "game/frontend/MapSelectButton.h"
-#include "game/frontend/MenuFocus.h"
-#include "game/frontend/MenuToast.h"
+#include "game/frontend/MenuWidgets.h"
 #include "game/profile/CSVReader.h"
 #include "game/profile/DataManager.h"
 
@@ -20,14 +19,8 @@ namespace {
 
 std::string Term(const std::string& code, const char* part) { return "Map_" + code + "_" + part; }
 
-void SetShown(tw::GameObject* o, bool shown) {
-  if (o != nullptr) o->SetActive(shown);
-}
-
-template <class F>
-void Bind(tw::GameObject* o, F handler) {
-  if (auto* b = o != nullptr ? o->GetComponent<tw::Button>() : nullptr) b->onClick.AddListener(handler);
-}
+using menu::Bind;
+using menu::SetShown;
 
 }  // namespace
 
@@ -103,11 +96,7 @@ void MapSelect::Update() {
 
 void MapSelect::Unlock(MapSelectButton* tile) {
   tile->SetLocked(false);
-  const std::string key = std::string(DataManager::MAP_UNLOCK) + tile->code;
-  if (tw::PlayerPrefs::GetInt(key, 0) != 1) {
-    tw::PlayerPrefs::SetInt(key, 1);
-    tw::PlayerPrefs::Save();
-  }
+  menu::KeepUnlocked(DataManager::MAP_UNLOCK, tile->code);
 }
 
 void MapSelect::CharacterSelected(MapSelectButton* button, const std::string& code) {
@@ -120,13 +109,8 @@ void MapSelect::CharacterSelected(MapSelectButton* button, const std::string& co
   selectedButton.Reset(button);
   SetShown(hardButton.Get(), button->isUnlocked);
   SetShown(normalButton.Get(), button->isUnlocked);
-  if (tw::GameObject* b = buyButton.Get()) {
-    b->SetActive(!button->isUnlocked);
-    if (!b->transform().children().empty()) {
-      if (auto* t = b->transform().children().front()->gameObject().GetComponentInChildren<tw::Text>())
-        t->SetText(std::to_string(button->price));
-    }
-  }
+  SetShown(buyButton.Get(), !button->isUnlocked);
+  menu::SetFirstChildText(buyButton.Get(), std::to_string(button->price));
   if (tw::Text* label = mapTextLabel.Get()) label->SetText(tw::Localization::Get(Term(code, "Flavor")));
 }
 
@@ -151,20 +135,12 @@ void MapSelect::HardPressed() { Launch(true); }
 void MapSelect::BuyPressed() {
   MapSelectButton* tile = selectedButton.Get();
   if (tile == nullptr || tile->isUnlocked) return;
-  DataManager& dm = DataManager::Instance();
-  if (dm.GetGold() < tile->price) {
-    MenuToast::Flash(toast.Get());
-    return;
-  }
-  if (!dm.PurchaseUnlock(DataManager::MAP_UNLOCK, tile->code, tile->price)) {
-    tw::LogError("MapSelect: the purchase of " + tile->code + " could not be saved");
-    return;
-  }
+  if (!menu::BuyUnlock(DataManager::MAP_UNLOCK, tile->code, tile->price, toast.Get())) return;
   Unlock(tile);
-  const bool buyHadFocus = FocusIsOn(buyButton.Get());
+  const bool buyHadFocus = menu::FocusIsOn(buyButton.Get());
   CharacterSelected(tile, selectedMap);
   // The normal start takes the place of the buy button, and of its focus.
-  if (buyHadFocus) FocusOn(normalButton.Get());
+  if (buyHadFocus) menu::FocusOn(normalButton.Get());
 }
 
 void MapSelect::BackPressed() { tw::SceneManager::LoadScene("CharacterScene"); }

@@ -11,6 +11,7 @@
 #include "game/achievements/AchievementIds.h"
 #include "game/achievements/AchievementManager.h"
 #include "game/frontend/MenuSound.h"
+#include "game/frontend/MenuWidgets.h"
 #include "game/frontend/UpgradeButton.h"
 #include "game/frontend/UpgradeData.h"
 #include "game/profile/DataManager.h"
@@ -23,15 +24,8 @@ constexpr const char* kCompletionSuffix[] = {
     "projectile_size", "projectile_speed", "projectile_duration", "projectile_amount", "movespeed",
     "magnet",    "exp",        "gold_fanatic",     "refresh",          "skip",         "luck"};
 
-template <class F>
-void Bind(tw::GameObject* o, F handler) {
-  if (o == nullptr) return;
-  if (auto* b = o->GetComponent<tw::Button>()) b->onClick.AddListener(handler);
-}
-
-void SetShown(tw::GameObject* o, bool shown) {
-  if (o != nullptr) o->SetActive(shown);
-}
+using menu::Bind;
+using menu::SetShown;
 
 }  // namespace
 
