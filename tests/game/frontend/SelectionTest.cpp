@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,21 @@ TEST_F(CharacterSelectTest, ALockedHeroShowsItsPriceAndBuyingItWithExactlyThatLe
   EXPECT_TRUE(Shown("Start")) << "bought: start at once, without choosing again";
   EXPECT_FALSE(Shown("Buy"));
   EXPECT_TRUE(Tile("Rogue")->selected);
+}
+
+TEST_F(CharacterSelectTest, OnlyTheSelectedUnlockedHeroMoves) {
+  Screen();
+  Choose("Priestess");
+  auto frames = [this](const std::string& code) {
+    std::set<const tw::Sprite*> seen;
+    for (int i = 0; i < 40; ++i) {
+      Frames(1);
+      seen.insert(Tile(code)->icon->sprite);
+    }
+    return seen.size();
+  };
+  EXPECT_GE(frames("Priestess"), 2u) << "the chosen hero's tile plays its animation";
+  EXPECT_EQ(frames("Grandma"), 1u) << "the others stand still";
 }
 
 TEST_F(CharacterSelectTest, TooLittleGoldOnlyFlashesTheToast) {
