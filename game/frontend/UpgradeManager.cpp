@@ -18,11 +18,14 @@
 
 namespace {
 
-// The completion achievement of each upgrade, by `UpgradeName` value.
-constexpr const char* kCompletionSuffix[] = {
-    "",          "damage",     "defense",          "max_hp",           "regeneration", "attack_cooldown",
-    "projectile_size", "projectile_speed", "projectile_duration", "projectile_amount", "movespeed",
-    "magnet",    "exp",        "gold_fanatic",     "refresh",          "skip",         "luck"};
+// The completion achievement of each upgrade ("achievement_complete_upgrading_" + suffix), by
+// `UpgradeName` value; 0 is not an upgrade.
+constexpr const char* kCompletionSuffix[UpgradeData::kLastUpgrade + 1] = {
+    "",                                                                  // 0
+    "damage",          "defense",          "max_hp",              "regeneration",       // 1-4
+    "attack_cooldown", "projectile_size",  "projectile_speed",    "projectile_duration",  // 5-8
+    "projectile_amount", "movespeed",      "magnet",              "exp",                // 9-12
+    "gold_fanatic",    "refresh",          "skip",                "luck"};              // 13-16
 
 using menu::Bind;
 using menu::SetShown;

@@ -129,6 +129,24 @@ TEST_F(UpgradeShopTest, TheLastLevelShowsTheMaximumAndPaysItsAchievementOnce) {
   EXPECT_EQ(Gold(), reward) << "the rebuy costs what the refund paid, and the achievement pays once";
 }
 
+TEST_F(UpgradeShopTest, CompletingEachUpgradeUnlocksItsOwnAchievement) {
+  const char* suffixes[] = {"damage",          "defense",          "max_hp",     "regeneration",
+                            "attack_cooldown", "projectile_size",  "projectile_speed", "projectile_duration",
+                            "projectile_amount", "movespeed",      "magnet",     "exp",
+                            "gold_fanatic",    "refresh",          "skip",       "luck"};
+  SetGold(1'000'000);
+  for (int i = 1; i <= 16; ++i) {
+    const std::string* id = AchievementIds::Find(std::string("achievement_complete_upgrading_") + suffixes[i - 1]);
+    ASSERT_NE(id, nullptr) << suffixes[i - 1];
+    Shop().Tile(i)->ButtonPressed();
+    for (int level = 0; level < Shop().data->Item(i)->max; ++level) {
+      EXPECT_EQ(Flag("Achievement_" + *id), 0) << "not before the last level of " << suffixes[i - 1];
+      Shop().PurchaseUpgrade();
+    }
+    EXPECT_EQ(Flag("Achievement_" + *id), 1) << suffixes[i - 1];
+  }
+}
+
 TEST_F(UpgradeShopTest, AStoredLevelAboveTheMaximumIsShownButNeverBoughtFurther) {
   const int max = Item(Upgrade::Luck).max;
   DataManager::Instance().SetUpgrade(static_cast<int>(Upgrade::Luck), max + 1);
@@ -218,7 +236,7 @@ TEST_F(UpgradeShopTest, ALevelOfEachUpgradeChangesTheNextRun) {
   const Sheet base = Capture(first, ThePlayer());
   const float baseSpeed = base.speed, baseMaxHP = base.MaxHP;
 
-  SetGold(std::numeric_limits<int32_t>::max());
+  SetGold(1'000'000);
   for (int i = 1; i <= 16; ++i) {
     Shop().Tile(i)->ButtonPressed();
     Shop().PurchaseUpgrade();
