@@ -80,6 +80,9 @@ UpgradeButton* UpgradeManager::Tile(int index) const {
 
 void UpgradeManager::ShowPrice(int index) {
   const bool maxed = data == nullptr || data->GetMaxed(index);
+  if (tw::Text* t = levelText.Get(); t != nullptr && data != nullptr && data->Item(index) != nullptr) {
+    t->SetText("Level " + std::to_string(UpgradeData::Level(index)) + " of " + std::to_string(data->Item(index)->max));
+  }
   SetShown(buyButtonCoin.Get(), !maxed);
   if (tw::Text* t = buyButtonText.Get()) {
     t->gameObject().SetActive(!maxed);
@@ -100,6 +103,10 @@ void UpgradeManager::Select(UpgradeButton* obj) {
     d->SetText((title != nullptr ? title->text : obj->upgradeName) + "\n\n" + obj->upgradeDescriptionText);
   }
   selectedIndex = obj->index;
+  if (tw::Image* icon = detailIcon.Get()) {
+    icon->sprite = obj->upgradeIconImage ? obj->upgradeIconImage->sprite : nullptr;
+    icon->SetEnabled(icon->sprite != nullptr);
+  }
   ShowPrice(selectedIndex);
   SetShown(buyButton.Get(), true);
 }

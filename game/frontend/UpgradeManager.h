@@ -5,6 +5,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Settings.h"
 #include "engine/scene/Template.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/frontend/UpgradeData.h"
 
@@ -28,13 +29,16 @@ class UpgradeManager : public tw::Component {
   tw::Ref<tw::Text> buyButtonText;
   tw::Ref<tw::GameObject> buyButtonTextMax;
   tw::Ref<tw::Text> descriptionText;
+  /// Optional: the selected upgrade's icon shown large, and its level ("Level 2 of 5").
+  tw::Ref<tw::Image> detailIcon;
+  tw::Ref<tw::Text> levelText;
   /// Sells every upgrade back.
   tw::Ref<tw::GameObject> resetButton;
   tw::Ref<tw::GameObject> backButton;
   /// The catalogue; the one on this object when not set.
   tw::Ref<UpgradeData> catalogue;
   TW_SETTINGS(tileTemplate, panelCanvas, buyButton, buyButtonCoin, buyButtonText, buyButtonTextMax, descriptionText,
-              resetButton, backButton, catalogue)
+              detailIcon, levelText, resetButton, backButton, catalogue)
 
   /// The catalogue in use (taken on creation).
   UpgradeData* data = nullptr;

@@ -89,6 +89,7 @@ TEST_F(UpgradeShopTest, PricesDoubleAndTheResetRefundsExactlyWhatWasPaid) {
   EXPECT_EQ(Gold(), 0) << "buying with exactly the price leaves nothing";
   EXPECT_EQ(Level(Upgrade::Deal), 3);
   EXPECT_EQ(Shop().Tile(1)->gauge, 3);
+  EXPECT_EQ(Shop().levelText->text, "Level 3 of " + std::to_string(Item(Upgrade::Deal).max));
   Shop().InitUpgrades();
   EXPECT_EQ(Gold(), 7 * money);
   EXPECT_EQ(Level(Upgrade::Deal), 0);
