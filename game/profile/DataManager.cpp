@@ -296,12 +296,7 @@ float DataManager::GetDealTime(WeaponKind kind, bool isUlt) const {
 
 int DataManager::GetGold() const { return tw::PlayerPrefs::GetInt(ProfileKeys::Gold, 0); }
 
-void DataManager::AddGold(int g) {
-  // Summed wide and kept within what the store holds, so a huge reward cannot wrap the balance.
-  const int64_t sum = static_cast<int64_t>(GetGold()) + g;
-  SetAndSave(ProfileKeys::Gold, static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                                                                         std::numeric_limits<int32_t>::max())));
-}
+void DataManager::AddGold(int g) { SetAndSave(ProfileKeys::Gold, GetGold() + g); }
 
 std::string DataManager::GetUpgradeName(int index) {
   std::string key(ProfileKeys::UpgradePrefix);

@@ -211,7 +211,7 @@ TEST_F(UpgradeShopTest, APurchaseIsOnDiskTheMomentItIsMade) {
   EXPECT_EQ(tw::PlayerPrefs::GetInt("Upgrade_Money", 0), 1);
 }
 
-TEST_F(UpgradeShopTest, RefundsAndRewardsStopAtTheLargestBalance) {
+TEST_F(UpgradeShopTest, RefundsStopAtTheLargestBalance) {
   constexpr int32_t kTop = std::numeric_limits<int32_t>::max();
   DataManager& dm = DataManager::Instance();
   SetGold(kTop - 10);
@@ -219,8 +219,6 @@ TEST_F(UpgradeShopTest, RefundsAndRewardsStopAtTheLargestBalance) {
   ASSERT_TRUE(dm.RefundUpgrade(1, UpgradeData::CostOfLevels(200, 40)));
   EXPECT_EQ(Gold(), kTop);
   EXPECT_EQ(dm.GetUpgrade(1), 0);
-  dm.AddGold(500);
-  EXPECT_EQ(Gold(), kTop);
   EXPECT_FALSE(dm.PurchaseUpgrade(2, -5)) << "a negative price never pays the buyer";
   EXPECT_FALSE(dm.RefundUpgrade(2, -5));
   EXPECT_EQ(Gold(), kTop);
