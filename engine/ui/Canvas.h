@@ -15,7 +15,10 @@ class Canvas : public Component {
   static constexpr float kHeight = 1080;
 
   int sortingOrder = 0;
-  TW_SETTINGS(sortingOrder)
+  /// The arrow keys move the UI focus while this canvas is shown, even before anything has the
+  /// focus (menus and panels; the run's own HUD leaves them to the character).
+  bool keyNavigation = false;
+  TW_SETTINGS(sortingOrder, keyNavigation)
 
   uint64_t creationOrder() const { return creationOrder_; }
   Canvas();

@@ -55,6 +55,29 @@ void ScrollRect::MoveContent(Vector2 delta) {
   c->SetScreenRect(cr, s);
 }
 
+void ScrollRect::ScrollIntoView(const Rect& r) {
+  const RectTransform* view = gameObject().GetComponent<RectTransform>();
+  if (view == nullptr) return;
+  constexpr float kMargin = 16;
+  const Rect& v = view->screenRect();
+  Vector2 delta;
+  if (vertical) {
+    if (r.y + r.h + kMargin > v.y + v.h) {
+      delta.y = (v.y + v.h) - (r.y + r.h + kMargin);  // above the view: bring the content down
+    } else if (r.y - kMargin < v.y) {
+      delta.y = v.y - (r.y - kMargin);  // below it: bring the content up
+    }
+  }
+  if (horizontal) {
+    if (r.x - kMargin < v.x) {
+      delta.x = v.x - (r.x - kMargin);
+    } else if (r.x + r.w + kMargin > v.x + v.w) {
+      delta.x = (v.x + v.w) - (r.x + r.w + kMargin);
+    }
+  }
+  if (delta.x != 0 || delta.y != 0) MoveContent(delta);
+}
+
 void ScrollRect::OnDrag(const PointerEvent& e) { MoveContent(e.delta); }
 
 bool ScrollRect::OnScroll(float amount) {

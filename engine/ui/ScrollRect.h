@@ -32,6 +32,9 @@ class ScrollRect : public Component, public PointerHandler {
 
   /// Moves the content by `delta` canvas units, then keeps it inside the viewport.
   void MoveContent(Vector2 delta);
+  /// Scrolls just far enough that `r` (canvas units, a rectangle on the content) is inside the
+  /// viewport with a small margin; as far as the content allows when it is larger.
+  void ScrollIntoView(const Rect& r);
 
  protected:
   void LateUpdate() override { MoveContent({}); }

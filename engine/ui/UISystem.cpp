@@ -122,6 +122,22 @@ Component* FindHandler(GameObject* o, bool dragOnly, PointerHandler** handler) {
 
 Vector2 Centre(const Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
 
+// The nearest scroll view above `s`, whose viewport clips it.
+ScrollRect* EnclosingScrollView(const Selectable* s) {
+  for (Transform* p = s->transform().parent(); p != nullptr; p = p->parent()) {
+    if (auto* sr = Enabled<ScrollRect>(p->gameObject()); sr != nullptr && sr->isActiveAndEnabled()) return sr;
+  }
+  return nullptr;
+}
+
+// Some shown canvas wants the arrow keys for its focus.
+bool ArrowKeysNavigate() {
+  for (const Canvas* c : S().canvases) {
+    if (c->keyNavigation && c->isActiveAndEnabled()) return true;
+  }
+  return false;
+}
+
 Vector2 DirectionVector(NavDirection d) {
   switch (d) {
     case NavDirection::Left: return {-1, 0};
@@ -220,10 +236,18 @@ bool UISystem::Reachable(const Selectable* s) {
   if (s == nullptr || !s->IsInteractable()) return false;
   const RectTransform* rt = s->rectTransform();
   if (rt == nullptr || rt->screenRect().w <= 0 || rt->screenRect().h <= 0) return false;
-  const int i = RaycastIndex(Centre(rt->screenRect()));
-  if (i < 0) return false;
-  const GameObject* hit = S().elements[static_cast<size_t>(i)].object;
-  return hit == &s->gameObject() || hit->transform().IsChildOf(&s->transform());
+  const Vector2 c = Centre(rt->screenRect());
+  const int i = RaycastIndex(c);
+  if (i >= 0) {
+    const GameObject* hit = S().elements[static_cast<size_t>(i)].object;
+    if (hit == &s->gameObject() || hit->transform().IsChildOf(&s->transform())) return true;
+  }
+  // Scrolled out of its list: still reachable, the list scrolls to it when it takes the focus.
+  if (const ScrollRect* sr = EnclosingScrollView(s)) {
+    const RectTransform* view = sr->gameObject().GetComponent<RectTransform>();
+    return view != nullptr && !view->screenRect().Contains(c);
+  }
+  return false;
 }
 
 Selectable* UISystem::Focused() { return S().focus.Get(); }
@@ -231,6 +255,15 @@ Selectable* UISystem::Focused() { return S().focus.Get(); }
 void UISystem::SetFocus(Selectable* s) {
   S().focus.Reset(s);
   S().focusVisible = s != nullptr;
+  if (s == nullptr) return;
+  if (ScrollRect* sr = EnclosingScrollView(s)) {
+    if (const RectTransform* rt = s->rectTransform()) sr->ScrollIntoView(rt->screenRect());
+  }
+}
+
+void UISystem::SetDefaultFocus(Selectable* s) {
+  S().focus.Reset(s);
+  S().focusVisible = false;
 }
 
 bool UISystem::FocusVisible() { return S().focusVisible && S().focus; }
@@ -342,7 +375,7 @@ void UISystem::ProcessInput() {
   }
 
   NavDirection nav = Input::Navigation();
-  if (nav == NavDirection::None && st.focus && st.focusVisible) {
+  if (nav == NavDirection::None && ((st.focus && st.focusVisible) || ArrowKeysNavigate())) {
     if (Input::GetKeyDown(Key::Left)) nav = NavDirection::Left;
     if (Input::GetKeyDown(Key::Right)) nav = NavDirection::Right;
     if (Input::GetKeyDown(Key::Up)) nav = NavDirection::Up;

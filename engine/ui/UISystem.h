@@ -44,6 +44,9 @@ class UISystem {
 
   static Selectable* Focused();
   static void SetFocus(Selectable* s);
+  /// Gives `s` the focus without showing it: a screen's natural first widget. The first direction
+  /// shows it, a submit presses it; a pointer press takes the focus elsewhere as usual.
+  static void SetDefaultFocus(Selectable* s);
   /// Whether the focus look is shown: after navigation, not after pointer use.
   static bool FocusVisible();
   /// The focused widget's rectangle when its focus look is shown (for the backend's frame).

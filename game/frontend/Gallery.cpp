@@ -119,6 +119,8 @@ std::vector<Section> Sections(const std::vector<Entry>& entries) {
   out.push_back({"Relic icons", "", {}});
   out.push_back({"Pickups and effects", "gems, the container and its items, relic box, arrow, blood, flames", {}});
   out.push_back({"Tiles", "three floors of eight tiles; every tile fits beside every other", {}});
+  out.push_back({"Upgrade icons", "the shop's sixteen permanent upgrades", {}});
+  out.push_back({"Map thumbnails", "each map's floor as the map selection shows it", {}});
   out.push_back({"Interface", "9-slice frames shown at their own size", {}});
   out.push_back({"Other", "", {}});
   auto titled = [&out](std::string_view title) {
@@ -139,6 +141,10 @@ std::vector<Section> Sections(const std::vector<Entry>& entries) {
       at = titled("Weapon icons");
     } else if (n.starts_with("Icon/Relic/")) {
       at = titled("Relic icons");
+    } else if (n.starts_with("Icon/Upgrade/")) {
+      at = titled("Upgrade icons");
+    } else if (n.starts_with("Thumb/")) {
+      at = titled("Map thumbnails");
     } else if (n.starts_with("Tile/")) {
       at = titled("Tiles");
     } else if (n.starts_with("UI/")) {

@@ -93,9 +93,8 @@ void MainMenu::ShowNotices() {
 bool MainMenu::AnyUpgradeAffordable() const {
   const UpgradeData* data = upgradeManager ? upgradeManager->GetComponent<UpgradeData>() : nullptr;
   if (data == nullptr) return false;
-  const int gold = DataManager::Instance().GetGold();
   for (int i = 1; i < static_cast<int>(data->items.size()); ++i) {
-    if (!data->GetMaxed(i) && data->GetPrice(i) <= gold) return true;
+    if (data->Affordable(i)) return true;
   }
   return false;
 }

@@ -7,14 +7,21 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
 #include "game/frontend/AudioClips.h"
+#include "game/frontend/CharacterSelect.h"
+#include "game/frontend/CharacterSelectButton.h"
 #include "game/frontend/CloseThis.h"
 #include "game/frontend/LoadingManager.h"
 #include "game/frontend/MainMenu.h"
+#include "game/frontend/MapSelect.h"
+#include "game/frontend/MapSelectButton.h"
+#include "game/frontend/MenuSound.h"
 #include "game/frontend/MusicManager.h"
 #include "game/frontend/OnlyIOS.h"
 #include "game/frontend/QuitButton.h"
 #include "game/frontend/SceneLink.h"
+#include "game/frontend/UpgradeButton.h"
 #include "game/frontend/UpgradeData.h"
+#include "game/frontend/UpgradeManager.h"
 #include "game/frontend/VolumeButtons.h"
 #include "game/ui/run/ResultManager.h"
 #include "game/ui/run/ResultWeapon.h"
@@ -29,6 +36,13 @@ void RegisterFrontEndComponents() {
   tw::ComponentRegistry::Add<SceneLink>("SceneLink");
   tw::ComponentRegistry::Add<QuitButton>("QuitButton");
   tw::ComponentRegistry::Add<UpgradeData>("UpgradeData");
+  tw::ComponentRegistry::Add<UpgradeManager>("UpgradeManager");
+  tw::ComponentRegistry::Add<UpgradeButton>("UpgradeButton");
+  tw::ComponentRegistry::Add<CharacterSelect>("CharacterSelect");
+  tw::ComponentRegistry::Add<CharacterSelectButton>("CharacterSelectButton");
+  tw::ComponentRegistry::Add<MapSelect>("MapSelect");
+  tw::ComponentRegistry::Add<MapSelectButton>("MapSelectButton");
+  tw::ComponentRegistry::Add<MenuSound>("MenuSound");
   tw::ComponentRegistry::Add<VolumeButtons>("VolumeButtons");
   tw::ComponentRegistry::Add<ResultManager>("ResultManager");
   tw::ComponentRegistry::Add<ResultWeapon>("ResultWeapon");

@@ -1,44 +1,85 @@
 #include "game/frontend/UpgradeData.h"
 
-#include <cstdint>
+#include <algorithm>
 #include <limits>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/core/Log.h"
 #include "game/profile/DataManager.h"
 
 namespace {
 
-// Prices grow as powers of two; a level from outside (a cloud load) could push them past an int.
-int Doubled(int money, int times) {
-  int64_t v = money;
-  for (int i = 0; i < times && v < std::numeric_limits<int>::max(); ++i) v *= 2;
-  return v > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(v);
-}
+constexpr int64_t kMaxPrice = std::numeric_limits<int64_t>::max();
 
 }  // namespace
 
 void from_json(const nlohmann::json& j, UpgradeData::UpgradeItem& item) {
-  if (!j.is_object()) throw std::invalid_argument("an upgrade item is an object");
-  if (j.contains("name")) j.at("name").get_to(item.name);
-  if (j.contains("icon")) tw::from_json(j.at("icon"), item.icon);
-  if (j.contains("max")) j.at("max").get_to(item.max);
-  if (j.contains("money")) j.at("money").get_to(item.money);
+  item.name = j.value("name", std::string());
+  if (auto it = j.find("icon"); it != j.end()) tw::from_json(*it, item.icon);
+  item.max = j.value("max", 0);
+  item.money = j.value("money", 0);
 }
 
-int UpgradeData::GetPrice(int index) const {
-  if (index < 0 || index >= static_cast<int>(items.size())) return 0;
-  const int level = std::max(0, DataManager::Instance().GetUpgrade(index));
-  return Doubled(items[static_cast<size_t>(index)].money, level);
+void UpgradeData::Awake() {
+  // Catalogue mistakes are the template's: report them once and keep the shop usable.
+  for (size_t i = 1; i < items.size(); ++i) {
+    UpgradeItem& item = items[i];
+    const std::string expected = DataManager::GetUpgradeName(static_cast<int>(i)).substr(8);
+    if (item.name != expected) {
+      tw::LogError("UpgradeData: item " + std::to_string(i) + " is \"" + item.name + "\", expected \"" + expected +
+                   "\"");
+    }
+    if (item.max < 0 || item.max > kMaxLevels) {
+      tw::LogError("UpgradeData: " + item.name + " max " + std::to_string(item.max) + " is outside 0 to 6");
+      item.max = std::clamp(item.max, 0, kMaxLevels);
+    }
+    if (item.money < 0) {
+      tw::LogError("UpgradeData: " + item.name + " has a negative price");
+      item.money = 0;
+    }
+  }
+  if (items.size() != kLastUpgrade + 1) {
+    tw::LogError("UpgradeData: " + std::to_string(items.size()) + " items, expected " +
+                 std::to_string(kLastUpgrade + 1));
+  }
 }
 
-int UpgradeData::GetSellPrice(int index) const {
-  if (index < 0 || index >= static_cast<int>(items.size())) return 0;
-  const int level = std::max(0, DataManager::Instance().GetUpgrade(index));
-  return Doubled(items[static_cast<size_t>(index)].money, level) - items[static_cast<size_t>(index)].money;
+const UpgradeData::UpgradeItem* UpgradeData::Item(int index) const {
+  if (index < 1 || index > kLastUpgrade || index >= static_cast<int>(items.size())) return nullptr;
+  return &items[static_cast<size_t>(index)];
+}
+
+int UpgradeData::Level(int index) { return std::max(0, DataManager::Instance().GetUpgrade(index)); }
+
+int64_t UpgradeData::PriceOfLevel(int64_t money, int level) {
+  if (money <= 0) return 0;
+  level = std::max(level, 0);
+  if (level >= 63 || money > (kMaxPrice >> level)) return kMaxPrice;
+  return money << level;
+}
+
+int64_t UpgradeData::CostOfLevels(int64_t money, int level) {
+  if (money <= 0 || level <= 0) return 0;
+  if (level >= 63) return kMaxPrice;
+  const int64_t factor = (int64_t{1} << level) - 1;
+  if (money > kMaxPrice / factor) return kMaxPrice;
+  return money * factor;
+}
+
+int64_t UpgradeData::GetPrice(int index) const {
+  const UpgradeItem* item = Item(index);
+  return item != nullptr ? PriceOfLevel(item->money, Level(index)) : kMaxPrice;
+}
+
+int64_t UpgradeData::GetSellPrice(int index) const {
+  const UpgradeItem* item = Item(index);
+  return item != nullptr ? CostOfLevels(item->money, Level(index)) : 0;
 }
 
 bool UpgradeData::GetMaxed(int index) const {
-  if (index < 0 || index >= static_cast<int>(items.size())) return false;
-  return DataManager::Instance().GetUpgrade(index) == items[static_cast<size_t>(index)].max;
+  const UpgradeItem* item = Item(index);
+  return item == nullptr || Level(index) >= item->max;
+}
+
+bool UpgradeData::Affordable(int index) const {
+  return !GetMaxed(index) && GetPrice(index) <= DataManager::Instance().GetGold();
 }

@@ -15,6 +15,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "game/profile/CSVReader.h"
 #include "game/profile/ProfileKeys.h"
+#include "game/profile/ProfileTransaction.h"
 
 namespace {
 
@@ -383,6 +384,36 @@ int DataManager::SetUpgrade(int index, int value) {
 }
 
 int DataManager::AddUpgrade(int index) { return SetUpgrade(index, std::min(GetUpgrade(index) + 1, kMaxUpgradeLevel)); }
+
+bool DataManager::PurchaseUpgrade(int index, int64_t price, int* level) {
+  const int32_t gold = GetGold();
+  const int32_t owned = GetUpgrade(index);
+  if (price < 0 || price > gold || owned == std::numeric_limits<int32_t>::max()) return false;
+  ProfileTransaction t;
+  t.SetInt(ProfileKeys::Gold, static_cast<int32_t>(gold - price));
+  t.SetInt(GetUpgradeName(index), owned + 1);
+  if (!t.Commit()) return false;
+  if (level != nullptr) *level = owned + 1;
+  return true;
+}
+
+bool DataManager::RefundUpgrade(int index, int64_t refund) {
+  if (refund < 0) return false;
+  const int64_t gold = std::min<int64_t>(static_cast<int64_t>(GetGold()) + refund, std::numeric_limits<int32_t>::max());
+  ProfileTransaction t;
+  t.SetInt(ProfileKeys::Gold, static_cast<int32_t>(gold));
+  t.SetInt(GetUpgradeName(index), 0);
+  return t.Commit();
+}
+
+bool DataManager::PurchaseUnlock(std::string_view unlockKind, std::string_view unlockKey, int64_t price) {
+  const int32_t gold = GetGold();
+  if (price < 0 || price > gold) return false;
+  ProfileTransaction t;
+  t.SetInt(ProfileKeys::Gold, static_cast<int32_t>(gold - price));
+  t.SetInt(FlagKey(unlockKind, unlockKey), 1);
+  return t.Commit();
+}
 
 void DataManager::GameEnd() {
   const float healed = tw::PlayerPrefs::GetFloat(ProfileKeys::TotalHealed, 0.0f);

@@ -157,6 +157,19 @@ class DataManager : public tw::Component {
   int SetUpgrade(int index, int value);
   /// Raises the level by one, saves, returns the new level.
   int AddUpgrade(int index);
+
+  // --- Purchases: the gold and what it buys are saved together in one transaction, or neither ---
+  /// Spends `price` gold on one more level of an upgrade. False, with nothing changed, when the
+  /// price is negative or above the balance, or the save fails. `level` receives the stored level.
+  bool PurchaseUpgrade(int index, int64_t price, int* level = nullptr);
+  /// Pays `refund` gold back and stores level 0 for the upgrade. False, with nothing changed, when
+  /// the refund is negative or the save fails. A balance that would pass the largest storable
+  /// amount stops there.
+  bool RefundUpgrade(int index, int64_t refund);
+  /// Spends `price` gold and sets the unlock flag unlockKind + unlockKey to 1 (a character or a
+  /// map). False, with nothing changed, when the price is negative or above the balance, or the
+  /// save fails.
+  bool PurchaseUnlock(std::string_view unlockKind, std::string_view unlockKey, int64_t price);
   /// Folds the finished run (goldEarned, enemyKilled, healedHP) into the lifetime totals and
   /// saves. Called once per run by the results screen, after the clear bonus.
   void GameEnd();

@@ -593,4 +593,43 @@ TEST_F(UITest, DialogsSurviveASceneChange) {
   EXPECT_EQ(ToastCount(), 1);
 }
 
+// ---- menus by keyboard and controller ----
+
+TEST_F(FocusTest, OnAMenuCanvasTheArrowKeysFocusBeforeAnythingIs) {
+  root->gameObject().GetComponent<Canvas>()->keyNavigation = true;
+  Frame([](InputState& in) { in.SetKey(Key::Down, true); });
+  EXPECT_EQ(UISystem::Focused(), a);
+  EXPECT_TRUE(UISystem::FocusVisible());
+  Frame([](InputState& in) { in.SetKey(Key::Down, false); });
+  Frame([](InputState& in) { in.SetKey(Key::Right, true); });
+  EXPECT_EQ(UISystem::Focused(), b);
+}
+
+TEST_F(FocusTest, ADefaultFocusIsShownByTheFirstDirectionAndPressedBySubmit) {
+  UISystem::SetDefaultFocus(e);
+  Frame();
+  EXPECT_FALSE(UISystem::FocusVisible()) << "a mouse player sees no frame";
+  Nav(NavDirection::Left);
+  EXPECT_EQ(UISystem::Focused(), e) << "the first direction shows the focus where it is";
+  EXPECT_TRUE(UISystem::FocusVisible());
+  Submit();
+  EXPECT_EQ(clicks, std::vector<std::string>{"E"});
+}
+
+TEST_F(ScrollTest, TheFocusWalksPastTheViewportAndTheListFollowsIt) {
+  Build(10, false);  // rows 0..2 show; the rest lie below the viewport
+  cells[0]->gameObject().GetComponent<Button>()->Select();
+  for (int i = 1; i <= 6; ++i) {
+    Nav(NavDirection::Down);
+    ASSERT_EQ(UISystem::Focused(), cells[static_cast<size_t>(i)]->gameObject().GetComponent<Button>()) << i;
+    Frame();
+    const Rect r = cells[static_cast<size_t>(i)]->screenRect();
+    EXPECT_GE(r.y, 100.0f) << "row " << i << " is inside the viewport";
+    EXPECT_LE(r.y + r.h, 400.0f) << "row " << i;
+  }
+  for (int i = 5; i >= 0; --i) Nav(NavDirection::Up);
+  Frame();
+  EXPECT_FLOAT_EQ(ContentRect().y + ContentRect().h, 400) << "back at the top";
+}
+
 }  // namespace

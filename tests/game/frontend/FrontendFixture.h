@@ -1,0 +1,88 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "engine/core/Localization.h"
+#include "engine/input/Input.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UISystem.h"
+#include "tests/game/core/RunFixture.h"
+
+namespace frontend_test {
+
+/// The game on the headless backend with a fresh profile, driven through its screens the way a
+/// player would: scenes by name, buttons pressed by object name, keys and pad buttons as input
+/// events.
+class FrontendTest : public core_test::RunTest {
+ protected:
+  void SetUp() override {
+    RunTest::SetUp();
+    tw::Localization::LoadFolder(std::string(TW_ASSET_DIR) + "/localization");
+  }
+
+  /// Loads a scene and runs the frames its screen needs to build itself and lay out.
+  void Open(const std::string& scene) {
+    tw::SceneManager::LoadScene(scene);
+    Frames(3);
+  }
+
+  /// The active object of that name in the scene, or null.
+  static tw::GameObject* Find(std::string_view name) { return tw::World::Get().Find(name); }
+
+  template <class T>
+  static T* FindComponent() {
+    return tw::World::Get().FindObjectOfType<T>();
+  }
+
+  /// Presses the Button on an object, or on its first child that has one; false when there is none
+  /// (or it is hidden).
+  static bool Press(std::string_view name) {
+    tw::GameObject* o = Find(name);
+    if (o == nullptr || !o->activeInHierarchy()) return false;
+    tw::Button* b = o->GetComponentInChildren<tw::Button>();
+    if (b == nullptr || !b->IsInteractable()) return false;
+    b->Press();
+    return true;
+  }
+
+  static bool Shown(std::string_view name) {
+    tw::GameObject* o = Find(name);
+    return o != nullptr && o->activeInHierarchy();
+  }
+
+  /// One key tap: down this frame, up the next.
+  void Tap(tw::Key key) {
+    using E = tw::HeadlessPlatform::Event;
+    E down;
+    down.frame = tw::Time::frameCount + 1;
+    down.kind = E::Kind::KeyDown;
+    down.key = key;
+    platform_.Push(down);
+    E up = down;
+    up.frame = down.frame + 1;
+    up.kind = E::Kind::KeyUp;
+    platform_.Push(up);
+    Frames(2);
+  }
+
+  /// A controller event (d-pad direction, confirm or back) on the next frame.
+  void Pad(tw::HeadlessPlatform::Event::Kind kind, tw::NavDirection d = tw::NavDirection::None) {
+    tw::HeadlessPlatform::Event e;
+    e.frame = tw::Time::frameCount + 1;
+    e.kind = kind;
+    e.direction = d;
+    platform_.Push(e);
+    Frames(1);
+  }
+
+  static void SetGold(int gold) {
+    tw::PlayerPrefs::SetInt("Gold", gold);
+    tw::PlayerPrefs::Save();
+  }
+  static int Gold() { return DataManager::Instance().GetGold(); }
+  static int Flag(const std::string& key) { return tw::PlayerPrefs::GetInt(key, 0); }
+};
+
+}  // namespace frontend_test
