@@ -66,13 +66,16 @@ std::string LabelOf(const tw::GameObject& o) {
   return {};
 }
 
-// The first shown, pressable button whose object name or label is `name`.
+// The first shown, pressable button whose object name or label is `name`. A tile's button is
+// found by the tile's name too ("Character_Rogue", "Map_Moor").
 tw::Button* FindButton(const std::string& name) {
   for (const auto& o : tw::World::Get().objects()) {
     if (!o->activeInHierarchy() || o->destroying()) continue;
     tw::Button* b = o->GetComponent<tw::Button>();
     if (b == nullptr || !b->interactable) continue;
     if (o->name() == name || LabelOf(*o) == name) return b;
+    const tw::Transform* parent = o->transform().parent();
+    if (parent != nullptr && parent->gameObject().name() == name) return b;
   }
   return nullptr;
 }

@@ -61,9 +61,9 @@ TEST_F(MenuTest, RedDotWhenSomeUpgradeIsAffordableAndNotMaxed) {
   const UpgradeData* data = Menu().upgradeManager->GetComponent<UpgradeData>();
   ASSERT_NE(data, nullptr);
   ASSERT_EQ(data->items.size(), 17u);
-  int cheapest = 1 << 30;
+  int64_t cheapest = int64_t{1} << 30;
   for (int i = 1; i < 17; ++i) cheapest = std::min(cheapest, data->GetPrice(i));
-  DataManager::Instance().AddGold(cheapest - 1);
+  DataManager::Instance().AddGold(static_cast<int>(cheapest - 1));
   Open("MainMenuScene");
   EXPECT_FALSE(Shown(Menu().redDot)) << "one gold short";
   DataManager::Instance().AddGold(1);
@@ -78,10 +78,10 @@ TEST_F(MenuTest, NoRedDotWithEveryUpgradeMaxedWhateverTheGold) {
   DataManager::Instance().AddGold(1000000);
   Open("MainMenuScene");
   EXPECT_FALSE(Shown(Menu().redDot));
-  // A level above the maximum (from a cloud save) is not maxed, and its price is asked.
+  // A level above the maximum (from a cloud save) can be bought no further, so it marks nothing.
   DataManager::Instance().SetUpgrade(1, items[1].max + 1);
   Open("MainMenuScene");
-  EXPECT_TRUE(Shown(Menu().redDot));
+  EXPECT_FALSE(Shown(Menu().redDot));
 }
 
 TEST_F(MenuTest, TitleMusicRunsOnAcrossFrontEndScenesAndComesBackAfterARun) {

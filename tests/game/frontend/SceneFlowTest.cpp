@@ -26,11 +26,11 @@ const Transition kTransitions[] = {
     {"MenuCollection", "MainMenuScene", "click Collection\nexpect MainMenuScene\nwait 8", "CollectionScene"},
     {"MenuBackKeyStays", "MainMenuScene", "key escape\nwait 30", "MainMenuScene"},
     {"MenuPadConfirmsStart", "MainMenuScene", "wait 1\npad a\nwait 10", "CharacterScene"},
-    {"CharacterStart", "CharacterScene", "click Start\nexpect CharacterScene\nwait 8", "MapScene"},
+    {"CharacterStart", "CharacterScene", "click Character_Priestess\nclick Start\nexpect CharacterScene\nwait 8", "MapScene"},
     {"CharacterBack", "CharacterScene", "click Back\nexpect CharacterScene\nwait 8", "MainMenuScene"},
     {"CharacterBackKey", "CharacterScene", "key escape\nwait 9", "MainMenuScene"},
-    {"MapNormal", "MapScene", "click Normal", "LoadingScene"},
-    {"MapHard", "MapScene", "click Hard", "LoadingScene"},
+    {"MapNormal", "MapScene", "click Map_Moor\nclick Normal", "LoadingScene"},
+    {"MapHard", "MapScene", "click Map_Moor\nclick Hard", "LoadingScene"},
     {"MapBack", "MapScene", "click Back", "CharacterScene"},
     {"MapBackKey", "MapScene", "pad b\nwait 1", "CharacterScene"},
     {"UpgradeBack", "UpgradeScene", "click Back", "MainMenuScene"},
@@ -56,11 +56,12 @@ TEST_P(SceneTransition, LeadsWhereTheFlowSays) {
 INSTANTIATE_TEST_SUITE_P(Flow, SceneTransition, ::testing::ValuesIn(kTransitions),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A fresh profile has chosen nothing: the start button still leads into a playable run, with the
-// Priestess on the moor.
-TEST_F(FrontEndTest, MenuToRunWithNothingChosenPlaysThePriestessOnTheMoor) {
+// A fresh profile walks from the title screen into a playable run: the Priestess on the moor.
+TEST_F(FrontEndTest, MenuToRunThroughBothSelectionScreens) {
   Open("MainMenuScene");
-  Play("click Start\nwait 10\nclick Start\nwait 10\nexpect MapScene\nclick Normal\nexpect LoadingScene\nuntil GameScene 120\nwait 3");
+  Play("click Start\nwait 10\nexpect CharacterScene\nclick Character_Priestess\nclick Start\nwait 10\n"
+       "expect MapScene\nclick Map_Moor\nclick Normal\nexpect LoadingScene\n"
+       "until GameScene 120\nwait 3");
   ASSERT_NE(Run(), nullptr);
   const DataManager& dm = DataManager::Instance();
   EXPECT_EQ(dm.selectedCharacter, "Priestess");
@@ -72,7 +73,7 @@ TEST_F(FrontEndTest, MenuToRunWithNothingChosenPlaysThePriestessOnTheMoor) {
 TEST_F(FrontEndTest, HardStartKeepsTheChosenCharacter) {
   Select("Rogue", PlayerKind::Rogue);
   Open("MapScene");
-  Play("click Hard\nuntil GameScene 120\nwait 3");
+  Play("click Map_Moor\nclick Hard\nuntil GameScene 120\nwait 3");
   ASSERT_NE(Run(), nullptr);
   EXPECT_EQ(DataManager::Instance().selectedCharacter, "Rogue");
   EXPECT_TRUE(DataManager::Instance().mapIsHard);
@@ -115,7 +116,7 @@ TEST_F(FrontEndTest, RoundTripsLeaveNoObjectsBehind) {
   Open("MainMenuScene");
   size_t start = 0;
   for (int i = 0; i < 4; ++i) {
-    Play("click Start\nwait 10\nclick Start\nwait 10\nclick Normal\nuntil GameScene 120\nwait 30");
+    Play("click Start\nwait 10\nclick Character_Priestess\nclick Start\nwait 10\nclick Map_Moor\nclick Normal\nuntil GameScene 120\nwait 30");
     Run()->timeElapsed = static_cast<float>(GameManager::clearTime) + 0.5f;
     Play("wait 2\nclick OK\nwait 3\nexpect ResultScene\nclick NormalButton\nexpect MainMenuScene\nwait 6s");
     if (i == 0) start = tw::World::Get().ObjectCount();
