@@ -14,6 +14,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/synth/SoundBank.h"
+#include "engine/core/DeploymentSettings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Localization.h"
 #include "engine/core/Log.h"
@@ -47,6 +48,8 @@ struct Options {
   std::string out;
   std::string profile;
   std::string inputScript;
+  std::string deployment;
+  std::string savesFolder;
   bool debugLog = false;
 };
 
@@ -58,7 +61,7 @@ void Usage() {
       "               [--invincible] [--json] [--input SCRIPT]\n"
       "  tarnwick shot --scene NAME [sim options] [--frames N] [--size WxH] --out FILE.png\n"
       "  tarnwick audio --out DIR\n"
-      "every command: [--log debug] [--profile DIR]\n",
+      "every command: [--log debug] [--profile DIR] [--deployment FILE] [--saves-folder DIR]\n",
       stderr);
 }
 
@@ -116,6 +119,10 @@ bool Parse(int argc, char** argv, Options& o) {
         if (!value(o.out)) return false;
       } else if (a == "--profile") {
         if (!value(o.profile)) return false;
+      } else if (a == "--deployment") {
+        if (!value(o.deployment)) return false;
+      } else if (a == "--saves-folder") {
+        if (!value(o.savesFolder)) return false;
       } else if (a == "--input") {
         if (!value(o.inputScript)) return false;
       } else if (a == "--log") {
@@ -161,6 +168,8 @@ void Boot(const Options& o) {
   tw::Templates::AddFolder(std::string(TW_ASSET_DIR) + "/templates");
   tw::Localization::LoadFolder(std::string(TW_ASSET_DIR) + "/localization");
   tw::PlayerPrefs::Open(ProfileDir(o));
+  tw::DeploymentSettings::Load(tw::DeploymentSettings::Resolve(o.deployment));
+  if (!o.savesFolder.empty()) game::SetSavedGamesFolder(o.savesFolder);
   tw::Random::InitState(o.seedGiven ? o.seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   tw::RegisterEngineComponents();
   tw::RegisterDemoScene();

@@ -18,7 +18,9 @@
 #include "game/core/RunCommandLine.h"
 #include "game/frontend/Gallery.h"
 #include "game/profile/DataManager.h"
+#include "game/profile/ProfileKeys.h"
 #include "game/profile/Register.h"
+#include "engine/core/Log.h"
 
 namespace game {
 
@@ -31,13 +33,34 @@ void InstallLocalGameServices() {
   const std::filesystem::path profile = tw::PlayerPrefs::Store().Path().parent_path();
   auto services = std::make_unique<tw::LocalGameServices>(profile / "services");
   services->SetNotifier([](const std::string& message) { tw::ShowToast(message); });
+  const std::string saves = tw::PlayerPrefs::GetString(ProfileKeys::savedGamesFolder, "");
+  if (!saves.empty()) services->SetSavesFolder(saves);
   tw::GameServices::Install(std::move(services));
 }
 
 }  // namespace
 
+bool SetSavedGamesFolder(const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::path dir = folder.empty() ? std::filesystem::path() : std::filesystem::absolute(folder, ec);
+  if (!dir.empty() && !ec) std::filesystem::create_directories(dir, ec);
+  if (ec || (!dir.empty() && !std::filesystem::is_directory(dir, ec))) {
+    tw::LogError("the saved games cannot live in " + folder + ": it is not a folder that can be made or used");
+    return false;
+  }
+  tw::PlayerPrefs::SetString(ProfileKeys::savedGamesFolder, dir.string());
+  tw::PlayerPrefs::Save();
+  if (auto* local = dynamic_cast<tw::LocalGameServices*>(&tw::GameServices::Get())) {
+    const std::filesystem::path profile = tw::PlayerPrefs::Store().Path().parent_path();
+    local->SetSavesFolder(dir.empty() ? profile / "services" / "saves" : dir);
+  }
+  return true;
+}
+
 void Register() {
   InstallLocalGameServices();
+  // Checked once at start: without good cipher settings the cloud buttons stay off.
+  DataManager::ConfigureCloudSaveFromDeployment();
   RegisterProfileComponents();
   RegisterGalleryScene();
   RegisterCoreComponents();

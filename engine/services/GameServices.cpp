@@ -20,6 +20,10 @@ int64_t NowTicks() {
   const auto since = std::chrono::system_clock::now().time_since_epoch();
   return 621355968000000000LL + std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100;
 }
+int64_t FileTicks(std::filesystem::file_time_type t) {
+  const auto since = std::chrono::file_clock::to_sys(t).time_since_epoch();
+  return 621355968000000000LL + std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100;
+}
 }  // namespace
 
 GameServices& GameServices::Get() {
@@ -41,7 +45,7 @@ bool IsValidSavedGameName(const std::string& name) {
   return true;
 }
 
-LocalGameServices::LocalGameServices(std::filesystem::path folder) : folder_(std::move(folder)) {}
+LocalGameServices::LocalGameServices(std::filesystem::path folder) : folder_(std::move(folder)), saves_(folder_ / "saves") {}
 
 bool LocalGameServices::ReadRecord(nlohmann::json& out) const {
   out = nlohmann::json::object();
@@ -139,7 +143,7 @@ void LocalGameServices::LoadAchievements(std::function<void(std::vector<ServiceA
 }
 
 std::filesystem::path LocalGameServices::SavePath(const std::string& name) const {
-  return folder_ / "saves" / (name + ".dat");
+  return saves_ / (name + ".dat");
 }
 
 void LocalGameServices::OpenSavedGame(const std::string& name,
@@ -156,6 +160,10 @@ void LocalGameServices::OpenSavedGame(const std::string& name,
     ReadRecord(r);
     h.isOpen = true;
     h.modifiedTicks = r.value("saves", nlohmann::json::object()).value(name, int64_t{0});
+    // In a shared folder another profile may have written it last: the file's own time tells.
+    std::error_code ec;
+    const auto written = std::filesystem::last_write_time(SavePath(name), ec);
+    if (!ec) h.modifiedTicks = FileTicks(written);
   }
   Engine::Post([done = std::move(done), h, error] {
     if (done) done(h, error);
