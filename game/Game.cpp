@@ -17,6 +17,7 @@
 #include "game/core/Register.h"
 #include "game/core/RunCommandLine.h"
 #include "game/frontend/Gallery.h"
+#include "game/frontend/RegisterScreens.h"
 #include "game/profile/DataManager.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/profile/Register.h"
@@ -70,6 +71,7 @@ void Register() {
   Player::SetAchievementUnlocker(
       [](const std::string& identifier) { AchievementManager::Instance().UnlockAchievement(identifier); });
   RegisterGameScene();
+  RegisterScreens();
 }
 
 std::string StartScene() {
