@@ -3,6 +3,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/GameObject.h"
+#include "engine/services/GameServices.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/Transform.h"
@@ -28,9 +29,11 @@ tw::Button* ButtonAt(tw::GameObject* root, const char* path) {
 }
 
 // A small menu of its own that reaches the popup and both screens, with the title music.
-void BuildPreview() {
+void BuildPreview(bool withPopup) {
   tw::GameObject* root = tw::Templates::Instantiate("FrontEndPreview");
   if (root == nullptr) return;
+  // As the main menu does on every entry: the game services start, with a sign-in if needed.
+  tw::GameServices::Get().ManagedInitialize(nullptr);
   tw::Ref<tw::AudioSource> music;
   if (tw::Transform* m = root->transform().Find("Music")) {
     if (auto* source = m->gameObject().GetComponent<tw::AudioSource>()) {
@@ -55,6 +58,7 @@ void BuildPreview() {
       if (tw::GameObject* p = popup.Get()) p->SetActive(true);
     });
     b->Select();
+    if (withPopup) b->Press();
   }
   auto go = [](const char* scene) {
     return [scene] {
@@ -81,5 +85,7 @@ void RegisterScreens() {
   tw::ComponentRegistry::Add<BurstController>("BurstController");
   tw::SceneManager::Register("AchievementScene", [] { tw::Templates::Instantiate("AchievementScene"); });
   tw::SceneManager::Register("CollectionScene", [] { tw::Templates::Instantiate("CollectionScene"); });
-  tw::SceneManager::Register("FrontEndPreview", BuildPreview);
+  tw::SceneManager::Register("FrontEndPreview", [] { BuildPreview(false); });
+  // The same with the settings popup open, for a look at it from the command line.
+  tw::SceneManager::Register("FrontEndPreviewSettings", [] { BuildPreview(true); });
 }
