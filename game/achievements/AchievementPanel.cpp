@@ -20,20 +20,21 @@ void AchievementPanel::Unlock() {
   Show(smallBox, smallBoxOn);
 }
 
-void AchievementPanel::Lock() {
-  unlocked = false;
+void AchievementPanel::LockedLook() {
   Tint(icon, {0.5f, 0.5f, 0.5f, 1});
   Show(bigBox, bigBoxOff);
   Show(insideBox, insideOff);
   Show(smallBox, smallBoxOff);
 }
 
+void AchievementPanel::Lock() {
+  unlocked = false;
+  LockedLook();
+}
+
 void AchievementPanel::Hidden() {
   hidden = true;
-  Tint(icon, {0.5f, 0.5f, 0.5f, 1});
-  Show(bigBox, bigBoxOff);
-  Show(insideBox, insideOff);
-  Show(smallBox, smallBoxOff);
+  LockedLook();
   if (tw::Image* i = icon.Get()) i->sprite = lockSprite;
   if (tw::Text* t = title.Get()) t->SetText("Locked");
   if (tw::Text* t = description.Get()) t->SetText("Locked");

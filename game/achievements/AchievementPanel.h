@@ -40,4 +40,8 @@ class AchievementPanel : public tw::Component {
   void Unlock();
   void Lock();
   void Hidden();
+
+ private:
+  /// Grey picture and the three locked frames.
+  void LockedLook();
 };

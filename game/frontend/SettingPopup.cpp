@@ -112,24 +112,24 @@ void SettingPopup::RefreshCloud() {
   if (status->text != text) status->SetText(std::move(text));
 }
 
-void SettingPopup::OnMusicChanged() {
-  const tw::Slider* s = musicSlider.Get();
-  if (s == nullptr) return;
-  const float v = s->value;
-  tw::PlayerPrefs::SetFloat(ProfileKeys::musicVolume, v);
+namespace {
+// Stores a slider's value under `key`, saves, passes it on and shows it.
+void StoreVolume(const tw::Slider* slider, std::string_view key, const std::function<void(float)>& listener, tw::Text* shown) {
+  if (slider == nullptr) return;
+  const float v = slider->value;
+  tw::PlayerPrefs::SetFloat(key, v);
   tw::PlayerPrefs::Save();
-  if (VolumeListeners().music) VolumeListeners().music(v);
-  if (tw::Text* t = musicValueText.Get()) t->SetText(Percent(v));
+  if (listener) listener(v);
+  if (shown != nullptr) shown->SetText(Percent(v));
+}
+}  // namespace
+
+void SettingPopup::OnMusicChanged() {
+  StoreVolume(musicSlider.Get(), ProfileKeys::musicVolume, VolumeListeners().music, musicValueText.Get());
 }
 
 void SettingPopup::OnSoundChanged() {
-  const tw::Slider* s = soundSlider.Get();
-  if (s == nullptr) return;
-  const float v = s->value;
-  tw::PlayerPrefs::SetFloat(ProfileKeys::soundVolume, v);
-  tw::PlayerPrefs::Save();
-  if (VolumeListeners().sound) VolumeListeners().sound(v);
-  if (tw::Text* t = soundValueText.Get()) t->SetText(Percent(v));
+  StoreVolume(soundSlider.Get(), ProfileKeys::soundVolume, VolumeListeners().sound, soundValueText.Get());
 }
 
 void SettingPopup::SavePressed() { DataManager::Instance().SaveSavedGame(); }

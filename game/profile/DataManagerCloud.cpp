@@ -238,15 +238,23 @@ bool DataManager::SavedDataToProfile(const std::vector<uint8_t>& data) {
 
 // --- Exchanges with the platform ---
 
-void DataManager::SaveSavedGame() {
-  if (cloudBusy_) {
+namespace {
+// A press of save or load goes ahead only with the cloud save on and nothing under way.
+bool PressAllowed(bool busy) {
+  if (busy) {
     tw::LogDebug("cloud save: a save or load is under way; this press is ignored");
-    return;
+    return false;
   }
-  if (!CloudSaveAvailable()) {
-    tw::LogError(CloudSaveProblem());
-    return;
+  if (!DataManager::CloudSaveAvailable()) {
+    tw::LogError(DataManager::CloudSaveProblem());
+    return false;
   }
+  return true;
+}
+}  // namespace
+
+void DataManager::SaveSavedGame() {
+  if (!PressAllowed(cloudBusy_)) return;
   tw::GameServices& services = tw::GameServices::Get();
   if (!services.IsInitialized()) return;
   cloudBusy_ = true;
@@ -281,14 +289,7 @@ void DataManager::SaveSavedGame() {
 }
 
 void DataManager::CheckSavedGame() {
-  if (cloudBusy_) {
-    tw::LogDebug("cloud save: a save or load is under way; this press is ignored");
-    return;
-  }
-  if (!CloudSaveAvailable()) {
-    tw::LogError(CloudSaveProblem());
-    return;
-  }
+  if (!PressAllowed(cloudBusy_)) return;
   cloudBusy_ = true;
   StartCoroutine(CheckSavedGameRoutine());
 }
@@ -313,10 +314,7 @@ tw::Routine DataManager::CheckSavedGameRoutine() {
 }
 
 void DataManager::LoadSavedGame() {
-  if (cloudBusy_) {
-    tw::LogDebug("cloud save: a save or load is under way; this press is ignored");
-    return;
-  }
+  if (!PressAllowed(cloudBusy_)) return;
   cloudBusy_ = true;
   ReadOpenSavedGame();
 }

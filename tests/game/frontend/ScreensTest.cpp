@@ -14,7 +14,6 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "engine/platform/Platform.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Register.h"
 #include "engine/scene/GameObject.h"
@@ -44,24 +43,14 @@
 #include "game/profile/DataManager.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/profile/Register.h"
+#include "tests/engine/render/EngineFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using tw::PlayerPrefs;
 
-class ScriptedPlatform : public tw::Platform {
- public:
-  std::function<void(tw::InputState&)> next;
-  float FrameSeconds() override { return 1.0f / 60.0f; }
-  void PollEvents() override {
-    if (next) next(tw::Input::State());
-    next = nullptr;
-  }
-  void Present() override {}
-  bool QuitRequested() const override { return false; }
-  bool IsHeadless() const override { return true; }
-};
+using twtest::ScriptedPlatform;
 
 class ScreensTest : public ::testing::Test {
  protected:
