@@ -135,6 +135,13 @@ std::string DataManager::ConfigureCloudSave(const std::optional<std::string>& pa
 }
 
 std::string DataManager::ConfigureCloudSaveFromDeployment() {
+  if (tw::DeploymentSettings::Source().empty()) {
+    Cryptography::ClearCipherSettings();
+    Config() = {};
+    Config().problem = "Cloud save is off: the deployment settings file could not be read.";
+    tw::LogError(Config().problem);
+    return Config().problem;
+  }
   return ConfigureCloudSave(tw::DeploymentSettings::Get("cloudSave.password"), tw::DeploymentSettings::Get("cloudSave.salt"),
                             tw::DeploymentSettings::Get("cloudSave.vector"));
 }

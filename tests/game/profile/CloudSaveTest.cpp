@@ -515,6 +515,8 @@ TEST_F(CloudSaveTest, SettingsOfTheWrongFormTurnTheCloudSaveOff) {
   EXPECT_FALSE(tw::DeploymentSettings::Load(dir_ / "nowhere.json"));
   EXPECT_TRUE(log.HasError("deployment settings not found"));
   EXPECT_FALSE(tw::DeploymentSettings::LoadText("[1]"));
+  EXPECT_NE(DataManager::ConfigureCloudSaveFromDeployment().find("deployment settings file could not be read"), std::string::npos);
+  EXPECT_FALSE(DataManager::CloudSaveAvailable());
   tw::SetErrorLogToStderr(true);
   EXPECT_FALSE(tw::DeploymentSettings::Get("cloudSave.password").has_value());
 
