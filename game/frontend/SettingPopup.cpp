@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
@@ -132,9 +133,15 @@ void SettingPopup::OnSoundChanged() {
   StoreVolume(soundSlider.Get(), ProfileKeys::soundVolume, VolumeListeners().sound, soundValueText.Get());
 }
 
-void SettingPopup::SavePressed() { DataManager::Instance().SaveSavedGame(); }
+void SettingPopup::SavePressed() {
+  tw::LogDebug("settings: save to the cloud");
+  DataManager::Instance().SaveSavedGame();
+}
 
-void SettingPopup::LoadPressed() { DataManager::Instance().CheckSavedGame(); }
+void SettingPopup::LoadPressed() {
+  tw::LogDebug("settings: load from the cloud");
+  DataManager::Instance().CheckSavedGame();
+}
 
 void SettingPopup::ClosePressed() {
   gameObject().SetActive(false);
