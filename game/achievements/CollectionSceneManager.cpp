@@ -183,10 +183,12 @@ void CollectionSceneManager::Start() {
     t->SetText(counter > 0 ? "Choose a picture to read about it." : "Nothing met yet: go out and explore!");
   }
   if (tw::Button* b = backButton.Get()) b->onClick.AddListener([this] { BackPressed(); });
-  // The first unlocked tile takes the focus, so the keyboard and the pad start in the grid.
+  // The first unlocked tile is chosen (quietly) and takes the focus, so the keyboard and the pad
+  // start in the grid and the details are never empty.
   for (const auto& t : tiles) {
     if (CollectionTile* tile = t.Get(); tile != nullptr && !tile->locked) {
       if (auto* b = tile->gameObject().GetComponent<tw::Button>()) b->Select();
+      Show(tile);
       break;
     }
   }
@@ -194,11 +196,21 @@ void CollectionSceneManager::Start() {
 
 void CollectionSceneManager::Select(CollectionTile* tile) {
   PlayEffect("Click");
+  Show(tile);
+}
+
+void CollectionSceneManager::Show(CollectionTile* tile) {
   for (const auto& t : tiles) {
     if (CollectionTile* other = t.Get()) other->Unselect();
   }
   tile->Select();
-  if (tw::Text* t = descriptionText.Get()) t->SetText(tile->description);
+  tw::Text* text = descriptionText.Get();
+  if (text == nullptr) return;
+  // The first line is the name: shown as a heading above the rest.
+  const std::string& d = tile->description;
+  const size_t br = d.find('\n');
+  text->SetText("<size=48><b><color=#ffe08a>" + d.substr(0, br) + "</color></b></size>" +
+                (br == std::string::npos ? std::string() : "\n\n" + d.substr(br + 1)));
 }
 
 void CollectionSceneManager::Update() {

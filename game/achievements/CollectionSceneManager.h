@@ -68,6 +68,8 @@ class CollectionSceneManager : public tw::Component {
 
  private:
   CollectionTile* MakeTile();
+  /// Highlights the tile and shows its description.
+  void Show(CollectionTile* tile);
   void KeepFocusInView();
   bool leaving_ = false;
 };

@@ -293,10 +293,13 @@ TEST_F(ScreensTest, AWeaponMetOnlyInItsEvolvedFormUnlocksOnlyItsEvolvedTile) {
   EXPECT_FALSE(normal->icon->activeSelf());
 
   const std::string before = manager->descriptionText->text;
+  EXPECT_NE(before.find("Puabi"), std::string::npos) << "the first unlocked tile is shown at once: " << before;
   normal->SelectButton();
   EXPECT_EQ(manager->descriptionText->text, before) << "a locked tile ignores presses";
   evolved->SelectButton();
-  EXPECT_EQ(manager->descriptionText->text, evolved->description);
+  const std::string shown = manager->descriptionText->text;
+  EXPECT_NE(shown.find(tw::Localization::Get("Weapon_DaggerUlt_Name")), std::string::npos) << shown;
+  EXPECT_NE(shown.find(evolved->description.substr(evolved->description.find('\n') + 1)), std::string::npos) << shown;
   EXPECT_TRUE(evolved->selectedLight->GetComponent<tw::Image>()->enabled());
   EXPECT_FALSE(normal->selectedLight->GetComponent<tw::Image>()->enabled());
 }
