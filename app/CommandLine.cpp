@@ -169,6 +169,10 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
   app.add_option("--log", log, "debug: the debug log goes to standard error too")
       ->check(CLI::IsMember({"debug", "error"}));
   app.add_option("--profile", o.profile, "folder of the profile database and saved games")->check(FolderPath());
+  app.add_option("--deployment", o.deployment, "deployment settings file (the cloud save's cipher settings)")
+      ->check(RegularFile());
+  app.add_option("--saves-folder", o.savesFolder, "folder for the cloud saves (remembered by the profile)")
+      ->check(FolderPath());
   // Play, simulate or render.
   app.add_option("--scene", o.scene, "scene to open")->check(NotEmpty("a scene name"));
   app.add_option("--character", o.run.character, "character code of a run")->check(NotEmpty("a character code"));

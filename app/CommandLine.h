@@ -25,6 +25,10 @@ struct Options {
   std::string out;
   std::string profile;
   std::string inputScript;
+  /// The deployment settings file (the cloud cipher's settings); empty: the installed one.
+  std::string deployment;
+  /// Where the saved-games stand-in keeps the cloud saves; empty: the remembered folder.
+  std::string savesFolder;
   /// script: the end-to-end script to play.
   std::string scriptFile;
   bool debugLog = false;

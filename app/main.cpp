@@ -16,6 +16,7 @@
 #include "app/CommandLine.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/synth/SoundBank.h"
+#include "engine/core/DeploymentSettings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Localization.h"
 #include "engine/core/Log.h"
@@ -80,6 +81,8 @@ bool Boot(const Options& o) {
   tw::Templates::AddFolder(std::string(TW_ASSET_DIR) + "/templates");
   tw::Localization::LoadFolder(std::string(TW_ASSET_DIR) + "/localization");
   tw::PlayerPrefs::Open(*profile);
+  tw::DeploymentSettings::Load(tw::DeploymentSettings::Resolve(o.deployment));
+  if (!o.savesFolder.empty()) game::SetSavedGamesFolder(o.savesFolder);
   tw::Random::InitState(o.seedGiven ? o.seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   tw::RegisterEngineComponents();
   tw::RegisterDemoScene();

@@ -19,7 +19,12 @@
 #include "game/core/RunCommandLine.h"
 #include "game/frontend/Gallery.h"
 #include "game/frontend/Register.h"
+#include "game/frontend/AudioClips.h"
+#include "game/frontend/MusicManager.h"
+#include "game/frontend/RegisterScreens.h"
+#include "game/frontend/SettingPopup.h"
 #include "game/profile/DataManager.h"
+#include "game/profile/ProfileKeys.h"
 #include "game/profile/Register.h"
 #include "game/ui/run/ClearPanel.h"
 #include "game/ui/run/GameoverPanel.h"
@@ -27,6 +32,7 @@
 #include "game/ui/run/PauseMenu.h"
 #include "game/ui/run/RelicPanel.h"
 #include "game/ui/run/ResultManager.h"
+#include "engine/core/Log.h"
 
 namespace game {
 
@@ -39,13 +45,34 @@ void InstallLocalGameServices() {
   const std::filesystem::path profile = tw::PlayerPrefs::Store().Path().parent_path();
   auto services = std::make_unique<tw::LocalGameServices>(profile / "services");
   services->SetNotifier([](const std::string& message) { tw::ShowToast(message); });
+  const std::string saves = tw::PlayerPrefs::GetString(ProfileKeys::savedGamesFolder, "");
+  if (!saves.empty()) services->SetSavesFolder(saves);
   tw::GameServices::Install(std::move(services));
 }
 
 }  // namespace
 
+bool SetSavedGamesFolder(const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::path dir = folder.empty() ? std::filesystem::path() : std::filesystem::absolute(folder, ec);
+  if (!dir.empty() && !ec) std::filesystem::create_directories(dir, ec);
+  if (ec || (!dir.empty() && !std::filesystem::is_directory(dir, ec))) {
+    tw::LogError("the saved games cannot live in " + folder + ": it is not a folder that can be made or used");
+    return false;
+  }
+  tw::PlayerPrefs::SetString(ProfileKeys::savedGamesFolder, dir.string());
+  tw::PlayerPrefs::Save();
+  if (auto* local = dynamic_cast<tw::LocalGameServices*>(&tw::GameServices::Get())) {
+    const std::filesystem::path profile = tw::PlayerPrefs::Store().Path().parent_path();
+    local->SetSavesFolder(dir.empty() ? profile / "services" / "saves" : dir);
+  }
+  return true;
+}
+
 void Register() {
   InstallLocalGameServices();
+  // Checked once at start: without good cipher settings the cloud buttons stay off.
+  DataManager::ConfigureCloudSaveFromDeployment();
   RegisterProfileComponents();
   RegisterGalleryScene();
   RegisterCoreComponents();
@@ -57,6 +84,15 @@ void Register() {
   Player::SetAchievementUnlocker(
       [](const std::string& identifier) { AchievementManager::Instance().UnlockAchievement(identifier); });
   RegisterGameScene();
+  RegisterScreens();
+  // The settings popup's sliders act at once on the music and on the scene's effect player.
+  SettingPopup::SetVolumeListeners(
+      [](float v) {
+        if (MusicManager* music = MusicManager::Existing()) music->SetVolume(v);
+      },
+      [](float v) {
+        if (AudioClips* effects = AudioClips::Instance()) effects->SetVolume(v);
+      });
 }
 
 std::string StartScene() {

@@ -24,6 +24,10 @@ struct LiveCounts {
   int projectiles = 0;
 };
 
+/// Where the saved games of the game-services stand-in live from now on (and at later starts):
+/// a folder the player names, made when missing; empty for the default in the profile folder.
+/// False, with an error logged and nothing changed, when the folder cannot be used.
+bool SetSavedGamesFolder(const std::string& folder);
 /// Registers the game's components, templates folder and scenes with the engine.
 void Register();
 /// The scene the game opens on.

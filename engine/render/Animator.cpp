@@ -43,7 +43,7 @@ bool Animator::IsFinished() const { return clip_ != nullptr && !clip_->loop && t
 
 void Animator::Update() {
   if (clip_ == nullptr) return;
-  time_ += static_cast<double>(Time::deltaTime) * speed;
+  time_ += static_cast<double>(unscaledTime ? Time::unscaledDeltaTime : Time::deltaTime) * speed;
   // Keep the clock small on long loops so float frames never drift.
   const double len = clip_->Length();
   if (clip_->loop && len > 0 && time_ > len * 1024) time_ = std::fmod(time_, len);

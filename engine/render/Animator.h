@@ -18,7 +18,9 @@ class Animator : public Component {
   std::string controller;
   std::string state;  ///< played when the animator starts, if set
   float speed = 1;
-  TW_SETTINGS(controller, state, speed)
+  /// Runs on real time instead, so it goes on while the game's time scale is 0.
+  bool unscaledTime = false;
+  TW_SETTINGS(controller, state, speed, unscaledTime)
 
   /// Plays a state. A state that is already playing keeps running unless `restart` is true; a
   /// name with no animation is logged once and leaves the current one playing.

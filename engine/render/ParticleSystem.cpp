@@ -58,7 +58,7 @@ void ParticleSystem::Emit(int count) {
   }
 }
 
-void ParticleSystem::Update() { Simulate(Time::deltaTime); }
+void ParticleSystem::Update() { Simulate(unscaledTime ? Time::unscaledDeltaTime : Time::deltaTime); }
 
 void ParticleSystem::Simulate(float dt) {
   if (dt <= 0) return;

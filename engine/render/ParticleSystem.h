@@ -32,8 +32,11 @@ class ParticleSystem : public Renderer {
   float radius = 0;   ///< particles start anywhere within this distance of the centre
   int maxParticles = 256;
   const Sprite* sprite = nullptr;  ///< defaults to a soft dot
+  /// Runs on real time, so it goes on while the game's time scale is 0 (front-end decoration).
+  bool unscaledTime = false;
   TW_SETTINGS_WITH_BASE(Renderer, duration, loop, playOnAwake, burst, rate, lifetime, speed, angle, spread,
-                        startSize, endSize, startColor, endColor, gravity, drag, radius, maxParticles, sprite)
+                        startSize, endSize, startColor, endColor, gravity, drag, radius, maxParticles, sprite,
+                        unscaledTime)
 
   /// Starts a cycle (restarting one already running); particles alive keep flying.
   void Play();

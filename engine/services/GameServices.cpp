@@ -22,6 +22,10 @@ int64_t NowTicks() {
   const auto since = std::chrono::system_clock::now().time_since_epoch();
   return 621355968000000000LL + std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100;
 }
+int64_t FileTicks(std::filesystem::file_time_type t) {
+  const auto since = std::chrono::file_clock::to_sys(t).time_since_epoch();
+  return 621355968000000000LL + std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100;
+}
 }  // namespace
 
 GameServices& GameServices::Get() {
@@ -43,7 +47,7 @@ bool IsValidSavedGameName(const std::string& name) {
   return true;
 }
 
-LocalGameServices::LocalGameServices(std::filesystem::path folder) : folder_(std::move(folder)) {}
+LocalGameServices::LocalGameServices(std::filesystem::path folder) : folder_(std::move(folder)), saves_(folder_ / "saves") {}
 
 bool LocalGameServices::ReadRecord(nlohmann::json& out) const {
   out = nlohmann::json::object();
@@ -170,7 +174,7 @@ void LocalGameServices::LoadAchievements(std::function<void(std::vector<ServiceA
 }
 
 std::filesystem::path LocalGameServices::SavePath(const std::string& name) const {
-  return folder_ / "saves" / (name + ".dat");
+  return saves_ / (name + ".dat");
 }
 
 void LocalGameServices::OpenSavedGame(const std::string& name,
@@ -187,6 +191,10 @@ void LocalGameServices::OpenSavedGame(const std::string& name,
     ReadRecord(r);
     h.isOpen = true;
     h.modifiedTicks = TicksIn(r, name);
+    // In a shared folder another profile may have written it last: the file's own time tells.
+    std::error_code ec;
+    const auto written = std::filesystem::last_write_time(SavePath(name), ec);
+    if (!ec) h.modifiedTicks = FileTicks(written);
   }
   Engine::Post([done = std::move(done), h, error] {
     if (done) done(h, error);

@@ -66,6 +66,11 @@ class LocalGameServices : public GameServices {
   void WriteSavedGame(const SavedGameHandle& handle, std::vector<uint8_t> data,
                       std::function<void(SavedGameHandle, std::string)> done) override;
 
+  /// Where the saved games live: any folder (one a sync client carries between machines, say),
+  /// so that profiles sharing it exchange progress. Default: "saves" in the stand-in's folder.
+  void SetSavesFolder(std::filesystem::path folder) { saves_ = std::move(folder); }
+  const std::filesystem::path& SavesFolder() const { return saves_; }
+
   /// Whether sign-in succeeds (a player may refuse, or the service be down); default true.
   void SetAvailable(bool available) { available_ = available; }
   /// Signs out (the next Initialize stays signed out until a managed sign-in).
@@ -83,6 +88,7 @@ class LocalGameServices : public GameServices {
   std::filesystem::path SavePath(const std::string& name) const;
 
   std::filesystem::path folder_;
+  std::filesystem::path saves_;
   bool initialized_ = false;
   bool available_ = true;
   std::function<void(const std::string&)> notify_;

@@ -1,7 +1,9 @@
 #include "engine/ui/ScrollRect.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
 
@@ -83,12 +85,28 @@ void ScrollRect::OnDrag(const PointerEvent& e) { MoveContent(e.delta); }
 bool ScrollRect::OnScroll(float amount) {
   if (!vertical && !horizontal) return false;
   // Wheel away from the user shows what is above: the content moves down.
-  if (vertical) {
-    MoveContent({0, -amount * scrollSensitivity});
+  const Vector2 delta = vertical ? Vector2{0, -amount * scrollSensitivity} : Vector2{amount * scrollSensitivity, 0};
+  if (smoothTime > 0) {
+    pending_ = pending_ + delta;
   } else {
-    MoveContent({amount * scrollSensitivity, 0});
+    MoveContent(delta);
   }
   return true;
+}
+
+void ScrollRect::LateUpdate() {
+  Vector2 step;
+  if (smoothTime > 0 && (pending_.x != 0 || pending_.y != 0)) {
+    // Exponential glide: most of a notch lands within smoothTime, however long the frame.
+    const float k = 1.0f - std::exp(-Time::unscaledDeltaTime * 3.0f / smoothTime);
+    step = pending_ * k;
+    pending_ = pending_ - step;
+    if (std::abs(pending_.x) < 0.5f && std::abs(pending_.y) < 0.5f) {
+      step = step + pending_;
+      pending_ = {};
+    }
+  }
+  MoveContent(step);
 }
 
 float ScrollRect::verticalNormalizedPosition() const {

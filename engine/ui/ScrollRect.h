@@ -17,7 +17,9 @@ class ScrollRect : public Component, public PointerHandler {
   bool horizontal = false;
   bool vertical = true;
   float scrollSensitivity = 80;  ///< canvas units per wheel notch
-  TW_SETTINGS(content, horizontal, vertical, scrollSensitivity)
+  /// Seconds (real time) a wheel notch takes to glide in; 0 jumps at once.
+  float smoothTime = 0;
+  TW_SETTINGS(content, horizontal, vertical, scrollSensitivity, smoothTime)
 
   bool WantsDrag() const override { return true; }
   void OnDrag(const PointerEvent& e) override;
@@ -37,7 +39,10 @@ class ScrollRect : public Component, public PointerHandler {
   void ScrollIntoView(const Rect& r);
 
  protected:
-  void LateUpdate() override { MoveContent({}); }
+  void LateUpdate() override;
+
+ private:
+  Vector2 pending_;  ///< wheel movement still to glide in
 };
 
 }  // namespace tw

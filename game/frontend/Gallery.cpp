@@ -122,6 +122,7 @@ std::vector<Section> Sections(const std::vector<Entry>& entries) {
   out.push_back({"Upgrade icons", "the shop's sixteen permanent upgrades", {}});
   out.push_back({"Map thumbnails", "each map's floor as the map selection shows it", {}});
   out.push_back({"Interface", "9-slice frames shown at their own size", {}});
+  out.push_back({"Decorations", "firework rocket, bursts and sparks; neon bulbs and their eight chase states", {}});
   out.push_back({"Other", "", {}});
   auto titled = [&out](std::string_view title) {
     return static_cast<size_t>(
@@ -149,6 +150,8 @@ std::vector<Section> Sections(const std::vector<Entry>& entries) {
       at = titled("Tiles");
     } else if (n.starts_with("UI/")) {
       at = titled("Interface");
+    } else if (n.starts_with("Firework/") || n.starts_with("Neon/")) {
+      at = titled("Decorations");
     } else if (n.starts_with("Gem/") || n.starts_with("Item/") || n.starts_with("Blood") ||
                n.starts_with("Effect/") || n == "RelicBox" || n == "Arrow") {
       at = titled("Pickups and effects");

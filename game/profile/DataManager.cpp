@@ -456,6 +456,18 @@ void DataManager::Unlock(std::string_view unlockKind, std::string_view unlockKey
   SetAndSave(key, 1);
 }
 
+std::vector<std::string> DataManager::RelicUnlockKeys() {
+  std::vector<std::string> out;
+  for (const auto& [relic, constant] : kRelicAchievements) out.emplace_back(relic);
+  return out;
+}
+
+std::vector<std::string> DataManager::WeaponUnlockNames() {
+  std::vector<std::string> out;
+  for (const auto& [weapon, constant] : kWeaponAchievements) out.emplace_back(weapon);
+  return out;
+}
+
 bool DataManager::IsUnlock(std::string_view unlockKind, std::string_view unlockKey) const {
   return tw::PlayerPrefs::GetInt(FlagKey(unlockKind, unlockKey), 0) == 1;
 }

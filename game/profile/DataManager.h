@@ -10,6 +10,8 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "engine/schedule/Routine.h"
+#include "engine/services/GameServices.h"
 #include "game/profile/CSVObject.h"
 #include "game/profile/GameKinds.h"
 
@@ -57,6 +59,14 @@ class DataManager : public tw::Component {
   static constexpr std::string_view CHAR_UNLOCK = "CHAR_UNLOCK";
   static constexpr std::string_view RELIC_UNLOCK = "RELIC_UNLOCK";
   static constexpr std::string_view WEAPON_UNLOCK = "WEAPON_UNLOCK";
+
+  /// The cipher of the cloud saved game (game/profile/Cryptography.h).
+  class Cryptography;
+
+  /// The cloud saved game's name on the game-services platform.
+  static constexpr std::string_view kSavedGameName = "Tarnwick1";
+  /// The highest level any permanent upgrade has; a cloud load refuses levels above it.
+  static constexpr int kUpgradeMaxLevel = 6;
 
   /// Damage record of one weapon form in the current (or last) run.
   struct Deal {
@@ -181,6 +191,49 @@ class DataManager : public tw::Component {
   void Unlock(std::string_view unlockKind, std::string_view unlockKey);
   /// True when the flag holds exactly 1.
   bool IsUnlock(std::string_view unlockKind, std::string_view unlockKey) const;
+  /// The relic name terms and weapon names whose unlock flags the cloud save carries, in the
+  /// order of the relic and weapon achievement tables.
+  static std::vector<std::string> RelicUnlockKeys();
+  static std::vector<std::string> WeaponUnlockNames();
+
+  // --- Cloud save (DataManagerCloud.cpp) ---
+  /// Takes the cloud cipher's password, salt and vector (10, 16 and 16 ASCII characters). Any
+  /// value missing or of the wrong form turns the cloud save off: the returned text (also
+  /// CloudSaveProblem() and the error log) says why; empty when the cloud save is on. The values
+  /// themselves never reach a log.
+  static std::string ConfigureCloudSave(const std::optional<std::string>& password,
+                                        const std::optional<std::string>& salt,
+                                        const std::optional<std::string>& vector);
+  /// ConfigureCloudSave with the "cloudSave" values of the loaded deployment settings.
+  static std::string ConfigureCloudSaveFromDeployment();
+  static bool CloudSaveAvailable();
+  /// Why the cloud save is off, for the log and the settings popup; empty when it is on.
+  static const std::string& CloudSaveProblem();
+
+  /// The last saved-game handle the platform opened for us.
+  tw::SavedGameHandle savedGame;
+  /// Writes the profile to the cloud saved game, with an alert for the outcome. Does nothing
+  /// when the game services are not ready, and is ignored while a save or load is under way.
+  void SaveSavedGame();
+  /// Waits up to 11 s for the game services, opens the saved game and loads it. Ignored while
+  /// a save or load is under way.
+  void CheckSavedGame();
+  /// Reads the open saved game and applies it; only a blob that was applied is reported as a
+  /// success and recorded in "prevSavedGame". Ignored while a save or load is under way.
+  void LoadSavedGame();
+  /// True from a save or load press until its outcome is known.
+  bool CloudBusy() const { return cloudBusy_; }
+  /// The profile's cloud blob: Base64 of the enciphered ProfileToSavedJson(). Empty when the
+  /// cloud save is off.
+  std::vector<uint8_t> ProfileToSavedData() const;
+  /// The blob's plain text: a JSON object, without white space, of the profile keys the cloud
+  /// save carries and their integer values, in the order they are collected.
+  std::string ProfileToSavedJson() const;
+  /// Applies a blob to the profile. Everything is checked before anything is written: a blob
+  /// that cannot be deciphered or is not a JSON object of integers changes nothing (false). Of
+  /// a good blob, only keys the save collects with values it could have written are taken (other
+  /// members are skipped, with a log line), and they are written and saved together.
+  bool SavedDataToProfile(const std::vector<uint8_t>& data);
 
  protected:
   void Awake() override;
@@ -191,8 +244,12 @@ class DataManager : public tw::Component {
   /// Default unlocks (saved), then the achievement tables.
   void Initialize();
   Deal* Record(WeaponKind kind, int slot);
+  tw::Routine CheckSavedGameRoutine();
+  /// Reads `savedGame` and applies it; ends the cloud operation under way.
+  void ReadOpenSavedGame();
   const Deal* Record(WeaponKind kind, int slot) const;
 
   /// Achievement identifier of first collecting each relic (by relic name term).
   std::map<std::string, std::string, std::less<>> relicAchievementCodes;
+  bool cloudBusy_ = false;
 };

@@ -31,4 +31,7 @@ struct ProfileKeys {
   /// ticks since 0001-01-01.
   static constexpr std::string_view prevSavedGame = "prevSavedGame";
   static constexpr std::string_view defaultPrevSavedGame = "0";
+  /// A string: the folder the saved games of the game-services stand-in live in; empty for the
+  /// default inside the profile folder. Not carried by the cloud save.
+  static constexpr std::string_view savedGamesFolder = "savedGamesFolder";
 };
