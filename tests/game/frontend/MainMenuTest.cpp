@@ -2,8 +2,10 @@
 
 #include "engine/input/Input.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/scene/World.h"
 #include "engine/ui/Dialogs.h"
 #include "game/frontend/MainMenu.h"
+#include "game/frontend/SettingPopup.h"
 #include "game/frontend/MusicManager.h"
 #include "game/frontend/UpgradeData.h"
 #include "game/profile/ProfileKeys.h"
@@ -112,13 +114,17 @@ TEST_F(MenuTest, NoticesShowOnTheMenu) {
   EXPECT_TRUE(MainMenu::PendingNotice().empty());
 }
 
-TEST_F(MenuTest, OptionsOpenTheSettingsPopupAndVolumeButtonsStoreTheVolume) {
+TEST_F(MenuTest, OptionsOpenTheSettingsPopupWhoseSlidersActOnTheMusicAndAreStored) {
   Open("MainMenuScene");
-  Play("click Options\nwait 1\nclick MusicDown\nclick MusicDown");
+  Play("click Options\nwait 1");
+  const SettingPopup* popup = tw::World::Get().FindObjectOfType<SettingPopup>();
+  ASSERT_NE(popup, nullptr);
+  ASSERT_TRUE(popup->gameObject().activeInHierarchy());
+  popup->musicSlider->SetValue(0.5f);
   EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(ProfileKeys::musicVolume, 0), 0.5f);
   EXPECT_FLOAT_EQ(MusicManager::Instance().audioSource->volume, 0.5f);
-  Play("click Close\nwait 1");
-  EXPECT_FALSE(Shown(Menu().settingCanvas));
+  Play("click CloseButton\nwait 1");
+  EXPECT_FALSE(popup->gameObject().activeInHierarchy());
 }
 
 }  // namespace

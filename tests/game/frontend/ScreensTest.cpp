@@ -381,7 +381,7 @@ TEST_F(ScreensTest, BadShellValuesAreLoggedAndTheShellStillEnds) {
       {R"(,"shootSpeed":0)", "shootSpeed must be above 0"},
       {R"(,"shootSpeed":-5)", "shootSpeed must be above 0"},
       {R"(,"firstBurstPrefabs":[],"secondBurstPrefabs":[])", "no first-burst templates"},
-      {R"(,"fireCountMin":100000000,"fireCountMax":100000000,"fireTermMin":0,"fireTermMax":0)", "too many"},
+      {R"(,"fireCountMin":100000,"fireCountMax":100000,"fireTermMin":0,"fireTermMax":0)", "too many"},
       {R"(,"fireCountMin":5,"fireCountMax":1)", "swapped"},
   };
   tw::SetErrorLogToStderr(false);
