@@ -245,7 +245,8 @@ class GameManager : public tw::Component {
   };
   LootCounts loot;
 
-  /// What the player held when the run last ended or left its scene, for the simulator's report.
+  /// What the player held when the run was last cleared or lost (or asked for the report), for
+  /// the simulator's report once the scene is gone.
   struct RunSnapshot {
     struct HeldWeapon {
       WeaponKind kind;
@@ -348,7 +349,6 @@ class GameManager : public tw::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
-  void OnDestroy() override;
 
  private:
   void GameStart();
