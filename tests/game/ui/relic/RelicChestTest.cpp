@@ -287,12 +287,12 @@ TEST_F(RelicChest, TheEvolutionStandsLeftmostAndTakingItEvolvesWithoutARelic) {
   p.buttons[0]->GetComponent<tw::Button>()->Press();
   EXPECT_EQ(p.description->text, tw::Localization::Get(WeaponData::instance()->GetNameCode(WeaponKind::Dagger, true)));
   const size_t owned = gm_->relicsOwned.size();
-  tw::GameObject* placeholder = p.evolutionRelic.Get();
+  const tw::Ref<tw::GameObject> placeholder = p.evolutionRelic;
   p.SelectPressed();
   Frames(1);
   EXPECT_TRUE(Held(WeaponKind::Dagger)->upgraded);
   EXPECT_EQ(gm_->relicsOwned.size(), owned);
-  EXPECT_FALSE(tw::Ref<tw::GameObject>(placeholder)) << "the placeholder goes with the chest";
+  EXPECT_FALSE(placeholder) << "the placeholder goes with the chest";
 }
 
 // ---- applying relics ----
