@@ -224,7 +224,7 @@ TEST_F(RelicChest, WithNothingLeftTheBoxPaysGoldAndNoChestOpens) {
   EXPECT_EQ(tw::World::Get().FindObjectOfType<RelicPanel>(), nullptr);
   EXPECT_FALSE(gm_->popup);
   EXPECT_EQ(tw::Time::timeScale, 1);
-  EXPECT_FLOAT_EQ(gm_->goldGot, gold + GameManager::kEmptyChestGold * gm_->goldAdjust);
+  EXPECT_FLOAT_EQ(gm_->goldGot, gold + static_cast<float>(gm_->emptyChestGold) * gm_->goldAdjust);
   EXPECT_TRUE(gm_->relicBoxes.empty()) << "the box is used up";
 }
 
