@@ -389,8 +389,6 @@ GameManager::RunSnapshot& GameManager::lastRun() {
 }
 
 void GameManager::SnapshotRun() {
-  // As the scene goes, the character and the relic icons may already be gone: the picture taken
-  // at the clear or the death stands.
   if (!player) return;
   RunSnapshot& out = lastRun();
   out.weapons.clear();
@@ -408,8 +406,6 @@ void GameManager::SnapshotRun() {
   }
   out.loot = loot;
 }
-
-void GameManager::OnDestroy() { SnapshotRun(); }
 
 bool GameManager::OpenPanelNamed(std::string_view panel) {
   Player* p = player.Get();

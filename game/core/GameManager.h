@@ -105,11 +105,13 @@ class GameManager : public tw::Component {
   std::vector<tw::Ref<tw::Image>> itemImages;
   /// Containers placed at run start.
   int initialItem = 10;
+  /// Gold a relic box pays (before the run's gold factor) when the chest has nothing left to offer.
+  int emptyChestGold = 50;
   TW_SETTINGS(stageData, enemyData, monsterPrefab, playerData, camera, uiCanvas, joyStick, playerParent, enemyParent, relicBoxParent,
               relicParent, mapTile, EXPBar, timer, levelText, goldText, debugButtonText, debugButton, pauseButton,
               pauseCanvas, upgradeCanvas, relicCanvas, clearPanel, gameoverPanel, mapCenterX, mapCenterY, itemCool,
               musicSource, soundSource, EXPPrefab, effectManager, relicData, relicBoxPrefab, arrowPrefab, bombPrefab,
-              poisonWeaponPrefab, item1Button, item2Button, itemImages, initialItem)
+              poisonWeaponPrefab, item1Button, item2Button, itemImages, initialItem, emptyChestGold)
 
   // --- Run state ---
   /// The stage of the selected map, and its map tile template.
@@ -231,8 +233,6 @@ class GameManager : public tw::Component {
   void GetRelic(const Relic* r);
   /// The first owned object of a kind, or null.
   Relic* OwnedRelic(RelicKind kind) const;
-  /// Gold a box is worth when the chest has nothing left to offer.
-  static constexpr int kEmptyChestGold = 50;
 
   /// Loot counted for the simulator's report.
   struct LootCounts {
@@ -245,7 +245,8 @@ class GameManager : public tw::Component {
   };
   LootCounts loot;
 
-  /// What the player held when the run last ended or left its scene, for the simulator's report.
+  /// What the player held when the run was last cleared or lost (or asked for the report), for
+  /// the simulator's report once the scene is gone.
   struct RunSnapshot {
     struct HeldWeapon {
       WeaponKind kind;
@@ -352,7 +353,6 @@ class GameManager : public tw::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
-  void OnDestroy() override;
 
  private:
   void GameStart();
@@ -363,7 +363,7 @@ class GameManager : public tw::Component {
   void ResetMap();
   void WrapMap(float h, float v);
   void LevelUp();
-  /// Opens the relic chest over the whole canvas, or pays kEmptyChestGold when it would offer
+  /// Opens the relic chest over the whole canvas, or pays emptyChestGold when it would offer
   /// nothing.
   void OpenRelicChest();
   /// Opens a panel under uiCanvas; null when its template is missing.

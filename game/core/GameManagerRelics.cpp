@@ -85,7 +85,7 @@ void GameManager::OpenRelicChest() {
   // A chest with nothing left to offer (every relic at its highest level, no evolution due)
   // pays out instead of opening.
   if (!RelicPanel::HasOffer(*this)) {
-    GetGold(kEmptyChestGold);
+    GetGold(emptyChestGold);
     return;
   }
   tw::GameObject* panel = OpenPanel(relicCanvas);

@@ -224,7 +224,7 @@ TEST_F(RelicChest, WithNothingLeftTheBoxPaysGoldAndNoChestOpens) {
   EXPECT_EQ(tw::World::Get().FindObjectOfType<RelicPanel>(), nullptr);
   EXPECT_FALSE(gm_->popup);
   EXPECT_EQ(tw::Time::timeScale, 1);
-  EXPECT_FLOAT_EQ(gm_->goldGot, gold + GameManager::kEmptyChestGold * gm_->goldAdjust);
+  EXPECT_FLOAT_EQ(gm_->goldGot, gold + static_cast<float>(gm_->emptyChestGold) * gm_->goldAdjust);
   EXPECT_TRUE(gm_->relicBoxes.empty()) << "the box is used up";
 }
 
@@ -287,12 +287,12 @@ TEST_F(RelicChest, TheEvolutionStandsLeftmostAndTakingItEvolvesWithoutARelic) {
   p.buttons[0]->GetComponent<tw::Button>()->Press();
   EXPECT_EQ(p.description->text, tw::Localization::Get(WeaponData::instance()->GetNameCode(WeaponKind::Dagger, true)));
   const size_t owned = gm_->relicsOwned.size();
-  tw::GameObject* placeholder = p.evolutionRelic.Get();
+  const tw::Ref<tw::GameObject> placeholder = p.evolutionRelic;
   p.SelectPressed();
   Frames(1);
   EXPECT_TRUE(Held(WeaponKind::Dagger)->upgraded);
   EXPECT_EQ(gm_->relicsOwned.size(), owned);
-  EXPECT_FALSE(tw::Ref<tw::GameObject>(placeholder)) << "the placeholder goes with the chest";
+  EXPECT_FALSE(placeholder) << "the placeholder goes with the chest";
 }
 
 // ---- applying relics ----
