@@ -1,3 +1,4 @@
+#include "game/achievements/AchievementConditions.h"
 #include "game/achievements/CollectionSceneManager.h"
 
 #include <array>
@@ -163,7 +164,6 @@ void CollectionSceneManager::Start() {
       }
     }
   }
-  if (weaponsUnlocked >= 13) AchievementManager::Instance().UnlockAchievement(achievement_unlock_13_weapons);
 
   for (const CollectionRelic& r : CollectionRelics(relicPrefabs)) {
     CollectionTile* tile = MakeTile();
@@ -176,7 +176,7 @@ void CollectionSceneManager::Start() {
                         Localised(r.relicCollectionDescription) + "\n";
     tile->Unselect();
   }
-  if (counter >= 50) AchievementManager::Instance().UnlockAchievement(achievement_fill_50_entries_in_the_collection);
+  AchievementConditions::Unlock(AchievementConditions::Collection(counter, weaponsUnlocked));
 
   if (tw::Text* t = counterText.Get()) t->SetText(std::to_string(counter) + "/" + std::to_string(tiles.size()));
   if (tw::Text* t = descriptionText.Get()) {

@@ -8,6 +8,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/achievements/AchievementConditions.h"
 #include "game/core/Enemy.h"
 #include "game/core/GameManager.h"
 #include "game/core/Player.h"
@@ -177,8 +178,9 @@ void GameManager::GetRelic(const Relic* r) {
     if (icon != nullptr) tw::Destroy(icon);
   }
   if (p != nullptr) {
-    if (relicsOwned.size() == 5) p->UnlockAchievement("achievement_get_5_relics_in_a_single_run");
-    if (relicsOwned.size() == 10) p->UnlockAchievement("achievement_get_10_relics_in_a_single_run");
+    for (const std::string& c : AchievementConditions::RelicsOwned(static_cast<int>(relicsOwned.size()))) {
+      p->UnlockAchievement(c);
+    }
   }
 
   switch (kind) {

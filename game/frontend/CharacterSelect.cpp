@@ -1,3 +1,4 @@
+#include "game/achievements/AchievementConditions.h"
 #include "game/frontend/CharacterSelect.h"
 
 #include <string>
@@ -122,13 +123,7 @@ void CharacterSelect::Unlock(CharacterSelectButton* tile) {
 }
 
 void CharacterSelect::CheckCountAchievements() const {
-  static constexpr std::pair<int, const char*> kCounts[] = {{5, "achievement_unlock_5_characters"},
-                                                            {10, "achievement_unlock_10_characters"},
-                                                            {12, "achievement_unlock_12_characters"}};
-  for (const auto& [threshold, constant] : kCounts) {
-    if (counter < threshold) continue;
-    if (const std::string* id = AchievementIds::Find(constant)) AchievementManager::Instance().UnlockAchievement(*id);
-  }
+  AchievementConditions::Unlock(AchievementConditions::CharactersUnlocked(counter));
 }
 
 void CharacterSelect::CharacterSelected(CharacterSelectButton* obj, tw::GameObject* playerObj, const CSVRow& dict) {

@@ -1,3 +1,4 @@
+#include "game/achievements/AchievementConditions.h"
 #include "game/frontend/UpgradeManager.h"
 
 #include <string>
@@ -17,15 +18,6 @@
 #include "game/profile/DataManager.h"
 
 namespace {
-
-// The completion achievement of each upgrade ("achievement_complete_upgrading_" + suffix), by
-// `UpgradeName` value; 0 is not an upgrade.
-constexpr const char* kCompletionSuffix[UpgradeData::kLastUpgrade + 1] = {
-    "",                                                                  // 0
-    "damage",          "defense",          "max_hp",              "regeneration",       // 1-4
-    "attack_cooldown", "projectile_size",  "projectile_speed",    "projectile_duration",  // 5-8
-    "projectile_amount", "movespeed",      "magnet",              "exp",                // 9-12
-    "gold_fanatic",    "refresh",          "skip",                "luck"};              // 13-16
 
 using menu::Bind;
 using menu::SetShown;
@@ -124,8 +116,7 @@ void UpgradeManager::PurchaseUpgrade() {
   if (UpgradeButton* tile = Tile(selectedIndex)) tile->SetGauge(level);
   ShowPrice(selectedIndex);
   if (data->GetMaxed(selectedIndex)) {
-    const std::string constant = std::string("achievement_complete_upgrading_") + kCompletionSuffix[selectedIndex];
-    if (const std::string* id = AchievementIds::Find(constant)) AchievementManager::Instance().UnlockAchievement(*id);
+    AchievementConditions::Unlock(AchievementConditions::UpgradeCompleted(selectedIndex));
   }
 }
 
