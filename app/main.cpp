@@ -58,7 +58,7 @@ void Usage() {
       "               [--invincible] [--json] [--input SCRIPT]\n"
       "  tarnwick shot --scene NAME [sim options] [--frames N] [--size WxH] --out FILE.png\n"
       "  tarnwick audio --out DIR\n"
-      "every command: [--log debug] [--profile DIR]\n",
+      "every command: [--log debug] [--profile DIR] [--debug (developer mode: the run's debug button)]\n",
       stderr);
 }
 
@@ -90,6 +90,8 @@ bool Parse(int argc, char** argv, Options& o) {
         if (!value(o.run.map)) return false;
       } else if (a == "--hard") {
         o.run.hard = true;
+      } else if (a == "--debug") {
+        o.run.debug = true;
       } else if (a == "--invincible") {
         o.run.invincible = true;
       } else if (a == "--bot") {

@@ -54,6 +54,7 @@ std::string StartScene() {
 }
 
 void ConfigureRun(const RunOptions& options) {
+  SetDeveloperModeFromCommandLine(options.debug);
   ConfigureRunFromCommandLine(options.character, options.map, options.hard, options.invincible, options.bot);
 }
 

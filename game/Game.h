@@ -12,6 +12,8 @@ struct RunOptions {
   bool hard = false;
   bool invincible = false;
   std::string bot;
+  /// Developer mode (`--debug`): the run shows its debug button.
+  bool debug = false;
 };
 
 /// Counts the simulator tracks at their peak.

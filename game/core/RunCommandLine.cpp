@@ -1,11 +1,13 @@
 #include "game/core/RunCommandLine.h"
 
 #include "engine/core/Log.h"
+#include "engine/storage/PlayerPrefs.h"
 #include "engine/scene/Template.h"
 #include "game/core/GameManager.h"
 #include "game/core/Player.h"
 #include "game/core/PlayerData.h"
 #include "game/profile/DataManager.h"
+#include "game/profile/ProfileKeys.h"
 #include "game/weapons/Weapon.h"
 
 namespace {
@@ -50,6 +52,19 @@ bool ConfigureRunFromCommandLine(const std::string& character, const std::string
 }
 
 const CommandLineBot& CommandLineBotSettings() { return Bot(); }
+
+namespace {
+bool& DeveloperFlag() {
+  static bool on = false;
+  return on;
+}
+}  // namespace
+
+void SetDeveloperModeFromCommandLine(bool on) { DeveloperFlag() = on; }
+
+bool DeveloperMode() {
+  return DeveloperFlag() || tw::PlayerPrefs::GetInt(ProfileKeys::DeveloperMode, 0) == 1;
+}
 
 void WriteRunSummary(nlohmann::json& out) {
   const DataManager& dm = DataManager::Instance();

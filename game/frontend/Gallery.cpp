@@ -337,7 +337,7 @@ Gallery* BuildGallery() {
                   "<b>Gallery</b>   <size=24>" + std::to_string(spriteCount) + " sprites, " +
                       std::to_string(animCount) +
                       " animations (names in yellow)    <color=#a6a3b8>scroll: wheel, drag, Up/Down or W/S; "
-                      "Space/Right a page on, Left a page back</color></size>",
+                      "Space/Right a page on, Left a page back; Escape closes</color></size>",
                   40, tw::TextAnchor::MiddleLeft)
       ->shadow = 2;
 
@@ -373,6 +373,10 @@ void Gallery::Animate(tw::Image* image, const tw::SpriteAnimation* animation, fl
 void Gallery::Update() {
   using tw::Input;
   using tw::Key;
+  if (Input::BackPressed()) {
+    tw::SceneManager::LeaveScene();
+    return;
+  }
   // Cells and figures are children of this page's canvas, so they live exactly as long as it does.
   const double t = tw::Time::unscaledTime;
   for (const Animated& a : animated_) {

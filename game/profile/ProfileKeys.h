@@ -31,4 +31,6 @@ struct ProfileKeys {
   /// ticks since 0001-01-01.
   static constexpr std::string_view prevSavedGame = "prevSavedGame";
   static constexpr std::string_view defaultPrevSavedGame = "0";
+  /// 1 shows the developer tools (the run's debug button); set by hand, never by the game.
+  static constexpr std::string_view DeveloperMode = "DeveloperMode";
 };

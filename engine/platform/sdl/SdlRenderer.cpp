@@ -336,6 +336,12 @@ void SdlRenderer::DrawText(const Text& text, const Rect& rect) {
     }
   };
   if (text.shadow > 0) emit({text.shadow, -text.shadow}, {0, 0, 0, base.a * 0.7f});
+  if (text.outline > 0) {
+    const float o = text.outline, d = o * 0.7071f;
+    const Vector2 rim[8] = {{o, 0}, {-o, 0}, {0, o}, {0, -o}, {d, d}, {-d, d}, {d, -d}, {-d, -d}};
+    // The rim fades faster than the glyphs, so fading text stays light inside rather than grey.
+    for (const Vector2& r : rim) emit(r, {0.05f, 0.03f, 0.08f, base.a * base.a * 0.9f});
+  }
   emit({}, base);
 }
 
