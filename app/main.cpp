@@ -56,7 +56,7 @@ void Usage() {
       "  tarnwick [--scene NAME] [--character CODE --map CODE [--hard]]\n"
       "  tarnwick sim --character CODE --map CODE [--hard] [--seed N] [--seconds S] [--bot NAME]\n"
       "               [--invincible] [--json] [--input SCRIPT]\n"
-      "  tarnwick shot --scene NAME [sim options] [--frames N] [--size WxH] --out FILE.png\n"
+      "  tarnwick shot --scene NAME [sim options] [--input SCRIPT] [--frames N] [--size WxH] --out FILE.png\n"
       "  tarnwick audio --out DIR\n"
       "every command: [--log debug] [--profile DIR] [--debug (developer mode: the run's debug button)]\n",
       stderr);
@@ -296,7 +296,16 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "scene not found: %s\n", scene.c_str());
       return 2;
     }
-    return tw::RenderShot(scene, std::max(1, o.frames), o.width, o.height, o.out) ? 0 : 1;
+    std::string script;
+    if (!o.inputScript.empty()) {
+      auto text = tw::Resources::ReadFile(o.inputScript);
+      if (!text) {
+        std::fprintf(stderr, "cannot read input script %s\n", o.inputScript.c_str());
+        return 2;
+      }
+      script = *text;
+    }
+    return tw::RenderShot(scene, std::max(1, o.frames), o.width, o.height, o.out, script) ? 0 : 1;
   }
   // The music takes a moment to synthesise; the title track is made first, the rest meanwhile.
   tw::AudioClip::PrepareInBackground({"titlescreen", "Click"});

@@ -9,6 +9,9 @@
 namespace tw {
 
 namespace {
+/// How far the outer cells reach past the map's edge, in cells.
+constexpr float kSeam = 0.015f;
+
 uint32_t Mix(uint32_t h) {
   h ^= h >> 13;
   h *= 0x5bd1e995u;
@@ -118,11 +121,16 @@ void TileMap::CollectQuads(std::vector<DrawQuad>& out) const {
       q.v1 = static_cast<float>(sp->y + sp->h);
       if ((mirror & 1) != 0) std::swap(q.u0, q.u1);
       if ((mirror & 2) != 0) std::swap(q.v0, q.v1);
-      const Vector2 tl = o + ax * static_cast<float>(x) + ay * static_cast<float>(y);
+      // Maps laid edge to edge would leave a hairline of background between them where their
+      // edges fall between two screen pixels; the outer cells reach a hair over the edge.
+      const float left = x == 0 ? kSeam : 0, right = x == width - 1 ? kSeam : 0;
+      const float top = y == 0 ? kSeam : 0, bottom = y == height - 1 ? kSeam : 0;
+      const Vector2 tl = o + ax * (static_cast<float>(x) - left) + ay * (static_cast<float>(y) - top);
+      const Vector2 w = ax * (1 + left + right), hgt = ay * (1 + top + bottom);
       q.corner[3] = tl;
-      q.corner[2] = tl + ax;
-      q.corner[1] = tl + ax + ay;
-      q.corner[0] = tl + ay;
+      q.corner[2] = tl + w;
+      q.corner[1] = tl + w + hgt;
+      q.corner[0] = tl + hgt;
       q.color = color;
       q.pixel = ax / static_cast<float>(std::max(1, sp->w));
       q.pixelUp = -ay / static_cast<float>(std::max(1, sp->h));

@@ -101,7 +101,10 @@ class SdlPlatform : public Platform {
 /// software renderer on an off-screen surface: no display or GPU needed. Components and scenes
 /// must be registered first. False (logged) when the scene does not exist or the file cannot be
 /// written. Leaves the engine's objects in place (call Engine::Reset after if needed).
-bool RenderShot(const std::string& scene, int frames, int width, int height, const std::string& outPng);
+/// `inputScript`, when not empty, is played as the headless backend's input script (keys, pad
+/// buttons, pointer) so a shot can show a panel in a given state; false when it does not parse.
+bool RenderShot(const std::string& scene, int frames, int width, int height, const std::string& outPng,
+                const std::string& inputScript = {});
 
 /// The default profile folder: SDL's per-user preference path for "Tarnwick" (empty when SDL
 /// cannot make one).

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/platform/sdl/SdlRenderer.h"
 #include "engine/scene/SceneManager.h"
@@ -16,8 +17,9 @@ namespace {
 class ShotPlatform : public Platform {
  public:
   ShotPlatform(SdlRenderer& drawer, int frames) : drawer_(drawer), frames_(frames) {}
+  bool LoadScript(const std::string& text) { return input_.LoadScript(text); }
   float FrameSeconds() override { return 1.0f / 60.0f; }
-  void PollEvents() override {}
+  void PollEvents() override { input_.PollEvents(); }
   void Present() override {
     if (++presented_ == frames_) drawer_.DrawFrame();
   }
@@ -26,13 +28,15 @@ class ShotPlatform : public Platform {
 
  private:
   SdlRenderer& drawer_;
+  HeadlessPlatform input_;  ///< only its input script is used
   int frames_;
   int presented_ = 0;
 };
 
 }  // namespace
 
-bool RenderShot(const std::string& scene, int frames, int width, int height, const std::string& outPng) {
+bool RenderShot(const std::string& scene, int frames, int width, int height, const std::string& outPng,
+                const std::string& inputScript) {
   if (!SceneManager::Exists(scene)) {
     LogError("shot: scene not found: " + scene);
     return false;
@@ -56,6 +60,12 @@ bool RenderShot(const std::string& scene, int frames, int width, int height, con
   {
     SdlRenderer drawer(renderer);
     ShotPlatform platform(drawer, frames);
+    if (!inputScript.empty() && !platform.LoadScript(inputScript)) {
+      LogError("shot: the input script does not parse");
+      SDL_DestroyRenderer(renderer);
+      SDL_FreeSurface(surface);
+      return false;
+    }
     Platform* previous = Engine::GetPlatform();
     Engine::SetPlatform(&platform);
     SceneManager::LoadScene(scene);
