@@ -7,6 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <filesystem>
 #include <string>
 
@@ -41,6 +45,16 @@ class Crowd : public Weapon {
 };
 
 constexpr int kProjectiles = 200;
+
+// Resident and peak resident memory of the process in MB (Linux), 0 where unknown.
+double StatusMB(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(field, 0) == 0) return std::atof(line.c_str() + std::strlen(field)) / 1024.0;
+  }
+  return 0;
+}
 
 // The peak scene of a run on whichever backend is set: the whole game scene, 600 enemies closing
 // in on a player who walks a circle, 200 piercing projectiles. Built on construction, taken down
@@ -130,12 +144,14 @@ void BM_PeakFrameSimulate(benchmark::State& state) {
   for (int i = 0; i < 900; ++i) peak.Step();
   for (auto _ : state) peak.Step();
   state.counters["enemies"] = static_cast<double>(peak.run().monsters.size());
+  state.counters["rssMB"] = StatusMB("VmRSS:");
   state.counters["pairs"] = static_cast<double>(tw::Physics::Get().PairCount());
 }
 
 // The same peak in a 1920 x 1080 window with the game's real art: simulation and drawing of a
 // whole frame, as a player's machine does it (vsync off, so the frame's own cost shows).
 void BM_DrawFrameGameScene(benchmark::State& state) {
+  const double before = StatusMB("VmRSS:");
   tw::SdlPlatform platform;
   tw::SdlOptions o;
   o.title = "Tarnwick peak draw bench";
@@ -147,8 +163,10 @@ void BM_DrawFrameGameScene(benchmark::State& state) {
     state.SkipWithError("no window");
     return;
   }
+  const double opened = StatusMB("VmRSS:");
   {
     PeakRun peak(platform);
+    const double built = StatusMB("VmRSS:");
     if (!peak.ok()) {
       state.SkipWithError("the run did not start");
       return;
@@ -158,7 +176,13 @@ void BM_DrawFrameGameScene(benchmark::State& state) {
       return;
     }
     for (int i = 0; i < 300; ++i) peak.Step();
+    const double warm = StatusMB("VmRSS:");
+    std::fprintf(stderr, "rss before %.1f opened %.1f built %.1f warm %.1f\n", before, opened, built, warm);
     for (auto _ : state) peak.Step();
+    // What the window adds is the difference to the same run headless (PeakFrame/Simulate).
+    state.counters["rssBeforeWindowMB"] = before;
+    state.counters["rssMB"] = StatusMB("VmRSS:");
+    state.counters["peakRssMB"] = StatusMB("VmHWM:");
     state.counters["enemies"] = static_cast<double>(peak.run().monsters.size());
     state.counters["quads"] = static_cast<double>(platform.drawer()->lastQuads());
     state.counters["batches"] = static_cast<double>(platform.drawer()->lastBatches());

@@ -58,7 +58,6 @@ void SdlRenderer::DropPages() {
     for (SDL_Texture* t : p.dissolve) {
       if (t != nullptr) SDL_DestroyTexture(t);
     }
-    if (p.pixels != nullptr) SDL_FreeSurface(p.pixels);
   }
   pages_.clear();
 }
@@ -74,6 +73,30 @@ SdlRenderer::PageTextures* SdlRenderer::Page(int index) {
   PageTextures& p = pages_[static_cast<size_t>(index)];
   if (p.base != nullptr) return &p;
   if (p.failed) return nullptr;
+  SDL_Surface* surface = LoadPixels(index);
+  if (surface == nullptr) {
+    p.failed = true;
+    return nullptr;
+  }
+  p.base = SDL_CreateTextureFromSurface(renderer_, surface);
+  p.w = surface->w;
+  p.h = surface->h;
+  // The driver holds the uploaded copy; keeping ours too would double every page in memory. The
+  // white and dissolving variants read the page again the first time each is wanted.
+  SDL_FreeSurface(surface);
+  if (p.base == nullptr) {
+    LogError(std::string("sprite page texture: ") + SDL_GetError());
+    p.failed = true;
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(p.base, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(p.base, SDL_ScaleModeNearest);
+  return &p;
+}
+
+SDL_Surface* SdlRenderer::LoadPixels(int index) {
+  const auto& sources = Sprites::Textures();
+  if (index < 0 || index >= static_cast<int>(sources.size())) return nullptr;
   const TextureSource& src = sources[static_cast<size_t>(index)];
   SDL_Surface* surface = nullptr;
   if (!src.rgba.empty()) {
@@ -94,51 +117,28 @@ SdlRenderer::PageTextures* SdlRenderer::Page(int index) {
       SDL_FreeSurface(loaded);
     }
   }
-  if (surface == nullptr) {
-    p.failed = true;
-    return nullptr;
-  }
-  p.base = SDL_CreateTextureFromSurface(renderer_, surface);
-  if (p.base == nullptr) {
-    LogError(std::string("sprite page texture: ") + SDL_GetError());
-    SDL_FreeSurface(surface);
-    p.failed = true;
-    return nullptr;
-  }
-  SDL_SetTextureBlendMode(p.base, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(p.base, SDL_ScaleModeNearest);
-  p.pixels = surface;
-  p.w = surface->w;
-  p.h = surface->h;
-  return &p;
+  return surface;
 }
 
 SDL_Texture* SdlRenderer::White(PageTextures& p) {
-  if (p.white == nullptr) p.white = Derived(p, 0);
+  if (p.white == nullptr) p.white = Derived(static_cast<int>(&p - pages_.data()), p, 0);
   return p.white;
 }
 
 SDL_Texture* SdlRenderer::Dissolve(PageTextures& p, int step) {
   SDL_Texture*& t = p.dissolve[static_cast<size_t>(step)];
-  if (t == nullptr) t = Derived(p, step);
+  if (t == nullptr) t = Derived(static_cast<int>(&p - pages_.data()), p, step);
   return t;
 }
 
 // Step 0: the white silhouette. Steps 1..kDissolveSteps-1: the page with every pixel whose noise
 // is below the step's threshold gone, and a hot band just above it.
-SDL_Texture* SdlRenderer::Derived(PageTextures& p, int step) {
-  if (p.pixels == nullptr) return nullptr;
-  SDL_Surface* s = SDL_DuplicateSurface(p.pixels);
-  if (s == nullptr) return nullptr;
-  if (step > 0 && p.noise.empty()) {
-    p.noise.resize(static_cast<size_t>(p.w) * static_cast<size_t>(p.h));
-    for (int y = 0; y < p.h; ++y) {
-      for (int x = 0; x < p.w; ++x) {
-        const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-        const float n = 0.65f * ValueNoise(fx / 3.5f, fy / 3.5f) + 0.35f * ValueNoise(fx / 1.5f + 17, fy / 1.5f + 5);
-        p.noise[static_cast<size_t>(y * p.w + x)] = n;
-      }
-    }
+SDL_Texture* SdlRenderer::Derived(int index, PageTextures& p, int step) {
+  if (p.derivedFailed) return nullptr;
+  SDL_Surface* s = LoadPixels(index);
+  if (s == nullptr) {
+    p.derivedFailed = true;
+    return nullptr;
   }
   const float threshold = static_cast<float>(step) / static_cast<float>(kDissolveSteps);
   constexpr float kEdge = 0.09f;
@@ -152,7 +152,9 @@ SDL_Texture* SdlRenderer::Derived(PageTextures& p, int step) {
         continue;
       }
       // Noise runs roughly over [0.15, 0.85]; stretch it so the last step leaves nothing.
-      const float n = std::clamp((p.noise[static_cast<size_t>(y * p.w + x)] - 0.15f) / 0.7f, 0.0f, 1.0f);
+      const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+      const float raw = 0.65f * ValueNoise(fx / 3.5f, fy / 3.5f) + 0.35f * ValueNoise(fx / 1.5f + 17, fy / 1.5f + 5);
+      const float n = std::clamp((raw - 0.15f) / 0.7f, 0.0f, 1.0f);
       if (n < threshold) {
         px[3] = 0;
       } else if (n < threshold + kEdge) {

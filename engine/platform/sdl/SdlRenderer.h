@@ -33,7 +33,9 @@ class GlyphCache {
   bool HasFont() const { return fontOk_; }
 
  private:
-  static constexpr int kPage = 1024;
+  // A page holds a few hundred glyphs at the sizes the game uses; small pages keep an idle cache
+  // from holding megabytes of empty texture.
+  static constexpr int kPage = 512;
   struct Glyph {
     int page = -1;
     int x = 0, y = 0, w = 0, h = 0;  // in the page; w == 0 for blank glyphs
@@ -89,15 +91,16 @@ class SdlRenderer {
     SDL_Texture* base = nullptr;
     SDL_Texture* white = nullptr;
     std::array<SDL_Texture*, kDissolveSteps> dissolve{};
-    SDL_Surface* pixels = nullptr;  // RGBA32 copy, kept for the derived textures
-    std::vector<float> noise;
     int w = 1, h = 1;
     bool failed = false;
+    bool derivedFailed = false;
   };
   PageTextures* Page(int index);
+  /// The page's pixels as a fresh RGBA32 surface (the caller frees it), or null (logged).
+  static SDL_Surface* LoadPixels(int index);
   SDL_Texture* White(PageTextures& p);
   SDL_Texture* Dissolve(PageTextures& p, int step);
-  SDL_Texture* Derived(PageTextures& p, int step);
+  SDL_Texture* Derived(int index, PageTextures& p, int step);
   void DropPages();
 
   void DrawWorld();
