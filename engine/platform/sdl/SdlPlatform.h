@@ -24,6 +24,9 @@ struct SdlOptions {
   bool vsync = true;
   bool hidden = false;  ///< no window on screen (tests); drawing still happens
   bool audio = true;    ///< open the sound device (falls back to silence when there is none)
+  /// The sprite shown as the window's icon, enlarged without smoothing ("" or a missing sprite:
+  /// the system's default icon).
+  std::string icon = "App/Icon";
 };
 
 /// The windowed backend. One resizable, high-DPI-aware window drawn through an SDL_Renderer
@@ -72,6 +75,9 @@ class SdlPlatform : public Platform {
   SdlRenderer* drawer() const { return drawer_.get(); }
   /// Open controllers by instance id.
   size_t ControllerCount() const { return controllers_.size(); }
+  /// Shows a sprite, enlarged without smoothing, as the window's icon; false (the icon is left as
+  /// it was) when there is no window or no such sprite.
+  bool SetIcon(const std::string& spriteName);
 
   /// Maps a window position (screen points) to canvas units.
   Vector2 WindowToCanvas(float x, float y) const;

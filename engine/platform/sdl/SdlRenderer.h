@@ -86,6 +86,9 @@ class SdlRenderer {
 
   static constexpr int kDissolveSteps = 12;
 
+  /// A sprite page's pixels as a fresh RGBA32 surface (the caller frees it), or null (logged).
+  static SDL_Surface* LoadPixels(int index);
+
  private:
   struct PageTextures {
     SDL_Texture* base = nullptr;
@@ -96,8 +99,6 @@ class SdlRenderer {
     bool derivedFailed = false;
   };
   PageTextures* Page(int index);
-  /// The page's pixels as a fresh RGBA32 surface (the caller frees it), or null (logged).
-  static SDL_Surface* LoadPixels(int index);
   SDL_Texture* White(PageTextures& p);
   SDL_Texture* Dissolve(PageTextures& p, int step);
   SDL_Texture* Derived(int index, PageTextures& p, int step);
