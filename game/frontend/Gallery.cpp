@@ -119,7 +119,7 @@ std::vector<Section> Sections(const std::vector<Entry>& entries) {
   out.push_back({"Relic icons", "", {}});
   out.push_back({"Pickups and effects", "gems, the container and its items, relic box, arrow, blood, flames", {}});
   out.push_back({"Tiles", "three floors of eight tiles; every tile fits beside every other", {}});
-  out.push_back({"Interface", "9-slice frames shown at their own size", {}});
+  out.push_back({"Interface", "9-slice frames shown at their own size, and the window icon", {}});
   out.push_back({"Other", "", {}});
   auto titled = [&out](std::string_view title) {
     return static_cast<size_t>(
@@ -141,7 +141,7 @@ std::vector<Section> Sections(const std::vector<Entry>& entries) {
       at = titled("Relic icons");
     } else if (n.starts_with("Tile/")) {
       at = titled("Tiles");
-    } else if (n.starts_with("UI/")) {
+    } else if (n.starts_with("UI/") || n.starts_with("App/")) {
       at = titled("Interface");
     } else if (n.starts_with("Gem/") || n.starts_with("Item/") || n.starts_with("Blood") ||
                n.starts_with("Effect/") || n == "RelicBox" || n == "Arrow") {
