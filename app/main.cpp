@@ -58,6 +58,7 @@ void Usage() {
       "               [--invincible] [--json] [--input SCRIPT]\n"
       "  tarnwick shot --scene NAME [sim options] [--input SCRIPT] [--frames N] [--size WxH] --out FILE.png\n"
       "  tarnwick audio --out DIR\n"
+      "  tarnwick list                     (the character and map codes)\n"
       "every command: [--log debug] [--profile DIR] [--debug (developer mode: the run's debug button)]\n",
       stderr);
 }
@@ -66,7 +67,7 @@ bool Parse(int argc, char** argv, Options& o) {
   std::vector<std::string> args(argv + 1, argv + argc);
   size_t i = 0;
   if (i < args.size() && !args[i].starts_with("--")) o.command = args[i++];
-  if (o.command != "play" && o.command != "sim" && o.command != "shot" && o.command != "audio") {
+  if (o.command != "play" && o.command != "sim" && o.command != "shot" && o.command != "audio" && o.command != "list") {
     std::fprintf(stderr, "unknown command: %s\n", o.command.c_str());
     return false;
   }
@@ -289,6 +290,10 @@ int main(int argc, char** argv) {
     return ExportAudio(o);
   }
   Boot(o);
+  if (o.command == "list") {
+    std::cout << game::CodeList();
+    return 0;
+  }
   if (o.command == "sim") return Sim(o);
   if (o.command == "shot") {
     const std::string scene = FirstScene(o);

@@ -60,6 +60,8 @@ void ConfigureRun(const RunOptions& options) {
 
 void WriteSummary(nlohmann::json& out) { WriteRunSummary(out); }
 
+std::string CodeList() { return ListCodes(); }
+
 LiveCounts CountLive() {
   // Counted by the trigger tags the run's objects carry, so the count needs nothing from the
   // pools themselves: enemies "Enemy", gems and other pickups "Item", projectiles "Weapon".

@@ -29,6 +29,8 @@ void Register();
 std::string StartScene();
 /// Prepares a run straight from the command line (selection, hard mode, the simulator's bot).
 void ConfigureRun(const RunOptions& options);
+/// The character and map codes the command line takes, with what they name, for `tarnwick list`.
+std::string CodeList();
 /// Adds the run summary fields to the simulator's report.
 void WriteSummary(nlohmann::json& out);
 /// Active enemies, gems (and other pickups) and projectiles of the running run; zeros outside a

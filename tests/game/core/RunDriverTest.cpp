@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -248,6 +249,32 @@ TEST_F(RunTest, MissingCharacterTemplateIsReportedAndTheRunGoesOnWithoutAPlayer)
   EXPECT_FALSE(gm.player);
   Frames(10);  // nothing to move, nothing breaks
 }
+
+TEST_F(RunTest, EveryListedCodeStartsARunFromTheCommandLine) {
+  const std::string list = ListCodes();
+  std::istringstream in(list);
+  std::string line, section;
+  int characters = 0, maps = 0;
+  while (std::getline(in, line)) {
+    if (!line.starts_with("  ")) {
+      section = line;
+      continue;
+    }
+    std::istringstream cells(line);
+    std::string code;
+    cells >> code;
+    if (section.starts_with("characters")) {
+      EXPECT_TRUE(ConfigureRunFromCommandLine(code, "", false, false, "")) << code;
+      ++characters;
+    } else {
+      EXPECT_TRUE(ConfigureRunFromCommandLine("", code, false, false, "")) << code;
+      ++maps;
+    }
+  }
+  EXPECT_EQ(characters, 12);
+  EXPECT_EQ(maps, 3);
+}
+
 
 }  // namespace
 }  // namespace core_test
