@@ -20,6 +20,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
+#include "bench/BenchWindow.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/platform/sdl/SdlRenderer.h"
 #include "engine/render/Register.h"
@@ -153,12 +154,7 @@ void BM_PeakFrameSimulate(benchmark::State& state) {
 void BM_DrawFrameGameScene(benchmark::State& state) {
   const double before = StatusMB("VmRSS:");
   tw::SdlPlatform platform;
-  tw::SdlOptions o;
-  o.title = "Tarnwick peak draw bench";
-  o.width = 1920;
-  o.height = 1080;
-  o.vsync = false;
-  o.audio = false;
+  const tw::SdlOptions o = bench::WindowOptions("Tarnwick peak draw bench");
   if (!platform.Open(o)) {
     state.SkipWithError("no window");
     return;

@@ -27,9 +27,9 @@ tw::Vector3 DamageNumber::SpreadFrom(tw::Vector3 world) const {
   // In a crowd many hits land on one spot in the same moment; the numbers would print over each
   // other into an unreadable blot. Each new one takes the first free place of a fixed pattern
   // around the hit (no random draw, so a seeded run plays out the same).
-  static constexpr tw::Vector2 kSteps[] = {{0, 0},       {0.65f, 0.2f},   {-0.65f, 0.2f}, {0, 0.45f},
-                                           {0.65f, -0.3f}, {-0.65f, -0.3f}, {0, -0.45f},    {0.65f, 0.65f},
-                                           {-0.65f, 0.65f}, {1.3f, 0},     {-1.3f, 0},     {0, 0.9f}};
+  static constexpr tw::Vector2 kSteps[] = {{0, 0},       {0.85f, 0.2f},   {-0.85f, 0.2f}, {0, 0.45f},
+                                           {0.85f, -0.3f}, {-0.85f, -0.3f}, {0, -0.45f},    {0.85f, 0.65f},
+                                           {-0.85f, 0.65f}, {1.7f, 0},     {-1.7f, 0},     {0, 0.9f}};
   for (const tw::Vector2 step : kSteps) {
     const tw::Vector3 at{world.x + step.x, world.y + step.y, world.z};
     bool free = true;

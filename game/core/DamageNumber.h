@@ -16,7 +16,7 @@ class DamageNumber : public tw::Component {
   static constexpr float kTweenTime = 1;
   static constexpr float kShowTime = 1.1f;
   /// Two numbers closer than this (world units, across and up) would overlap on screen.
-  static constexpr float kSpreadWidth = 0.62f;
+  static constexpr float kSpreadWidth = 0.8f;
   static constexpr float kSpreadHeight = 0.42f;
 
   /// Places the number over a world point (an enemy's position), moved to the first nearby place

@@ -92,14 +92,13 @@ class SdlRenderer {
  private:
   struct PageTextures {
     SDL_Texture* base = nullptr;
-    SDL_Texture* white = nullptr;
     std::array<SDL_Texture*, kDissolveSteps> dissolve{};
-    int w = 1, h = 1;
+    int w = 1, h = 1;   ///< the texture's size: the page on top, its white silhouette below
+    int whiteRow = 0;   ///< where the silhouette starts (the page's own height)
     bool failed = false;
     bool derivedFailed = false;
   };
   PageTextures* Page(int index);
-  SDL_Texture* White(PageTextures& p);
   SDL_Texture* Dissolve(PageTextures& p, int step);
   SDL_Texture* Derived(int index, PageTextures& p, int step);
   void DropPages();
