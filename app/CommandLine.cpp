@@ -178,6 +178,7 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
   app.add_option("--character", o.run.character, "character code of a run")->check(NotEmpty("a character code"));
   app.add_option("--map", o.run.map, "map code of a run")->check(NotEmpty("a map code"));
   app.add_flag("--hard", o.run.hard, "the map's hard mode");
+  app.add_flag("--debug", o.run.debug, "developer mode: the run shows its debug button");
 
   std::vector<CLI::Option*> seeds, seconds;
   CLI::App* sim = app.add_subcommand("sim", "simulate a run headless and print its summary");
@@ -195,6 +196,8 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
   CLI::App* audio = app.add_subcommand("audio", "write every sound and music clip as WAV");
   audio->add_option("--out", o.out, "folder for the WAV files")->required()->check(NotEmpty("a folder"));
 
+  CLI::App* list = app.add_subcommand("list", "print the character and map codes");
+
   CLI::App* profile = app.add_subcommand("profile", "print the profile's values and unlocked achievements");
   profile->add_flag("--json", o.json, "print them as one JSON object");
 
@@ -211,7 +214,7 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
     return 2;
   }
 
-  for (CLI::App* cmd : {sim, shot, audio, profile, script}) {
+  for (CLI::App* cmd : {sim, shot, audio, list, profile, script}) {
     if (cmd->parsed()) o.command = cmd->get_name();
   }
   for (const CLI::Option* seed : seeds) o.seedGiven = o.seedGiven || seed->count() > 0;

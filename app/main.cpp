@@ -279,6 +279,10 @@ int main(int argc, char** argv) {
     return ExportAudio(o);
   }
   if (!Boot(o)) return 2;
+  if (o.command == "list") {
+    std::cout << game::CodeList();
+    return 0;
+  }
   if (o.command == "sim") return Sim(o);
   if (o.command == "profile") return PrintProfile(o);
   if (o.command == "script") return RunScript(o);
@@ -291,12 +295,21 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "scene not found: %s\n", scene.c_str());
       return 2;
     }
-    if (o.open.empty()) return tw::RenderShot(scene, std::max(1, o.frames), o.width, o.height, o.out) ? 0 : 1;
+    std::string script;
+    if (!o.inputScript.empty()) {
+      auto text = tw::Resources::ReadFile(o.inputScript);
+      if (!text) {
+        std::fprintf(stderr, "cannot read input script %s\n", o.inputScript.c_str());
+        return 2;
+      }
+      script = *text;
+    }
+    if (o.open.empty()) return tw::RenderShot(scene, std::max(1, o.frames), o.width, o.height, o.out, script) ? 0 : 1;
     // Play S seconds (or --frames), open the panel, and let it settle for a moment before the picture.
     constexpr int kSettleFrames = 40;
     const int openAt = o.secondsGiven ? static_cast<int>(o.seconds * 60.0 + 0.5) : std::max(1, o.frames);
     bool opened = true;
-    const bool drawn = tw::RenderShot(scene, openAt + kSettleFrames, o.width, o.height, o.out, [&](int frame) {
+    const bool drawn = tw::RenderShot(scene, openAt + kSettleFrames, o.width, o.height, o.out, script, [&](int frame) {
       if (frame == openAt) opened = game::OpenRunPanel(o.open);
     });
     return drawn && opened ? 0 : 1;

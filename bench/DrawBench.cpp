@@ -18,6 +18,7 @@
 #include "engine/render/Register.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "bench/BenchWindow.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/platform/sdl/SdlRenderer.h"
 #include "engine/scene/World.h"
@@ -74,12 +75,7 @@ struct Stage {
 
  private:
   Stage() {
-    tw::SdlOptions o;
-    o.title = "Tarnwick draw bench";
-    o.width = 1920;
-    o.height = 1080;
-    o.vsync = false;
-    o.audio = false;
+    const tw::SdlOptions o = bench::WindowOptions("Tarnwick draw bench");
     ok = platform.Open(o);
     if (!ok) return;
     tw::Sprites::Clear();

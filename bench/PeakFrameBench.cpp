@@ -1,10 +1,16 @@
 // One frame of a run at its peak: the whole game scene with 600 enemies chasing the player and a
 // full load of 200 piercing projectiles bouncing around it, plus the whip. Enemies are given
-// endless health so the load stays at its peak however long the benchmark runs.
+// endless health so the load stays at its peak however long the benchmark runs. Simulated
+// headless, and simulated and drawn in a window with the game's own art.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <filesystem>
 #include <string>
 
@@ -14,7 +20,11 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
+#include "bench/BenchWindow.h"
+#include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/platform/sdl/SdlRenderer.h"
 #include "engine/render/Register.h"
+#include "engine/render/Sprite.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
@@ -37,67 +47,146 @@ class Crowd : public Weapon {
 
 constexpr int kProjectiles = 200;
 
-void BM_PeakFrameSimulate(benchmark::State& state) {
-  namespace fs = std::filesystem;
-  tw::HeadlessPlatform platform;
-  tw::Engine::Reset();
-  tw::Engine::SetPlatform(&platform);
-  tw::Random::InitState(7);
-  const fs::path dir = fs::temp_directory_path() / ("tw-bench-peak-" + std::to_string(getpid()));
-  tw::PlayerPrefs::Open(dir);
-  tw::Resources::AddRoot(TW_ASSET_DIR);
-  tw::Resources::AddRoot(TW_GENERATED_DIR);
-  tw::Templates::AddFolder(std::string(TW_ASSET_DIR) + "/templates");
-  tw::RegisterEngineComponents();
-  game::Register();
-  game::ConfigureRun({"Priestess", "Moor", false, true, "none"});
-  tw::SceneManager::LoadScene("GameScene");
-  for (int i = 0; i < 3; ++i) tw::Engine::Frame();
-  GameManager* gm = DataManager::Instance().gameManager.Get();
-  if (gm == nullptr || !gm->player) {
-    state.SkipWithError("the run did not start");
-    return;
+// Resident and peak resident memory of the process in MB (Linux), 0 where unknown.
+double StatusMB(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(field, 0) == 0) return std::atof(line.c_str() + std::strlen(field)) / 1024.0;
   }
-  gm->spawner->spawnData.clear();
+  return 0;
+}
 
-  tw::GameObject* prefab = gm->enemyData->GetPrefab("Devil709");
-  while (!gm->spawnPool.empty()) gm->Spawn(*prefab, SpawnData(0, "Devil709", 1, SpawnData::Destination::Player, false));
-  for (const auto& e : gm->monsters) e->HP = 1e30f;
+// The peak scene of a run on whichever backend is set: the whole game scene, 600 enemies closing
+// in on a player who walks a circle, 200 piercing projectiles. Built on construction, taken down
+// on destruction.
+class PeakRun {
+ public:
+  explicit PeakRun(tw::Platform& platform) {
+    namespace fs = std::filesystem;
+    tw::Engine::Reset();
+    tw::Engine::SetPlatform(&platform);
+    tw::Random::InitState(7);
+    dir_ = fs::temp_directory_path() / ("tw-bench-peak-" + std::to_string(getpid()));
+    tw::PlayerPrefs::Open(dir_);
+    AddRoot(TW_ASSET_DIR);
+    AddRoot(TW_GENERATED_DIR);
+    // The game's own art, read afresh: another benchmark may have left its test atlas behind.
+    tw::Sprites::Clear();
+    tw::Templates::AddFolder(std::string(TW_ASSET_DIR) + "/templates");
+    tw::RegisterEngineComponents();
+    game::Register();
+    game::ConfigureRun({"Priestess", "Moor", false, true, "none"});
+    tw::SceneManager::LoadScene("GameScene");
+    for (int i = 0; i < 3; ++i) tw::Engine::Frame();
+    gm_ = DataManager::Instance().gameManager.Get();
+    if (gm_ == nullptr || !gm_->player) return;
+    gm_->spawner->spawnData.clear();
 
-  tw::Templates::AddText("PeakShot", R"({"name": "PeakShot", "tag": "Weapon", "components": [
-      {"type": "SpriteRenderer", "sprite": "Projectile/ReflectingSpear"},
-      {"type": "CircleCollider", "radius": 0.4},
-      {"type": "ReflectingProjectile", "originSpeed": 8, "originPenetrate": 0, "colliderDuration": 0.5,
-       "xRange": 9, "yRange": 6}]})");
-  tw::GameObject* holder = tw::World::Get().Create("Crowd", &gm->playerParent->transform());
-  auto* crowd = holder->AddComponent<Crowd>();
-  crowd->normalProjectilePrefab = {"PeakShot"};
-  crowd->ultProjectilePrefab = {"PeakShot"};
-  crowd->kind = WeaponKind::ReflectingSpear;
-  crowd->isProjectileFollowCharacter = false;
-  crowd->InitializeSpawnPool(kProjectiles);
-  for (int i = 0; i < kProjectiles; ++i) crowd->ActivateProjectile(1e9f, crowd);
+    tw::GameObject* prefab = gm_->enemyData->GetPrefab("Devil709");
+    while (!gm_->spawnPool.empty()) {
+      gm_->Spawn(*prefab, SpawnData(0, "Devil709", 1, SpawnData::Destination::Player, false));
+    }
+    for (const auto& e : gm_->monsters) e->HP = 1e30f;
+
+    tw::Templates::AddText("PeakShot", R"({"name": "PeakShot", "tag": "Weapon", "components": [
+        {"type": "SpriteRenderer", "sprite": "Projectile/ReflectingSpear"},
+        {"type": "CircleCollider", "radius": 0.4},
+        {"type": "ReflectingProjectile", "originSpeed": 8, "originPenetrate": 0, "colliderDuration": 0.5,
+         "xRange": 9, "yRange": 6}]})");
+    tw::GameObject* holder = tw::World::Get().Create("Crowd", &gm_->playerParent->transform());
+    auto* crowd = holder->AddComponent<Crowd>();
+    crowd->normalProjectilePrefab = {"PeakShot"};
+    crowd->ultProjectilePrefab = {"PeakShot"};
+    crowd->kind = WeaponKind::ReflectingSpear;
+    crowd->isProjectileFollowCharacter = false;
+    crowd->InitializeSpawnPool(kProjectiles);
+    for (int i = 0; i < kProjectiles; ++i) crowd->ActivateProjectile(1e9f, crowd);
+  }
+  ~PeakRun() {
+    tw::Engine::Reset();
+    tw::Engine::SetPlatform(nullptr);
+    tw::PlayerPrefs::Close();
+    std::filesystem::remove_all(dir_);
+  }
+  PeakRun(const PeakRun&) = delete;
+  PeakRun& operator=(const PeakRun&) = delete;
+
+  bool ok() const { return gm_ != nullptr && gm_->player; }
+  GameManager& run() const { return *gm_; }
 
   // The player walks a circle of about 5 units, so the crowd keeps chasing, bunching and
   // streaming past the projectiles as it does in a run.
-  double angle = 0;
-  auto step = [&angle] {
-    angle += 0.7 / 60;
-    tw::Input::State().SetControllerAxes(static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle)));
+  void Step() {
+    angle_ += 0.7 / 60;
+    tw::Input::State().SetControllerAxes(static_cast<float>(std::cos(angle_)), static_cast<float>(std::sin(angle_)));
     tw::Engine::Frame();
-  };
-  // Let the crowd close in and every buffer grow to its peak.
-  for (int i = 0; i < 900; ++i) step();
-  for (auto _ : state) step();
-  state.counters["enemies"] = static_cast<double>(gm->monsters.size());
-  state.counters["pairs"] = static_cast<double>(tw::Physics::Get().PairCount());
+  }
 
-  tw::Engine::Reset();
-  tw::Engine::SetPlatform(nullptr);
-  tw::PlayerPrefs::Close();
-  fs::remove_all(dir);
+ private:
+  static void AddRoot(const std::string& root) {
+    const auto& roots = tw::Resources::Roots();
+    if (std::find(roots.begin(), roots.end(), root) == roots.end()) tw::Resources::AddRoot(root);
+  }
+
+  std::filesystem::path dir_;
+  GameManager* gm_ = nullptr;
+  double angle_ = 0;
+};
+
+void BM_PeakFrameSimulate(benchmark::State& state) {
+  tw::HeadlessPlatform platform;
+  PeakRun peak(platform);
+  if (!peak.ok()) {
+    state.SkipWithError("the run did not start");
+    return;
+  }
+  // Let the crowd close in and every buffer grow to its peak.
+  for (int i = 0; i < 900; ++i) peak.Step();
+  for (auto _ : state) peak.Step();
+  state.counters["enemies"] = static_cast<double>(peak.run().monsters.size());
+  state.counters["rssMB"] = StatusMB("VmRSS:");
+  state.counters["pairs"] = static_cast<double>(tw::Physics::Get().PairCount());
+}
+
+// The same peak in a 1920 x 1080 window with the game's real art: simulation and drawing of a
+// whole frame, as a player's machine does it (vsync off, so the frame's own cost shows).
+void BM_DrawFrameGameScene(benchmark::State& state) {
+  const double before = StatusMB("VmRSS:");
+  tw::SdlPlatform platform;
+  const tw::SdlOptions o = bench::WindowOptions("Tarnwick peak draw bench");
+  if (!platform.Open(o)) {
+    state.SkipWithError("no window");
+    return;
+  }
+  const double opened = StatusMB("VmRSS:");
+  {
+    PeakRun peak(platform);
+    const double built = StatusMB("VmRSS:");
+    if (!peak.ok()) {
+      state.SkipWithError("the run did not start");
+      return;
+    }
+    if (tw::Sprites::Find("Devil709") == nullptr) {
+      state.SkipWithError("the game's art was not generated");
+      return;
+    }
+    for (int i = 0; i < 300; ++i) peak.Step();
+    const double warm = StatusMB("VmRSS:");
+    std::fprintf(stderr, "rss before %.1f opened %.1f built %.1f warm %.1f\n", before, opened, built, warm);
+    for (auto _ : state) peak.Step();
+    // What the window adds is the difference to the same run headless (PeakFrame/Simulate).
+    state.counters["rssBeforeWindowMB"] = before;
+    state.counters["rssMB"] = StatusMB("VmRSS:");
+    state.counters["peakRssMB"] = StatusMB("VmHWM:");
+    state.counters["enemies"] = static_cast<double>(peak.run().monsters.size());
+    state.counters["quads"] = static_cast<double>(platform.drawer()->lastQuads());
+    state.counters["batches"] = static_cast<double>(platform.drawer()->lastBatches());
+  }
+  platform.Close();
 }
 
 }  // namespace
 
 BENCHMARK(BM_PeakFrameSimulate)->Name("PeakFrame/Simulate")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DrawFrameGameScene)->Name("DrawFrame/GameScene")->Unit(benchmark::kMillisecond)->MinTime(2.0);

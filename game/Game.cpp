@@ -100,6 +100,7 @@ std::string StartScene() {
 }
 
 bool ConfigureRun(const RunOptions& options) {
+  SetDeveloperModeFromCommandLine(options.debug);
   return ConfigureRunFromCommandLine(options.character, options.map, options.hard, options.invincible, options.bot,
                                      options.intoRun);
 }
@@ -136,6 +137,8 @@ bool OpenRunPanel(const std::string& panel) {
   return true;
 }
 int BookRun() { return ResultManager::BookRun(); }
+
+std::string CodeList() { return ListCodes(); }
 
 LiveCounts CountLive() {
   // Counted by the trigger tags the run's objects carry, so the count needs nothing from the

@@ -15,6 +15,8 @@ struct RunOptions {
   /// The command goes straight into a run: what it leaves out takes the defaults (the Priestess
   /// on the moor), since a run cannot start without a character and a map.
   bool intoRun = false;
+  /// Developer mode (`--debug`): the run shows its debug button.
+  bool debug = false;
 };
 
 /// Counts the simulator tracks at their peak.
@@ -35,6 +37,8 @@ std::string StartScene();
 /// Prepares a run straight from the command line (selection, hard mode, the simulator's bot).
 /// False, with an error logged, when the character or map is not one of the game's.
 bool ConfigureRun(const RunOptions& options);
+/// The character and map codes the command line takes, with what they name, for `tarnwick list`.
+std::string CodeList();
 /// Adds the run summary fields to the simulator's report.
 void WriteSummary(nlohmann::json& out);
 /// The in-run panel holding the clock still ("levelup", "revive", "gameover", "clear", "pause"),

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 
@@ -20,6 +21,7 @@ struct Loading {
 struct State {
   std::map<std::string, Entry, std::less<>> scenes;
   std::string active;
+  std::string previous;
   std::vector<Loading> loads;
   bool swapQueued = false;
   /// Set while a preparation step runs; FailLoad writes the reason here.
@@ -39,6 +41,7 @@ void Swap(const std::string& name) {
   }
   // The new scene is built after the old one's objects are gone, in the same flush.
   w.AtFlush([name, build = it->second.build] {
+    if (S().active != name) S().previous = S().active;
     S().active = name;
     S().swapQueued = false;
     build();
@@ -81,6 +84,16 @@ void SceneManager::FailLoad(std::string reason) {
 }
 
 const std::string& SceneManager::ActiveScene() { return S().active; }
+
+const std::string& SceneManager::PreviousScene() { return S().previous; }
+
+void SceneManager::LeaveScene() {
+  if (!S().previous.empty() && Exists(S().previous)) {
+    LoadScene(S().previous);
+  } else {
+    Engine::Quit();
+  }
+}
 
 void SceneManager::Update() {
   auto& loads = S().loads;
@@ -128,6 +141,7 @@ void SceneManager::Update() {
 void SceneManager::Clear() {
   S().loads.clear();
   S().active.clear();
+  S().previous.clear();
   S().swapQueued = false;
 }
 

@@ -35,6 +35,11 @@ class SceneManager {
   static void FailLoad(std::string reason);
   /// The scene loaded last ("" before any).
   static const std::string& ActiveScene();
+  /// The scene that was active before the current one ("" when the program started on it).
+  static const std::string& PreviousScene();
+  /// Back out of the current scene: to the one before it, or, when the program started on this
+  /// one, end the program (the engine's quit request).
+  static void LeaveScene();
   /// Advances background loads; called by the engine once a frame.
   static void Update();
   static void Clear();

@@ -7,7 +7,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/render/Sprite.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UIBuild.h"
@@ -27,7 +29,7 @@ std::unique_ptr<Adverts>& Slot() {
 class AdvertLife : public Component {
  public:
   std::function<void(bool)> done;
-  Text* countdown = nullptr;
+  Image* bar = nullptr;
 
   void Finish(bool watched) {
     if (finished_) return;
@@ -39,7 +41,7 @@ class AdvertLife : public Component {
  protected:
   void Update() override {
     left_ -= Time::unscaledDeltaTime;
-    if (countdown != nullptr) countdown->SetText(std::to_string(static_cast<int>(std::ceil(std::max(0.0f, left_)))));
+    if (bar != nullptr) bar->fillAmount = std::clamp(1 - left_ / LocalAdverts::kSeconds, 0.0f, 1.0f);
     if (left_ <= 0) Finish(true);
   }
 
@@ -47,6 +49,12 @@ class AdvertLife : public Component {
   float left_ = LocalAdverts::kSeconds;
   bool finished_ = false;
 };
+
+// The art's frames when it has them, else plain rectangles.
+const Sprite* Framed(const char* name) {
+  const Sprite* s = Sprites::Find(name);
+  return s != nullptr && s->HasBorder() ? s : nullptr;
+}
 
 Ref<GameObject>& Showing() {
   static Ref<GameObject> s;
@@ -62,6 +70,16 @@ Adverts& Adverts::Get() {
 
 void Adverts::Install(std::unique_ptr<Adverts> service) { Slot() = std::move(service); }
 
+namespace {
+LocalAdverts::Wording& Words() {
+  static LocalAdverts::Wording w;
+  return w;
+}
+}  // namespace
+
+void LocalAdverts::SetWording(Wording w) { Words() = std::move(w); }
+const LocalAdverts::Wording& LocalAdverts::wording() { return Words(); }
+
 bool LocalAdverts::showing() const { return Showing() && !Showing()->destroying(); }
 
 void LocalAdverts::ShowRewarded(std::function<void(bool)> done) {
@@ -71,25 +89,38 @@ void LocalAdverts::ShowRewarded(std::function<void(bool)> done) {
     });
     return;
   }
+  const LocalAdverts::Wording& words = wording();
   GameObject* canvas = ui::MakeCanvas("Advert", kAdvertOrder);
   World::Get().DontDestroyOnLoad(canvas);
+  // The paused game stays in sight behind a dimmed veil that takes every touch.
   GameObject* back = ui::Stretch("Back", &canvas->transform());
-  ui::AddImage(back, nullptr, {0.05f, 0.07f, 0.16f, 1});  // full screen, takes every touch
-  GameObject* title = ui::Make("Title", &back->transform(), {0.5f, 0.5f}, {0, 80}, {1400, 140});
-  ui::AddText(title, "Advertisement", 96, TextAnchor::MiddleCenter, {1, 0.85f, 0.4f, 1}, true);
-  GameObject* count = ui::Make("Countdown", &back->transform(), {0.5f, 0.5f}, {0, -90}, {400, 140});
-  Text* countText = ui::AddText(count, "", 110, TextAnchor::MiddleCenter);
+  ui::AddImage(back, nullptr, {0.02f, 0.02f, 0.05f, 0.55f});
+  GameObject* card = ui::Make("Card", &back->transform(), {0.5f, 0.5f}, {0, 0}, {900, 420});
+  const Sprite* frame = Framed("UI/AlertFrame");
+  ui::AddImage(card, frame, frame != nullptr ? Color::White() : Color{0.12f, 0.13f, 0.19f, 0.97f});
+  GameObject* title = ui::Make("Title", &card->transform(), {0.5f, 1}, {0, -80}, {820, 100});
+  ui::AddText(title, words.title, 72, TextAnchor::MiddleCenter, {1, 0.85f, 0.4f, 1}, true)->outline = 3;
+  GameObject* line = ui::Make("Line", &card->transform(), {0.5f, 1}, {0, -160}, {820, 60});
+  ui::AddText(line, words.line, 34, TextAnchor::MiddleCenter)->outline = 2;
 
-  GameObject* close = ui::Make("Close", &back->transform(), {1, 1}, {-90, -90}, {120, 120});
-  ui::AddImage(close, nullptr, {0.2f, 0.2f, 0.25f, 0.9f});
+  GameObject* track = ui::Make("Track", &card->transform(), {0.5f, 0.5f}, {0, -30}, {700, 36});
+  ui::AddImage(track, nullptr, {0.08f, 0.06f, 0.1f, 0.9f});
+  GameObject* fill = ui::Make("Fill", &track->transform(), {0.5f, 0.5f}, {0, 0}, {692, 28});
+  Image* bar = ui::AddImage(fill, nullptr, {0.55f, 0.9f, 0.45f, 1});
+  bar->type = Image::Type::Filled;
+  bar->fillAmount = 0;
+
+  GameObject* close = ui::Make("Close", &card->transform(), {0.5f, 0}, {0, 80}, {320, 90});
+  const Sprite* buttonSprite = Framed("UI/Button");
+  ui::AddImage(close, buttonSprite, buttonSprite != nullptr ? Color::White() : Color{0.28f, 0.47f, 0.86f, 1});
   auto* button = close->AddComponent<Button>();
+  button->pressedSprite = Framed("UI/ButtonPressed");
   GameObject* x = ui::Stretch("Label", &close->transform());
-  ui::AddText(x, "X", 64, TextAnchor::MiddleCenter, Color::White(), true);
+  ui::AddText(x, words.cancel, 36, TextAnchor::MiddleCenter, Color::White(), true)->outline = 2;
 
   auto* life = canvas->AddComponent<AdvertLife>();
   life->done = std::move(done);
-  life->countdown = countText;
-  countText->SetText(std::to_string(static_cast<int>(kSeconds)));
+  life->bar = bar;
   Ref<AdvertLife> self(life);
   button->onClick.AddListener([self] {
     if (self) self->Finish(false);

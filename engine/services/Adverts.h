@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace tw {
 
@@ -15,23 +16,36 @@ class Adverts {
   /// Shows a rewarded advert; `done(true)` when it was watched to the end, `done(false)` when it
   /// was closed early. With nothing ready, `done(false)` on a later frame.
   virtual void ShowRewarded(std::function<void(bool watched)> done) = 0;
+  /// True for a stand-in that shows no real advert (a desktop build): the game can then word the
+  /// reward as what it is, not as an advert.
+  virtual bool IsStandIn() const { return false; }
 
   /// The service in use (the local stand-in unless a real client was installed).
   static Adverts& Get();
   static void Install(std::unique_ptr<Adverts> service);
 };
 
-/// The stand-in of this build: a full-screen advert drawn with the engine's UI that counts down a
-/// few seconds of real time (it runs while the game is paused) and then closes as watched; its
-/// close button ends it early as not watched.
+/// The stand-in of this build, where there is no advert to show: a card over the paused game,
+/// drawn with the engine's UI, whose bar fills over a few seconds of real time and then closes as
+/// watched; its cancel button ends it early as not watched. The game words the card.
 class LocalAdverts : public Adverts {
  public:
-  /// Seconds of real time the advert lasts.
-  static constexpr float kSeconds = 5;
+  /// Seconds of real time the stand-in lasts.
+  static constexpr float kSeconds = 3;
+
+  /// The card's words: a title, a line under it and the cancel button's label.
+  struct Wording {
+    std::string title = "Reward";
+    std::string line = "A moment, please";
+    std::string cancel = "Cancel";
+  };
+  static void SetWording(Wording w);
+  static const Wording& wording();
 
   void Initialize() override { initialized_ = true; }
   bool IsRewardedReady() const override { return ready_ && !showing(); }
   void ShowRewarded(std::function<void(bool)> done) override;
+  bool IsStandIn() const override { return true; }
 
   /// Whether an advert is ready (a real service may have none loaded); default true.
   void SetReady(bool ready) { ready_ = ready; }

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/synth/Pcm.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/input/Joystick.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
@@ -48,6 +49,10 @@ class DemoDriver : public Component {
 
  protected:
   void Update() override {
+    if (Input::BackPressed()) {
+      SceneManager::LeaveScene();
+      return;
+    }
     const auto t = static_cast<float>(Time::time);
     if (glow != nullptr) glow->material.SetFloat("_Glow", 3 * std::max(0.0f, std::sin(t * 4)));
     if (dissolve != nullptr) {
@@ -173,7 +178,7 @@ void BuildDemo() {
   Transform* root = &canvas->transform();
 
   GameObject* title = ui::Make("Title", root, {0, 1}, {500, -70}, {960, 120});
-  ui::AddText(title, "<size=58><b>Engine demo</b></size>\nsprites, <color=#ffd35a>materials</color>, animation, particles and UI",
+  ui::AddText(title, "<size=58><b>Engine demo</b></size>\nsprites, <color=#ffd35a>materials</color>, animation, particles and UI  <size=24><color=#a6a3b8>(Escape closes)</color></size>",
               30, TextAnchor::UpperLeft)->shadow = 3;
 
   const char* labels[5] = {"plain", "_Glow", "_FadeAmount", "OUTBASE_ON", "flip + tint"};

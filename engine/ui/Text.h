@@ -56,7 +56,10 @@ class Text : public Graphic {
   /// A dark copy under the text, offset by this many canvas units (0: none); keeps text readable
   /// over busy backgrounds.
   float shadow = 0;
-  TW_SETTINGS_WITH_BASE(Graphic, text, fontSize, bold, alignment, lineSpacing, richText, wrap, shadow)
+  /// A dark rim this many canvas units wide all round the glyphs (0: none); keeps small text
+  /// readable on bright floors and over other text.
+  float outline = 0;
+  TW_SETTINGS_WITH_BASE(Graphic, text, fontSize, bold, alignment, lineSpacing, richText, wrap, shadow, outline)
 
   void SetText(std::string t) { text = std::move(t); }
 

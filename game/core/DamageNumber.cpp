@@ -1,5 +1,6 @@
 #include "game/core/DamageNumber.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/render/Camera.h"
@@ -15,9 +16,37 @@ void DamageNumber::Awake() {
 }
 
 void DamageNumber::PlaceAt(tw::Vector3 world) {
-  world_ = world;
+  world_ = SpreadFrom(world);
   rise_ = 0;
   Follow();
+}
+
+tw::Vector3 DamageNumber::SpreadFrom(tw::Vector3 world) const {
+  const DamagePool* pool = DamagePool::Instance.Get();
+  if (pool == nullptr) return world;
+  // In a crowd many hits land on one spot in the same moment; the numbers would print over each
+  // other into an unreadable blot. Each new one takes the first free place of a fixed pattern
+  // around the hit (no random draw, so a seeded run plays out the same).
+  static constexpr tw::Vector2 kSteps[] = {{0, 0},       {0.85f, 0.2f},   {-0.85f, 0.2f}, {0, 0.45f},
+                                           {0.85f, -0.3f}, {-0.85f, -0.3f}, {0, -0.45f},    {0.85f, 0.65f},
+                                           {-0.85f, 0.65f}, {1.7f, 0},     {-1.7f, 0},     {0, 0.9f}};
+  for (const tw::Vector2 step : kSteps) {
+    const tw::Vector3 at{world.x + step.x, world.y + step.y, world.z};
+    bool free = true;
+    for (const tw::Ref<tw::GameObject>& r : pool->usingObj) {
+      const tw::GameObject* o = r.Get();
+      if (o == nullptr || o == &gameObject()) continue;
+      const DamageNumber* n = o->GetComponent<DamageNumber>();
+      if (n == nullptr) continue;
+      const tw::Vector3 w = n->world_;
+      if (std::abs(w.x - at.x) < kSpreadWidth && std::abs(w.y + n->rise_ - at.y) < kSpreadHeight) {
+        free = false;
+        break;
+      }
+    }
+    if (free) return at;
+  }
+  return world;
 }
 
 void DamageNumber::Show(int n) {

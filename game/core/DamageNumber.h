@@ -15,8 +15,12 @@ class DamageNumber : public tw::Component {
   static constexpr float kRise = 0.5f;
   static constexpr float kTweenTime = 1;
   static constexpr float kShowTime = 1.1f;
+  /// Two numbers closer than this (world units, across and up) would overlap on screen.
+  static constexpr float kSpreadWidth = 0.8f;
+  static constexpr float kSpreadHeight = 0.42f;
 
-  /// Places the number over a world point (an enemy's position).
+  /// Places the number over a world point (an enemy's position), moved to the first nearby place
+  /// no other number on show covers.
   void PlaceAt(tw::Vector3 world);
   /// Shows `n` in decimal and starts the rise, shrink and fade.
   void Show(int n);
@@ -35,6 +39,7 @@ class DamageNumber : public tw::Component {
 
  private:
   void Follow();
+  tw::Vector3 SpreadFrom(tw::Vector3 world) const;
 
   tw::Text* text_ = nullptr;
   tw::RectTransform* rect_ = nullptr;

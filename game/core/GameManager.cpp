@@ -23,6 +23,7 @@
 #include "game/core/EnemySpawner.h"
 #include "game/core/Player.h"
 #include "game/core/PlayerData.h"
+#include "game/core/RunCommandLine.h"
 #include "game/core/StageData.h"
 #include "game/profile/DataManager.h"
 #include "game/weapons/Weapon.h"
@@ -65,7 +66,11 @@ void GameManager::Awake() {
 
 void GameManager::Start() {
   DataManager::Instance().gameManager = this;
-  if (tw::Button* b = debugButton.Get()) b->onClick.AddListener([this] { ToggleDebug(); });
+  if (tw::Button* b = debugButton.Get()) {
+    b->onClick.AddListener([this] { ToggleDebug(); });
+    // One stray tap would make the player immortal and end the map, so only developers see it.
+    b->gameObject().SetActive(DeveloperMode());
+  }
   if (tw::Button* b = pauseButton.Get()) b->onClick.AddListener([this] { BackPressed(); });
   if (tw::Button* b = item1Button.Get()) b->onClick.AddListener([this] { Item1Pressed(); });
   if (tw::Button* b = item2Button.Get()) b->onClick.AddListener([this] { Item2Pressed(); });
@@ -133,7 +138,9 @@ void GameManager::Update() {
     ClearGame();
   }
 
-  // Input.
+  // Input. The back key (Escape, a controller's Start) pauses a run in play; the pause menu
+  // itself takes the next press to resume.
+  if (tw::Input::BackPressed() && CanPause()) BackPressed();
   float h = tw::Input::GetAxis("Horizontal");
   float v = tw::Input::GetAxis("Vertical");
   if (const tw::Joystick* stick = joyStick.Get()) {
@@ -452,12 +459,14 @@ void GameManager::BackPressed() {
   pauseMenu = menu;
 }
 
-void GameManager::FocusLost() {
+bool GameManager::CanPause() const {
   // A run that stands still already (a panel is open, or the pause menu is fading out) is left as it is.
-  if ((pauseMenu && !pauseMenu->destroying()) || tw::Time::timeScale != 1 || cleared ||
-      DataManager::Instance().playerDead)
-    return;
-  BackPressed();
+  return !(pauseMenu && !pauseMenu->destroying()) && !popup && tw::Time::timeScale == 1 && !cleared &&
+         !DataManager::Instance().playerDead;
+}
+
+void GameManager::FocusLost() {
+  if (CanPause()) BackPressed();
 }
 
 void GameManager::ToggleDebug() {

@@ -308,6 +308,9 @@ class GameManager : public tw::Component {
   /// The window lost the focus or the game went to the background: opens the pause menu unless
   /// the run already stands still (a panel is open) or the pause menu is open.
   void FocusLost();
+  /// True while the run is in play: no panel open, not paused, fading, cleared or dead; the back
+  /// key then opens the pause menu.
+  bool CanPause() const;
   /// The pause menu BackPressed opened last; gone once it closed.
   tw::Ref<tw::GameObject> pauseMenu;
   /// Flips debug mode (10 s clear, no death) and relabels the debug button.

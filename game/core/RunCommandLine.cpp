@@ -1,11 +1,17 @@
 #include "game/core/RunCommandLine.h"
 
+#include <cstdio>
+
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/storage/PlayerPrefs.h"
 #include "engine/scene/Template.h"
 #include "game/core/GameManager.h"
 #include "game/core/Player.h"
 #include "game/core/PlayerData.h"
+#include "game/profile/CSVReader.h"
 #include "game/profile/DataManager.h"
+#include "game/profile/ProfileKeys.h"
 #include "game/weapons/Weapon.h"
 
 namespace {
@@ -56,6 +62,48 @@ bool ConfigureRunFromCommandLine(const std::string& character, const std::string
 }
 
 const CommandLineBot& CommandLineBotSettings() { return Bot(); }
+
+std::string ListCodes() {
+  std::string out = "characters (--character CODE or KIND):\n";
+  const auto text = tw::Resources::LoadText("Characters");
+  const CSVObject characters = CSVReader::Read(text ? *text : std::string());
+  for (int i = 0; i < static_cast<int>(PlayerKind::Last); ++i) {
+    const auto k = static_cast<PlayerKind>(i);
+    const tw::Template* t = tw::Templates::Find(PlayerData::KindName(k));
+    if (t == nullptr) continue;
+    const std::string code = PlayerData::PlayerSettings(*t).value("charName", std::string());
+    const CSVRow* row = characters.GetDictByCode("Code", code);
+    char line[160];
+    const std::string kind(PlayerData::KindName(k));
+    std::snprintf(line, sizeof line, "  %-15s %-15s %-12s %s gold\n", code.c_str(), kind.c_str(),
+                  row != nullptr ? CSVObject::Text(*row, "Name").value_or("").c_str() : "",
+                  row != nullptr ? CSVObject::Text(*row, "Price").value_or("?").c_str() : "?");
+    out += line;
+  }
+  out += "maps (--map CODE, --hard for hard mode):\n";
+  const auto mapText = tw::Resources::LoadText("Maps");
+  const CSVObject maps = CSVReader::Read(mapText ? *mapText : std::string());
+  for (const CSVRow& row : maps.dict) {
+    char line[96];
+    std::snprintf(line, sizeof line, "  %-15s %s gold\n", CSVObject::Text(row, "Code").value_or("").c_str(),
+                  CSVObject::Text(row, "Price").value_or("?").c_str());
+    out += line;
+  }
+  return out;
+}
+
+namespace {
+bool& DeveloperFlag() {
+  static bool on = false;
+  return on;
+}
+}  // namespace
+
+void SetDeveloperModeFromCommandLine(bool on) { DeveloperFlag() = on; }
+
+bool DeveloperMode() {
+  return DeveloperFlag() || tw::PlayerPrefs::GetInt(ProfileKeys::DeveloperMode, 0) == 1;
+}
 
 void WriteRunSummary(nlohmann::json& out) {
   const DataManager& dm = DataManager::Instance();

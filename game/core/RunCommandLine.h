@@ -22,6 +22,16 @@ struct CommandLineBot {
 };
 const CommandLineBot& CommandLineBotSettings();
 
+/// The codes `--character` and `--map` take, one a line with what they name: every character
+/// (its code, kind name, name and price) and every map (its code and price), from the shipped
+/// tables and templates.
+std::string ListCodes();
+
+/// Developer mode shows the run's debug button. It is on with the `--debug` option, or when the
+/// profile's hidden "DeveloperMode" entry is 1; a player's run never shows the button.
+void SetDeveloperModeFromCommandLine(bool on);
+bool DeveloperMode();
+
 /// Adds the run summary of the running (or last) run to `out`: timeElased, levelReached,
 /// goldEarned, enemyKilled, healedHP, playerDead, cleared, deals (every damage record that was
 /// held or dealt damage: kind, isUlt, deal, time), weapons (held at the end) and relics.

@@ -121,7 +121,7 @@ std::vector<Section> Sections(const std::vector<Entry>& entries) {
   out.push_back({"Tiles", "three floors of eight tiles; every tile fits beside every other", {}});
   out.push_back({"Upgrade icons", "the shop's sixteen permanent upgrades", {}});
   out.push_back({"Map thumbnails", "each map's floor as the map selection shows it", {}});
-  out.push_back({"Interface", "9-slice frames shown at their own size", {}});
+  out.push_back({"Interface", "9-slice frames shown at their own size, and the window icon", {}});
   out.push_back({"Decorations", "firework rocket, bursts and sparks; neon bulbs and their eight chase states", {}});
   out.push_back({"Other", "", {}});
   auto titled = [&out](std::string_view title) {
@@ -148,7 +148,7 @@ std::vector<Section> Sections(const std::vector<Entry>& entries) {
       at = titled("Map thumbnails");
     } else if (n.starts_with("Tile/")) {
       at = titled("Tiles");
-    } else if (n.starts_with("UI/")) {
+    } else if (n.starts_with("UI/") || n.starts_with("App/")) {
       at = titled("Interface");
     } else if (n.starts_with("Firework/") || n.starts_with("Neon/")) {
       at = titled("Decorations");
@@ -346,7 +346,7 @@ Gallery* BuildGallery() {
                   "<b>Gallery</b>   <size=24>" + std::to_string(spriteCount) + " sprites, " +
                       std::to_string(animCount) +
                       " animations (names in yellow)    <color=#a6a3b8>scroll: wheel, drag, Up/Down or W/S; "
-                      "Space/Right a page on, Left a page back</color></size>",
+                      "Space/Right a page on, Left a page back; Escape closes</color></size>",
                   40, tw::TextAnchor::MiddleLeft)
       ->shadow = 2;
 
@@ -382,6 +382,10 @@ void Gallery::Animate(tw::Image* image, const tw::SpriteAnimation* animation, fl
 void Gallery::Update() {
   using tw::Input;
   using tw::Key;
+  if (Input::BackPressed()) {
+    tw::SceneManager::LeaveScene();
+    return;
+  }
   // Cells and figures are children of this page's canvas, so they live exactly as long as it does.
   const double t = tw::Time::unscaledTime;
   for (const Animated& a : animated_) {

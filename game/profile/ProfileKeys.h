@@ -34,4 +34,6 @@ struct ProfileKeys {
   /// A string: the folder the saved games of the game-services stand-in live in; empty for the
   /// default inside the profile folder. Not carried by the cloud save.
   static constexpr std::string_view savedGamesFolder = "savedGamesFolder";
+  /// 1 shows the developer tools (the run's debug button); set by hand, never by the game.
+  static constexpr std::string_view DeveloperMode = "DeveloperMode";
 };

@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/sdl/SdlAudioDevice.h"
 #include "engine/platform/sdl/SdlRenderer.h"
+#include "engine/render/Sprite.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PlayerPrefs.h"
 
@@ -56,6 +57,31 @@ Vector2 DeadZone(float x, float y) {
 }  // namespace
 
 SdlPlatform::SdlPlatform() = default;
+
+bool SdlPlatform::SetIcon(const std::string& name) {
+  if (name.empty() || window_ == nullptr) return false;
+  const Sprite* sprite = Sprites::Find(name);
+  if (sprite == nullptr || sprite->w <= 0 || sprite->h <= 0) return false;
+  SDL_Surface* page = SdlRenderer::LoadPixels(sprite->texture);
+  if (page == nullptr) return false;
+  bool shown = false;
+  // Window managers scale icons smoothly; handing them a large copy keeps the pixel art crisp.
+  const int k = std::max(1, 64 / std::max(sprite->w, sprite->h));
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, sprite->w * k, sprite->h * k, 32, SDL_PIXELFORMAT_RGBA32);
+  if (icon != nullptr) {
+    for (int y = 0; y < icon->h; ++y) {
+      const auto* from = static_cast<const uint32_t*>(page->pixels) +
+                         static_cast<size_t>(sprite->y + y / k) * static_cast<size_t>(page->pitch / 4) + sprite->x;
+      auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(icon->pixels) + y * icon->pitch);
+      for (int x = 0; x < icon->w; ++x) to[x] = from[x / k];
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+    shown = true;
+  }
+  SDL_FreeSurface(page);
+  return shown;
+}
 SdlPlatform::~SdlPlatform() { Close(); }
 
 bool SdlPlatform::Open(const SdlOptions& o) {
@@ -84,6 +110,7 @@ bool SdlPlatform::Open(const SdlOptions& o) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 480, 270);
+  SetIcon(o.icon);
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_ == nullptr) {

@@ -25,6 +25,9 @@ struct SdlOptions {
   bool vsync = true;
   bool hidden = false;  ///< no window on screen (tests); drawing still happens
   bool audio = true;    ///< open the sound device (falls back to silence when there is none)
+  /// The sprite shown as the window's icon, enlarged without smoothing ("" or a missing sprite:
+  /// the system's default icon).
+  std::string icon = "App/Icon";
 };
 
 /// The windowed backend. One resizable, high-DPI-aware window drawn through an SDL_Renderer
@@ -73,6 +76,9 @@ class SdlPlatform : public Platform {
   SdlRenderer* drawer() const { return drawer_.get(); }
   /// Open controllers by instance id.
   size_t ControllerCount() const { return controllers_.size(); }
+  /// Shows a sprite, enlarged without smoothing, as the window's icon; false (the icon is left as
+  /// it was) when there is no window or no such sprite.
+  bool SetIcon(const std::string& spriteName);
 
   /// Maps a window position (screen points) to canvas units.
   Vector2 WindowToCanvas(float x, float y) const;
@@ -102,8 +108,11 @@ class SdlPlatform : public Platform {
 /// software renderer on an off-screen surface: no display or GPU needed. Components and scenes
 /// must be registered first. False (logged) when the scene does not exist or the file cannot be
 /// written. Leaves the engine's objects in place (call Engine::Reset after if needed).
+/// `inputScript`, when not empty, is played as the headless backend's input script (keys, pad
+/// buttons, pointer) so a shot can show a panel in a given state; false when it does not parse.
+/// `beforeFrame` runs before each frame with the frame's number.
 bool RenderShot(const std::string& scene, int frames, int width, int height, const std::string& outPng,
-                const std::function<void(int frame)>& beforeFrame = {});
+                const std::string& inputScript = {}, const std::function<void(int frame)>& beforeFrame = {});
 
 /// Draws the objects as they stand now (no frame is run) into a `width` x `height` PNG with the
 /// software renderer. False (logged) when the file cannot be written.

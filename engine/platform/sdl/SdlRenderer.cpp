@@ -54,11 +54,9 @@ SdlRenderer::~SdlRenderer() { DropPages(); }
 void SdlRenderer::DropPages() {
   for (PageTextures& p : pages_) {
     if (p.base != nullptr) SDL_DestroyTexture(p.base);
-    if (p.white != nullptr) SDL_DestroyTexture(p.white);
     for (SDL_Texture* t : p.dissolve) {
       if (t != nullptr) SDL_DestroyTexture(t);
     }
-    if (p.pixels != nullptr) SDL_FreeSurface(p.pixels);
   }
   pages_.clear();
 }
@@ -74,6 +72,50 @@ SdlRenderer::PageTextures* SdlRenderer::Page(int index) {
   PageTextures& p = pages_[static_cast<size_t>(index)];
   if (p.base != nullptr) return &p;
   if (p.failed) return nullptr;
+  SDL_Surface* page = LoadPixels(index);
+  if (page == nullptr) {
+    p.failed = true;
+    return nullptr;
+  }
+  // One texture holds the page and, below it, its white silhouette (hit flashes, outlines): a
+  // flashing sprite then draws from the texture it was drawn from, so the crowd stays one batch
+  // instead of two draw calls per flashing enemy, which also keeps the driver's per-frame memory
+  // down.
+  SDL_Surface* both = SDL_CreateRGBSurfaceWithFormat(0, page->w, page->h * 2, 32, SDL_PIXELFORMAT_RGBA32);
+  if (both != nullptr) {
+    for (int y = 0; y < page->h; ++y) {
+      const auto* from = static_cast<const uint8_t*>(page->pixels) + y * page->pitch;
+      auto* top = static_cast<uint8_t*>(both->pixels) + y * both->pitch;
+      auto* bottom = static_cast<uint8_t*>(both->pixels) + (y + page->h) * both->pitch;
+      std::memcpy(top, from, static_cast<size_t>(page->w) * 4);
+      for (int x = 0; x < page->w; ++x) {
+        const uint8_t a = from[x * 4 + 3];
+        bottom[x * 4 + 0] = bottom[x * 4 + 1] = bottom[x * 4 + 2] = 255;
+        bottom[x * 4 + 3] = a;
+      }
+    }
+    p.base = SDL_CreateTextureFromSurface(renderer_, both);
+    SDL_FreeSurface(both);
+  }
+  p.w = page->w;
+  p.h = page->h * 2;
+  p.whiteRow = page->h;
+  // The driver holds the uploaded copy; keeping ours too would double every page in memory. The
+  // dissolving variants read the page again the first time each is wanted.
+  SDL_FreeSurface(page);
+  if (p.base == nullptr) {
+    LogError(std::string("sprite page texture: ") + SDL_GetError());
+    p.failed = true;
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(p.base, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(p.base, SDL_ScaleModeNearest);
+  return &p;
+}
+
+SDL_Surface* SdlRenderer::LoadPixels(int index) {
+  const auto& sources = Sprites::Textures();
+  if (index < 0 || index >= static_cast<int>(sources.size())) return nullptr;
   const TextureSource& src = sources[static_cast<size_t>(index)];
   SDL_Surface* surface = nullptr;
   if (!src.rgba.empty()) {
@@ -94,51 +136,23 @@ SdlRenderer::PageTextures* SdlRenderer::Page(int index) {
       SDL_FreeSurface(loaded);
     }
   }
-  if (surface == nullptr) {
-    p.failed = true;
-    return nullptr;
-  }
-  p.base = SDL_CreateTextureFromSurface(renderer_, surface);
-  if (p.base == nullptr) {
-    LogError(std::string("sprite page texture: ") + SDL_GetError());
-    SDL_FreeSurface(surface);
-    p.failed = true;
-    return nullptr;
-  }
-  SDL_SetTextureBlendMode(p.base, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(p.base, SDL_ScaleModeNearest);
-  p.pixels = surface;
-  p.w = surface->w;
-  p.h = surface->h;
-  return &p;
-}
-
-SDL_Texture* SdlRenderer::White(PageTextures& p) {
-  if (p.white == nullptr) p.white = Derived(p, 0);
-  return p.white;
+  return surface;
 }
 
 SDL_Texture* SdlRenderer::Dissolve(PageTextures& p, int step) {
   SDL_Texture*& t = p.dissolve[static_cast<size_t>(step)];
-  if (t == nullptr) t = Derived(p, step);
+  if (t == nullptr) t = Derived(static_cast<int>(&p - pages_.data()), p, step);
   return t;
 }
 
-// Step 0: the white silhouette. Steps 1..kDissolveSteps-1: the page with every pixel whose noise
-// is below the step's threshold gone, and a hot band just above it.
-SDL_Texture* SdlRenderer::Derived(PageTextures& p, int step) {
-  if (p.pixels == nullptr) return nullptr;
-  SDL_Surface* s = SDL_DuplicateSurface(p.pixels);
-  if (s == nullptr) return nullptr;
-  if (step > 0 && p.noise.empty()) {
-    p.noise.resize(static_cast<size_t>(p.w) * static_cast<size_t>(p.h));
-    for (int y = 0; y < p.h; ++y) {
-      for (int x = 0; x < p.w; ++x) {
-        const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-        const float n = 0.65f * ValueNoise(fx / 3.5f, fy / 3.5f) + 0.35f * ValueNoise(fx / 1.5f + 17, fy / 1.5f + 5);
-        p.noise[static_cast<size_t>(y * p.w + x)] = n;
-      }
-    }
+// Steps 1..kDissolveSteps-1: the page with every pixel whose noise is below the step's threshold
+// gone, and a hot band just above it.
+SDL_Texture* SdlRenderer::Derived(int index, PageTextures& p, int step) {
+  if (p.derivedFailed) return nullptr;
+  SDL_Surface* s = LoadPixels(index);
+  if (s == nullptr) {
+    p.derivedFailed = true;
+    return nullptr;
   }
   const float threshold = static_cast<float>(step) / static_cast<float>(kDissolveSteps);
   constexpr float kEdge = 0.09f;
@@ -147,12 +161,10 @@ SDL_Texture* SdlRenderer::Derived(PageTextures& p, int step) {
     for (int x = 0; x < s->w; ++x) {
       uint8_t* px = row + x * 4;
       if (px[3] == 0) continue;
-      if (step == 0) {
-        px[0] = px[1] = px[2] = 255;
-        continue;
-      }
       // Noise runs roughly over [0.15, 0.85]; stretch it so the last step leaves nothing.
-      const float n = std::clamp((p.noise[static_cast<size_t>(y * p.w + x)] - 0.15f) / 0.7f, 0.0f, 1.0f);
+      const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+      const float raw = 0.65f * ValueNoise(fx / 3.5f, fy / 3.5f) + 0.35f * ValueNoise(fx / 1.5f + 17, fy / 1.5f + 5);
+      const float n = std::clamp((raw - 0.15f) / 0.7f, 0.0f, 1.0f);
       if (n < threshold) {
         px[3] = 0;
       } else if (n < threshold + kEdge) {
@@ -283,6 +295,8 @@ void SdlRenderer::DrawWorldQuad(const DrawQuad& q, const Rect& view) {
     p[i] = {viewport_.x + (q.corner[i].x - view.x) * kx, viewport_.y + viewport_.h - (q.corner[i].y - view.y) * ky};
   }
   const float uv[8] = {q.u0, q.v1, q.u1, q.v1, q.u1, q.v0, q.u0, q.v0};
+  const auto wv = static_cast<float>(page->whiteRow);
+  const float whiteUv[8] = {q.u0, q.v1 + wv, q.u1, q.v1 + wv, q.u1, q.v0 + wv, q.u0, q.v0 + wv};
   const float invW = 1.0f / static_cast<float>(page->w), invH = 1.0f / static_cast<float>(page->h);
   const SDL_Color tint = ToSdl(q.color);
   const Material* m = q.material;
@@ -294,7 +308,8 @@ void SdlRenderer::DrawWorldQuad(const DrawQuad& q, const Rect& view) {
   const int step = static_cast<int>(std::lround(std::clamp(t, 0.0f, 1.0f) * kDissolveSteps));
   if (step >= kDissolveSteps) return;  // wholly dissolved
   if (m->outline && step == 0) {
-    if (SDL_Texture* white = White(*page)) {
+    {
+      SDL_Texture* white = page->base;
       const float px = m->OutlinePixels();
       Color oc = m->outlineColor;
       oc.a *= q.color.a;
@@ -305,17 +320,19 @@ void SdlRenderer::DrawWorldQuad(const DrawQuad& q, const Rect& view) {
         const float ox = off.x * kx, oy = -off.y * ky;
         const SDL_FPoint o[4] = {{p[0].x + ox, p[0].y + oy}, {p[1].x + ox, p[1].y + oy}, {p[2].x + ox, p[2].y + oy},
                                  {p[3].x + ox, p[3].y + oy}};
-        Push(white, invW, invH, o, uv, c);
+        Push(white, invW, invH, o, whiteUv, c);
       }
     }
   }
-  SDL_Texture* body = step > 0 ? Dissolve(*page, step) : page->base;
-  if (body != nullptr) Push(body, invW, invH, p, uv, tint);
+  if (step > 0) {
+    // Dissolving pages are the page alone, half the combined texture's height.
+    if (SDL_Texture* body = Dissolve(*page, step)) Push(body, invW, 1.0f / wv, p, uv, tint);
+  } else {
+    Push(page->base, invW, invH, p, uv, tint);
+  }
   if (m->glow > 0.001f && step == 0) {
-    if (SDL_Texture* white = White(*page)) {
-      const float a = std::clamp(m->glow / 2.0f, 0.0f, 1.0f) * q.color.a;
-      Push(white, invW, invH, p, uv, ToSdl({1, 1, 1, a}));
-    }
+    const float a = std::clamp(m->glow / 2.0f, 0.0f, 1.0f) * q.color.a;
+    Push(page->base, invW, invH, p, whiteUv, ToSdl({1, 1, 1, a}));
   }
 }
 
@@ -336,6 +353,12 @@ void SdlRenderer::DrawText(const Text& text, const Rect& rect) {
     }
   };
   if (text.shadow > 0) emit({text.shadow, -text.shadow}, {0, 0, 0, base.a * 0.7f});
+  if (text.outline > 0) {
+    const float o = text.outline, d = o * 0.7071f;
+    const Vector2 rim[8] = {{o, 0}, {-o, 0}, {0, o}, {0, -o}, {d, d}, {-d, d}, {d, -d}, {-d, -d}};
+    // The rim fades faster than the glyphs, so fading text stays light inside rather than grey.
+    for (const Vector2& r : rim) emit(r, {0.05f, 0.03f, 0.08f, base.a * base.a * 0.9f});
+  }
   emit({}, base);
 }
 

@@ -33,7 +33,9 @@ class GlyphCache {
   bool HasFont() const { return fontOk_; }
 
  private:
-  static constexpr int kPage = 1024;
+  // A page holds a few hundred glyphs at the sizes the game uses; small pages keep an idle cache
+  // from holding megabytes of empty texture.
+  static constexpr int kPage = 512;
   struct Glyph {
     int page = -1;
     int x = 0, y = 0, w = 0, h = 0;  // in the page; w == 0 for blank glyphs
@@ -84,20 +86,21 @@ class SdlRenderer {
 
   static constexpr int kDissolveSteps = 12;
 
+  /// A sprite page's pixels as a fresh RGBA32 surface (the caller frees it), or null (logged).
+  static SDL_Surface* LoadPixels(int index);
+
  private:
   struct PageTextures {
     SDL_Texture* base = nullptr;
-    SDL_Texture* white = nullptr;
     std::array<SDL_Texture*, kDissolveSteps> dissolve{};
-    SDL_Surface* pixels = nullptr;  // RGBA32 copy, kept for the derived textures
-    std::vector<float> noise;
-    int w = 1, h = 1;
+    int w = 1, h = 1;   ///< the texture's size: the page on top, its white silhouette below
+    int whiteRow = 0;   ///< where the silhouette starts (the page's own height)
     bool failed = false;
+    bool derivedFailed = false;
   };
   PageTextures* Page(int index);
-  SDL_Texture* White(PageTextures& p);
   SDL_Texture* Dissolve(PageTextures& p, int step);
-  SDL_Texture* Derived(PageTextures& p, int step);
+  SDL_Texture* Derived(int index, PageTextures& p, int step);
   void DropPages();
 
   void DrawWorld();

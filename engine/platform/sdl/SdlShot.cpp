@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/platform/sdl/SdlRenderer.h"
 #include "engine/scene/SceneManager.h"
@@ -14,20 +15,25 @@
 namespace tw {
 namespace {
 
-// Fixed 1/60 s steps with no input; the frame that is kept is drawn afterwards.
+// Fixed 1/60 s steps, with the input of a script when one is given; the frame that is kept is
+// drawn afterwards.
 class ShotPlatform : public Platform {
  public:
+  bool LoadScript(const std::string& text) { return input_.LoadScript(text); }
   float FrameSeconds() override { return 1.0f / 60.0f; }
-  void PollEvents() override {}
+  void PollEvents() override { input_.PollEvents(); }
   void Present() override {}
   bool QuitRequested() const override { return false; }
   bool IsHeadless() const override { return true; }
+
+ private:
+  HeadlessPlatform input_;  ///< only its input script is used
 };
 
 }  // namespace
 
 bool RenderShot(const std::string& scene, int frames, int width, int height, const std::string& outPng,
-                const std::function<void(int frame)>& beforeFrame) {
+                const std::string& inputScript, const std::function<void(int frame)>& beforeFrame) {
   if (!SceneManager::Exists(scene)) {
     LogError("shot: scene not found: " + scene);
     return false;
@@ -35,6 +41,10 @@ bool RenderShot(const std::string& scene, int frames, int width, int height, con
   if (width <= 0 || height <= 0) return false;
   frames = std::max(1, frames);
   ShotPlatform platform;
+  if (!inputScript.empty() && !platform.LoadScript(inputScript)) {
+    LogError("shot: the input script does not parse");
+    return false;
+  }
   Platform* previous = Engine::GetPlatform();
   Engine::SetPlatform(&platform);
   SceneManager::LoadScene(scene);

@@ -48,7 +48,11 @@ void GameoverPanel::Start() {
       t->SetText(tw::Localization::Get("RunEnd_Results"));
     }
   }
-  if (tw::Text* t = FirstChildText(ADButton)) t->SetText(tw::Localization::Get("RunEnd_AdvertRevive"));
+  // Where no advert exists (the desktop's stand-in), the second revive is offered as what it is.
+  const bool standIn = tw::Adverts::Get().IsStandIn();
+  if (tw::Text* t = FirstChildText(ADButton)) {
+    t->SetText(tw::Localization::Get(standIn ? "RunEnd_SecondWind" : "RunEnd_AdvertRevive"));
+  }
   if (tw::GameObject* ad = ADButton.Get()) ad->SetActive(gm != nullptr && gm->adContinueRest > 0);
   if (tw::Button* b = OKButton ? OKButton->GetComponent<tw::Button>() : nullptr) {
     b->onClick.AddListener([this] { OKPressed(); });
@@ -83,6 +87,10 @@ void GameoverPanel::ADPressed() {
   }
   // The advert is drawn over the game here, so the run stays frozen behind it; the revive resumes it.
   waitingForAdvert_ = true;
+  if (ads.IsStandIn()) {
+    tw::LocalAdverts::SetWording({tw::Localization::Get("RunEnd_SecondWind"), tw::Localization::Get("RunEnd_SecondWindLine"),
+                                  tw::Localization::Get("RunEnd_SecondWindCancel")});
+  }
   tw::Ref<GameoverPanel> self(this);
   ads.ShowRewarded([self](bool watched) {
     if (GameoverPanel* p = self.Get()) p->AdvertDone(watched);
@@ -96,7 +104,8 @@ void GameoverPanel::AdvertDone(bool watched) {
     ResumeGame();
     return;
   }
-  tw::ShowToast(tw::Localization::Get("StopReward"), kLongToast);
+  tw::ShowToast(tw::Localization::Get(tw::Adverts::Get().IsStandIn() ? "RunEnd_SecondWindStopped" : "StopReward"),
+                kLongToast);
   tw::Time::timeScale = 0;
 }
 

@@ -11,7 +11,12 @@ void InGameUpgradeButton::setData(const std::string& name, const std::string& de
 }
 
 void InGameUpgradeButton::SetMarked(bool on) {
-  if (tw::GameObject* o = selectedArrow.Get()) {
-    if (tw::Image* i = o->GetComponent<tw::Image>()) i->SetEnabled(on);
+  tw::GameObject* o = selectedArrow.Get();
+  if (o == nullptr) return;
+  if (tw::Image* i = o->GetComponent<tw::Image>()) i->SetEnabled(on);
+  // The marker's own pieces (the pointer beside the card) come and go with it.
+  for (int c = 0; c < o->transform().childCount(); ++c) {
+    if (tw::Image* i = o->transform().GetChild(c)->gameObject().GetComponent<tw::Image>()) i->SetEnabled(on);
   }
+  if (tw::Image* card = gameObject().GetComponent<tw::Image>()) card->color = on ? kMarkedTint : tw::Color{1, 1, 1, 1};
 }

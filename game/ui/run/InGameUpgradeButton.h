@@ -22,6 +22,9 @@ class InGameUpgradeButton : public tw::Component {
 
   /// Fills the choice; level 0 reads "New Item!", any other "N level".
   void setData(const std::string& name, const std::string& desc, const tw::Sprite* thumbNail, int level);
-  /// Shows or hides the selection light.
+  /// Shows or hides the selection light (cyan corner brackets and a pointer beside the card) and
+  /// cools the card's colour, so the marked card never looks like the focused one (a yellow box,
+  /// a warm tint).
   void SetMarked(bool on);
+  static constexpr tw::Color kMarkedTint{0.74f, 0.92f, 1.0f, 1};
 };

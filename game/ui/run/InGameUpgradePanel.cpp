@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/input/Input.h"
 #include "engine/core/Localization.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -96,6 +97,7 @@ void InGameUpgradePanel::SetWeaponLists() {
   offer.clear();
   selectedLevel = -1;
   selectedKind = WeaponKind::Nothing;
+  marked_ = nullptr;
   data = WeaponData::instance();
 
   GameManager* gm = Run();
@@ -168,7 +170,16 @@ void InGameUpgradePanel::SetSkipButton() {
   }
 }
 
-void InGameUpgradePanel::Mark(tw::GameObject* obj) {
+bool InGameUpgradePanel::Mark(tw::GameObject* obj) {
+  // Enter, Enter (or A, A) on one card takes it, without walking to the Select button; a pointer
+  // press only ever marks, so a double click cannot take a card by surprise.
+  const bool confirmAgain = obj != nullptr && marked_ == obj && selectedLevel != -1 && tw::Input::SubmitPressed() &&
+                            !tw::Input::PointerUp() && !tw::Input::PointerDown();
+  for (const tw::Ref<tw::GameObject>& b : buttonObjs) {
+    if (tw::GameObject* o = b.Get()) {
+      if (InGameUpgradeButton* c = o->GetComponent<InGameUpgradeButton>()) c->SetMarked(false);
+    }
+  }
   for (const tw::Ref<tw::GameObject>& a : arrows) {
     if (tw::GameObject* o = a.Get()) {
       if (tw::Image* i = o->GetComponent<tw::Image>()) i->SetEnabled(false);
@@ -177,21 +188,25 @@ void InGameUpgradePanel::Mark(tw::GameObject* obj) {
   if (obj != nullptr) {
     if (InGameUpgradeButton* b = obj->GetComponent<InGameUpgradeButton>()) b->SetMarked(true);
   }
-  PlaySound("Click");
+  marked_ = obj;
+  if (!confirmAgain) PlaySound("Click");
+  return confirmAgain;
 }
 
 void InGameUpgradePanel::WeaponSelected(tw::GameObject* obj, WeaponKind kind, int level) {
   if (closed_) return;
-  Mark(obj);
+  const bool take = Mark(obj);
   selectedKind = kind;
   selectedLevel = level;
+  if (take) SelectPressed();
 }
 
 void InGameUpgradePanel::GoldSelected(tw::GameObject* obj, int gold) {
   if (closed_) return;
-  Mark(obj);
+  const bool take = Mark(obj);
   selectedKind = WeaponKind::Nothing;
   selectedLevel = gold;
+  if (take) SelectPressed();
 }
 
 void InGameUpgradePanel::SelectPressed() {

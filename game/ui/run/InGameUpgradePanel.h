@@ -77,9 +77,10 @@ class InGameUpgradePanel : public tw::Component {
   void RerollSelected();
   void SkipSelected();
   void SelectPressed();
-  /// A click on a weapon choice: marks it.
+  /// A click on a weapon choice: marks it. Confirmed with the keyboard or a controller (Enter,
+  /// A) while it is marked already, it is also taken, as Select would.
   void WeaponSelected(tw::GameObject* obj, WeaponKind kind, int level);
-  /// A click on the gold choice: marks it.
+  /// A click on the gold choice: marks it (and takes it when confirmed again, as above).
   void GoldSelected(tw::GameObject* obj, int gold);
   /// The panel has applied or skipped and is going away.
   bool closed() const { return closed_; }
@@ -89,9 +90,11 @@ class InGameUpgradePanel : public tw::Component {
 
  private:
   static GameManager* Run();
-  void Mark(tw::GameObject* obj);
+  /// Marks `obj`; true when it was marked already and the press came from a confirm key.
+  bool Mark(tw::GameObject* obj);
   void Close();
   void PlaySound(const char* clip) const;
   void FocusFirstChoice() const;
   bool closed_ = false;
+  tw::Ref<tw::GameObject> marked_;
 };

@@ -24,6 +24,7 @@ tw::Button* ButtonOf(const tw::Ref<tw::GameObject>& o) { return o ? o->GetCompon
 
 void PauseMenu::Start() {
   tw::Time::timeScale = 0;
+  startFrame_ = tw::Time::frameCount;
   if (tw::Text* t = titleText.Get()) t->SetText(tw::Localization::Get("RunEnd_Pause"));
   if (tw::Button* b = ButtonOf(resumeButton)) {
     if (tw::Text* t = b->gameObject().GetComponentInChildren<tw::Text>()) t->SetText(tw::Localization::Get("RunEnd_Resume"));
@@ -37,7 +38,7 @@ void PauseMenu::Start() {
 }
 
 void PauseMenu::Update() {
-  if (tw::Input::BackPressed()) ResumePressed();
+  if (tw::Input::BackPressed() && tw::Time::frameCount != startFrame_) ResumePressed();
 }
 
 void PauseMenu::ResumePressed() {

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Settings.h"
@@ -32,4 +34,6 @@ class PauseMenu : public tw::Component {
 
  private:
   bool closing_ = false;
+  /// The frame the menu started on: the key press that opened it must not close it again.
+  uint64_t startFrame_ = 0;
 };

@@ -291,9 +291,43 @@ TEST_F(RenderTest, TileMapReportsItsBoundsAndDrawsACellEach) {
   q.clear();
   m->CollectQuads(q);
   EXPECT_EQ(q.size(), 14u);
-  // The top-left cell sits at the top-left of the bounds.
+  // The top-left cell sits at the top-left of the bounds; cells on the map's edge reach a hair
+  // past it, so two maps laid edge to edge leave no gap.
   EXPECT_NEAR(q[0].corner[3].x, 6 + 1.6f, 1e-4);
-  EXPECT_NEAR(q[0].corner[3].y, 2.4f, 1e-4);
+  EXPECT_GE(q[0].corner[3].y, 2.4f);
+  EXPECT_NEAR(q[0].corner[3].y, 2.4f, 0.05f);
+}
+
+TEST_F(RenderTest, TileMapScatteredByPlaceDiffersBetweenCopiesAndKeepsEachSpot) {
+  std::vector<const Sprite*> tiles;
+  for (int i = 0; i < 2; ++i) tiles.push_back(Sprites::Find("T/Tile/" + std::to_string(i)));
+  auto make = [&](float x, bool byPlace) {
+    auto* m = World::Get().Create("map")->AddComponent<TileMap>();
+    m->transform().SetPosition({x, 0, 0});
+    m->width = m->height = 10;
+    m->cellSize = 1;
+    m->tiles = tiles;
+    m->scatterByPlace = byPlace;
+    return m;
+  };
+  auto same = [](const TileMap* a, const TileMap* b, int shift) {
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x + shift < 10; ++x)
+        if (a->GetTile(x + shift, y) != b->GetTile(x, y)) return false;
+    return true;
+  };
+  const TileMap* plainA = make(0, false);
+  const TileMap* plainB = make(10, false);
+  EXPECT_TRUE(same(plainA, plainB, 0)) << "without it every copy repeats the same pattern";
+  const TileMap* a = make(0, true);
+  const TileMap* b = make(10, true);
+  const TileMap* overlap = make(4, true);
+  EXPECT_FALSE(same(a, b, 0)) << "copies side by side differ";
+  EXPECT_TRUE(same(a, overlap, 4)) << "a spot of ground keeps its tile wherever the map lies";
+  std::vector<DrawQuad> q;
+  a->CollectQuads(q);
+  const bool mirrored = std::any_of(q.begin(), q.end(), [](const DrawQuad& d) { return d.u0 > d.u1 || d.v0 > d.v1; });
+  EXPECT_TRUE(mirrored) << "some tiles are drawn mirrored";
 }
 
 }  // namespace

@@ -40,6 +40,25 @@ TEST_F(SceneManagerTest, LoadReplacesEverythingButSurvivorsAtTheEndOfTheFrame) {
   EXPECT_EQ(SceneManager::ActiveScene(), "Game");
 }
 
+TEST_F(SceneManagerTest, LeavingGoesBackToThePreviousSceneOrQuitsOnTheFirst) {
+  SceneManager::LoadScene("Menu");
+  Frames(1);
+  EXPECT_EQ(SceneManager::PreviousScene(), "");
+  SceneManager::LoadScene("Game");
+  Frames(1);
+  EXPECT_EQ(SceneManager::PreviousScene(), "Menu");
+  SceneManager::LeaveScene();
+  Frames(1);
+  EXPECT_EQ(SceneManager::ActiveScene(), "Menu");
+  EXPECT_FALSE(Engine::QuitRequested());
+
+  SceneManager::Clear();
+  SceneManager::LoadScene("Game");
+  Frames(1);
+  SceneManager::LeaveScene();
+  EXPECT_TRUE(Engine::QuitRequested()) << "started on this scene: nothing to go back to";
+}
+
 TEST_F(SceneManagerTest, FirstLoadAskedForInAFrameWins) {
   SceneManager::LoadScene("Game");
   SceneManager::LoadScene("Menu");

@@ -82,6 +82,12 @@ class WindowTest : public twtest::EngineTest {
   SdlPlatform platform_;
 };
 
+TEST_F(WindowTest, ShowsASpriteAsTheWindowIcon) {
+  EXPECT_TRUE(platform_.SetIcon("T/Square"));
+  EXPECT_FALSE(platform_.SetIcon("T/NoSuchSprite")) << "a missing sprite leaves the icon as it was";
+  EXPECT_FALSE(platform_.SetIcon(""));
+}
+
 TEST_F(WindowTest, OpensTheWindowAndDrawsASceneThatIsNotBlank) {
   for (int i = 0; i < 5; ++i) {
     GameObject* o = World::Get().Create("S");

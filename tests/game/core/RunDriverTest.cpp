@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/core/RunCommandLine.h"
+#include "game/profile/ProfileKeys.h"
 #include "game/ui/run/ClearPanel.h"
 #include "game/ui/run/GameoverPanel.h"
 #include "tests/game/core/RunFixture.h"
@@ -122,6 +125,7 @@ TEST_F(RunTest, HealthAtZeroOpensTheGameOverPanelOnceAndItsOkEndsTheRun) {
 }
 
 TEST_F(RunTest, DebugButtonTogglesTheShortClearAndTheDeathlessPlayer) {
+  SetDeveloperModeFromCommandLine(true);  // the button is there for developers only
   Select("Priestess", PlayerKind::Priestess);
   GameManager& gm = StartRun();
   gm.debugButton->Press();
@@ -143,7 +147,35 @@ TEST_F(RunTest, DebugButtonTogglesTheShortClearAndTheDeathlessPlayer) {
   gm.debugButton->Press();
   EXPECT_FALSE(DataManager::Instance().debugOn);
   EXPECT_EQ(gm.debugButtonText->text, "Debug Off");
+  SetDeveloperModeFromCommandLine(false);
 }
+
+struct DeveloperCase {
+  const char* name;
+  bool commandLine;
+  int setting;
+  bool shown;
+};
+class DebugButtonShown : public RunTest, public ::testing::WithParamInterface<DeveloperCase> {
+ protected:
+  void TearDown() override {
+    SetDeveloperModeFromCommandLine(false);
+    RunTest::TearDown();
+  }
+};
+TEST_P(DebugButtonShown, OnlyInDeveloperMode) {
+  SetDeveloperModeFromCommandLine(GetParam().commandLine);
+  tw::PlayerPrefs::SetInt(ProfileKeys::DeveloperMode, GetParam().setting);
+  Select("Priestess", PlayerKind::Priestess);
+  GameManager& gm = StartRun();
+  ASSERT_TRUE(gm.debugButton);
+  EXPECT_EQ(gm.debugButton->gameObject().activeInHierarchy(), GetParam().shown);
+}
+INSTANTIATE_TEST_SUITE_P(Table, DebugButtonShown,
+                         ::testing::Values(DeveloperCase{"player", false, 0, false}, DeveloperCase{"option", true, 0, true},
+                                           DeveloperCase{"setting", false, 1, true},
+                                           DeveloperCase{"otherValue", false, 2, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunTest, ExperienceRaisesOneLevelAFrameAndTheBarFollows) {
   Select("Priestess", PlayerKind::Priestess);
@@ -217,6 +249,32 @@ TEST_F(RunTest, MissingCharacterTemplateIsReportedAndTheRunGoesOnWithoutAPlayer)
   EXPECT_FALSE(gm.player);
   Frames(10);  // nothing to move, nothing breaks
 }
+
+TEST_F(RunTest, EveryListedCodeStartsARunFromTheCommandLine) {
+  const std::string list = ListCodes();
+  std::istringstream in(list);
+  std::string line, section;
+  int characters = 0, maps = 0;
+  while (std::getline(in, line)) {
+    if (!line.starts_with("  ")) {
+      section = line;
+      continue;
+    }
+    std::istringstream cells(line);
+    std::string code;
+    cells >> code;
+    if (section.starts_with("characters")) {
+      EXPECT_TRUE(ConfigureRunFromCommandLine(code, "", false, false, "")) << code;
+      ++characters;
+    } else {
+      EXPECT_TRUE(ConfigureRunFromCommandLine("", code, false, false, "")) << code;
+      ++maps;
+    }
+  }
+  EXPECT_EQ(characters, 12);
+  EXPECT_EQ(maps, 3);
+}
+
 
 }  // namespace
 }  // namespace core_test

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,33 @@ TEST_F(FeedbackRun, HugeHitShowsNoNumber) {
   Frames(1);
   EXPECT_LE(e->HP, 0);
   EXPECT_TRUE(DamagePool::Instance->usingObj.empty());
+}
+
+TEST_F(FeedbackRun, NumbersOfHitsOnOneSpotSpreadSoNoneCoversAnother) {
+  StartQuietRun();
+  std::vector<DamageNumber*> shown;
+  for (int i = 0; i < 5; ++i) {
+    DamageNumber* n = DamagePool::NewNumber();
+    ASSERT_NE(n, nullptr);
+    n->PlaceAt({2, 1, 0});
+    n->Show(10 + i);
+    shown.push_back(n);
+  }
+  EXPECT_FLOAT_EQ(shown[0]->worldPosition().x, 2) << "the first stays on its hit";
+  EXPECT_FLOAT_EQ(shown[0]->worldPosition().y, 1);
+  for (size_t a = 0; a < shown.size(); ++a) {
+    for (size_t b = a + 1; b < shown.size(); ++b) {
+      const tw::Vector3 p = shown[a]->worldPosition(), q = shown[b]->worldPosition();
+      EXPECT_TRUE(std::abs(p.x - q.x) >= DamageNumber::kSpreadWidth || std::abs(p.y - q.y) >= DamageNumber::kSpreadHeight)
+          << a << " and " << b << " overlap";
+      EXPECT_LT(std::abs(p.x - 2) + std::abs(p.y - 1), 1.5f) << "still beside the hit";
+    }
+  }
+  // A hit somewhere else is not moved.
+  DamageNumber* far = DamagePool::NewNumber();
+  far->PlaceAt({8, -3, 0});
+  EXPECT_FLOAT_EQ(far->worldPosition().x, 8);
+  EXPECT_FLOAT_EQ(far->worldPosition().y, -3);
 }
 
 TEST_F(FeedbackRun, ExhaustedDamagePoolShowsNothingUntilANumberReturns) {

@@ -119,6 +119,43 @@ TEST_F(LevelUpTest, ClickMarksOnlyAndSelectAppliesResumesAndCloses) {
   EXPECT_FALSE(gm_->popup);
 }
 
+TEST_F(LevelUpTest, ConfirmingTheMarkedCardAgainTakesItAndAClickOnlyEverMarks) {
+  using Kind = tw::HeadlessPlatform::Event::Kind;
+  auto send = [this](Kind kind, tw::NavDirection d = tw::NavDirection::None) {
+    tw::HeadlessPlatform::Event e;
+    e.frame = tw::Time::frameCount + 1;
+    e.kind = kind;
+    e.direction = d;
+    platform_.Push(e);
+    Frames(1);
+  };
+  InGameUpgradePanel& p = Open();
+  Click(p, 1);
+  Click(p, 1);
+  EXPECT_EQ(Panel(), &p) << "two clicks mark, they do not take";
+  EXPECT_EQ(tw::Time::timeScale, 0);
+
+  // Confirm on the focused first card marks it; moving on and confirming marks the next one.
+  send(Kind::Submit);
+  EXPECT_EQ(Panel(), &p);
+  EXPECT_TRUE(p.arrows[0]->GetComponent<tw::Image>()->enabled());
+  send(Kind::Navigate, tw::NavDirection::Down);
+  ASSERT_EQ(Panel(), &p);
+  ASSERT_EQ(tw::UISystem::Focused(), p.buttonObjs[1]->GetComponent<tw::Button>());
+  send(Kind::Submit);
+  ASSERT_EQ(Panel(), &p) << "a newly marked card is only marked";
+  EXPECT_TRUE(p.arrows[1]->GetComponent<tw::Image>()->enabled());
+  EXPECT_FALSE(p.arrows[0]->GetComponent<tw::Image>()->enabled());
+
+  const Choice chosen = p.offer[1];
+  const int levelBefore = ThePlayer().CurrentLevelOf(chosen.kind);
+  send(Kind::Submit);
+  EXPECT_EQ(tw::Time::timeScale, 1);
+  EXPECT_EQ(ThePlayer().CurrentLevelOf(chosen.kind), levelBefore + 1);
+  Frames(1);
+  EXPECT_EQ(Panel(), nullptr);
+}
+
 TEST_F(LevelUpTest, HeldWeaponShowsItsLevelAndNewOnesTheLevelZeroDescription) {
   ThePlayer().WeaponLevelUp(WeaponKind::Dagger);
   ThePlayer().WeaponLevelUp(WeaponKind::Dagger);

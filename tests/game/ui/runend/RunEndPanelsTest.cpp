@@ -169,6 +169,25 @@ TEST_F(RunEndTest, AdvertClosedEarlyGrantsNothingAndKeepsThePanelPaused) {
   EXPECT_TRUE(p.ADButton->activeSelf()) << "the buttons stay as they were";
 }
 
+TEST_F(RunEndTest, OnTheStandInTheAdvertReviveIsOfferedAsASecondWind) {
+  gm_->reviveRest = 0;
+  GameoverPanel& p = Die();
+  EXPECT_EQ(Label(p.ADButton), "Second Wind") << "no advert is promised where none exists";
+  Press(p.ADButton);
+  Frames(1);
+  ASSERT_TRUE(ads_->showing());
+  int cards = 0;
+  for (const auto& o : tw::World::Get().objects()) {
+    const tw::Text* t = o->GetComponent<tw::Text>();
+    if (t != nullptr && !o->destroying() && o->name() == "Title" && t->text == "Second Wind") ++cards;
+  }
+  EXPECT_EQ(cards, 1) << "the stand-in's card carries the game's words";
+  ads_->CloseEarly();
+  Frames(1);
+  EXPECT_EQ(tw::ToastCount(), 1);
+  EXPECT_EQ(tw::Time::timeScale, 0);
+}
+
 TEST_F(RunEndTest, ClearPanelHoldsTheRunAndItsOkLeadsOn) {
   gm_->timeElapsed = static_cast<float>(GameManager::clearTime) + 0.5f;
   Frames(2);
@@ -209,6 +228,36 @@ TEST_F(RunEndTest, BackKeyResumesThePauseMenuThroughASlowMotionFade) {
   Frames(15);
   EXPECT_EQ(Find<PauseMenu>(), nullptr);
   EXPECT_EQ(tw::Time::timeScale, 1);
+}
+
+TEST_F(RunEndTest, BackKeyOpensThePauseMenuInPlayAndTheNextPressResumes) {
+  auto pressEscape = [this] {
+    for (bool down : {true, false}) {
+      tw::HeadlessPlatform::Event e;
+      e.frame = tw::Time::frameCount + (down ? 1 : 2);
+      e.kind = down ? tw::HeadlessPlatform::Event::Kind::KeyDown : tw::HeadlessPlatform::Event::Kind::KeyUp;
+      e.key = tw::Key::Escape;
+      platform_.Push(e);
+    }
+    Frames(3);
+  };
+  pressEscape();
+  EXPECT_EQ(Live<PauseMenu>(), 1);
+  EXPECT_EQ(tw::Time::timeScale, 0) << "the press that opened the menu does not close it";
+  Frames(10);
+  ASSERT_NE(Find<PauseMenu>(), nullptr);
+  EXPECT_FALSE(Find<PauseMenu>()->closing());
+
+  pressEscape();
+  EXPECT_FLOAT_EQ(tw::Time::timeScale, PauseMenu::kFadeScale);
+  Frames(70);
+  EXPECT_EQ(Live<PauseMenu>(), 0);
+  EXPECT_EQ(tw::Time::timeScale, 1);
+
+  // Over the game-over panel the key opens nothing.
+  Die();
+  pressEscape();
+  EXPECT_EQ(Live<PauseMenu>(), 0);
 }
 
 TEST_F(RunEndTest, QuitAbandonsTheRunWithoutPayingItsGold) {
