@@ -44,7 +44,7 @@ void InstallLocalGameServices() {
   if (!tw::PlayerPrefs::IsOpen()) return;
   const std::filesystem::path profile = tw::PlayerPrefs::Store().Path().parent_path();
   auto services = std::make_unique<tw::LocalGameServices>(profile / "services");
-  services->SetNotifier([](const std::string& message) { tw::ShowToast(message); });
+  services->SetNotifier([](const std::string& message) { tw::ShowNotification(message); });
   const std::string saves = tw::PlayerPrefs::GetString(ProfileKeys::savedGamesFolder, "");
   if (!saves.empty()) services->SetSavesFolder(saves);
   tw::GameServices::Install(std::move(services));

@@ -1,6 +1,7 @@
 #include "engine/ui/Dialogs.h"
 
 #include <algorithm>
+#include <deque>
 #include <vector>
 
 #include "engine/core/Localization.h"
@@ -44,21 +45,18 @@ struct Dialogs {
   std::vector<Ref<GameObject>> alerts;
   std::vector<Ref<Button>> okButtons;
   std::vector<Ref<GameObject>> toasts;
+  std::vector<Ref<GameObject>> banners;
+  /// Banners waiting for room, oldest first.
+  std::deque<std::string> waiting;
 };
+
+// A platform banner shows this long; at most this many are on screen at once, newest lowest.
+constexpr float kBannerSeconds = 2.2f;
+constexpr size_t kBannersShown = 3;
 
 Dialogs& D() {
   static Dialogs d;
   return d;
-}
-
-Transform* DialogCanvas() {
-  Dialogs& d = D();
-  if (!d.canvas || d.canvas->destroying()) {
-    GameObject* c = ui::MakeCanvas("EngineDialogs", kDialogOrder);
-    World::Get().DontDestroyOnLoad(c);
-    d.canvas.Reset(c);
-  }
-  return &d.canvas->transform();
 }
 
 template <class T>
@@ -76,7 +74,72 @@ int& ReviewRequests() {
   return count;
 }
 
+void ShowBanner(const std::string& message);
+
+float BannerY(size_t index) { return -40.0f - 74.0f * static_cast<float>(index); }
+
+// Lets the next waiting banner in whenever one has gone.
+class BannerQueue : public Component {
+ protected:
+  void Update() override {
+    Dialogs& d = D();
+    Prune(d.banners);
+    // The ones left move up into the room of those gone.
+    for (size_t i = 0; i < d.banners.size(); ++i) {
+      if (auto* rt = d.banners[i]->GetComponent<RectTransform>()) rt->anchoredPosition.y = BannerY(i);
+    }
+    if (d.waiting.empty() || d.banners.size() >= kBannersShown) return;
+    std::string next = std::move(d.waiting.front());
+    d.waiting.pop_front();
+    ShowBanner(next);
+  }
+};
+
+Transform* DialogCanvas() {
+  Dialogs& d = D();
+  if (!d.canvas || d.canvas->destroying()) {
+    GameObject* c = ui::MakeCanvas("EngineDialogs", kDialogOrder);
+    c->AddComponent<BannerQueue>();
+    World::Get().DontDestroyOnLoad(c);
+    d.canvas.Reset(c);
+  }
+  return &d.canvas->transform();
+}
+
+// A small banner at the top right, under the ones still showing; it never takes the pointer.
+void ShowBanner(const std::string& message) {
+  Transform* root = DialogCanvas();
+  Dialogs& d = D();
+  const float width = std::clamp(60.0f + 14.0f * static_cast<float>(message.size()), 300.0f, 900.0f);
+  const float y = BannerY(d.banners.size());
+  GameObject* banner = ui::Make("Banner", root, {1, 1}, {-20 - width / 2, y}, {width, 64});
+  Image* back = ui::AddImage(banner, nullptr, {0.08f, 0.08f, 0.1f, 0.85f});
+  back->raycastTarget = false;
+  GameObject* label = ui::Stretch("Label", &banner->transform(), 8);
+  Text* text = ui::AddText(label, message, 26, TextAnchor::MiddleCenter);
+  auto* life = banner->AddComponent<ToastLife>();
+  life->seconds = kBannerSeconds;
+  life->back = back;
+  life->text = text;
+  d.banners.emplace_back(banner);
+}
+
 }  // namespace
+
+void ShowNotification(const std::string& message) {
+  Dialogs& d = D();
+  Prune(d.banners);
+  if (d.banners.size() < kBannersShown && d.waiting.empty()) {
+    ShowBanner(message);
+  } else {
+    d.waiting.push_back(message);
+  }
+}
+
+int NotificationCount() {
+  Prune(D().banners);
+  return static_cast<int>(D().banners.size() + D().waiting.size());
+}
 
 void ShowPendingNotices() {
   // The newest alert is drawn on top, so the oldest notice is opened last.

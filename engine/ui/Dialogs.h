@@ -13,6 +13,12 @@ void ShowAlert(const std::string& title, const std::string& message, std::functi
 /// A short message near the bottom of the screen that fades out after `seconds` of real time
 /// (it keeps going while the game is paused). It never takes the pointer.
 void ShowToast(const std::string& message, float seconds = 2.5f);
+/// The platform's own notification (an achievement reported, a sign-in): a small banner at the
+/// top right for a couple of seconds of real time. At most three show at once; the rest wait
+/// their turn, so a burst of them never covers the screen.
+void ShowNotification(const std::string& message);
+/// Banners showing or waiting (tests).
+int NotificationCount();
 /// Shows each pending player notice (see `Notices`) as an alert and clears them; a scene the player
 /// lands on calls it when it opens, so what went wrong before any scene existed is not missed.
 void ShowPendingNotices();

@@ -585,6 +585,31 @@ TEST_F(UITest, AToastLetsThePointerThroughAndFadesOnRealTimeEvenWhenPaused) {
   EXPECT_EQ(ToastCount(), 0);
 }
 
+// A burst of platform notifications (a run's end unlocks a dozen achievements) shows three at a
+// time in the corner and lets the rest in as those go, so nothing piles over the screen.
+TEST_F(UITest, PlatformNotificationsQueueThreeAtATimeInTheCorner) {
+  MakeButton("Under", {1700, 1040}, {300, 60});
+  for (int i = 0; i < 7; ++i) ShowNotification("Unlocked " + std::to_string(i));
+  Frame();
+  EXPECT_EQ(NotificationCount(), 7);
+  int shown = 0;
+  for (const auto& o : World::Get().objects()) {
+    if (o->name() != "Banner" || !o->activeInHierarchy() || o->destroying()) continue;
+    ++shown;
+    const Rect r = o->GetComponent<RectTransform>()->screenRect();
+    EXPECT_GT(r.x, 960) << "on the right";
+    EXPECT_GT(r.y, 540) << "at the top";
+  }
+  EXPECT_EQ(shown, 3);
+  Click({1700, 1040});
+  EXPECT_EQ(clicks, std::vector<std::string>{"Under"}) << "banners never take the pointer";
+  Time::timeScale = 0;
+  Frames(60 * 3 * 2);  // two rounds of a banner's life (2.2 s and the fade), on real time
+  EXPECT_EQ(NotificationCount(), 1) << "the seventh comes in the third round";
+  Frames(60 * 3);
+  EXPECT_EQ(NotificationCount(), 0);
+}
+
 TEST_F(UITest, DialogsSurviveASceneChange) {
   SceneManager::Register("Next", [] {});
   ShowToast("Still here", 5);

@@ -32,7 +32,7 @@ TEST_F(RunTest, UnlockDuringARunPaysOnceAndSlidesOneAlertOverTheHud) {
   EXPECT_TRUE(AchievementManager::Instance().isUnlockAchievement(id));
   Frames(60);
   EXPECT_EQ(LiveAlerts(), 1);
-  EXPECT_EQ(tw::ToastCount(), 0) << "signed out: only our own alert";
+  EXPECT_EQ(tw::NotificationCount(), 0) << "signed out: only our own alert";
   Frames(6 * 60);
   EXPECT_EQ(LiveAlerts(), 0) << "one alert, gone after its 5.5 s";
 }
@@ -45,7 +45,7 @@ TEST_F(RunTest, SignedInTheStandInShowsItsOwnNotice) {
   AchievementManager::Instance().UnlockAchievement(achievement_reach_level_10);
   Frames(30);
   EXPECT_EQ(LiveAlerts(), 0);
-  EXPECT_EQ(tw::ToastCount(), 1);
+  EXPECT_EQ(tw::NotificationCount(), 1);
 }
 
 TEST_F(RunTest, FourthWeaponTakenUnlocksTheFourWeaponsAchievement) {
