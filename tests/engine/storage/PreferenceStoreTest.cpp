@@ -689,8 +689,14 @@ TEST_F(PreferenceStoreTest, LockedAtStartTheSessionIsSavedOnceTheLockIsGone) {
   EXPECT_FALSE(store.Save());  // still locked: tried again, and fails at once
   EXPECT_TRUE(store.HasPendingChanges());
 
+  EXPECT_EQ(store.GetInt("gems", -1), -1);
+
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
+  // Reads find the file again by themselves, so what the session works out from them is right.
+  usleep(600 * 1000);
+  EXPECT_EQ(store.GetInt("gems", -1), 4);
+  EXPECT_EQ(store.GetInt("gold"), 500) << "the session's newer value still wins";
   store.SetInt("kills", 12);
   ASSERT_TRUE(store.Save()) << log.Errors();
   EXPECT_TRUE(store.HasDatabase());
