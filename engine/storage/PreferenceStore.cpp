@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <limits>
@@ -310,8 +311,16 @@ const PreferenceStore::Value* PreferenceStore::FindPending(std::string_view key)
 }
 
 bool PreferenceStore::StepLookup(std::string_view key) const {
+  // While the file is out of reach, reads try it again now and then: a value worked out from a
+  // default (gold plus a reward) must not be saved over the player's real one once it is back.
+  if (db_ == nullptr) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextReadRetry_) return false;
+    nextReadRetry_ = now + kReadRetryInterval;
+    if (!const_cast<PreferenceStore*>(this)->Open(true)) return false;
+  }
   // After DeleteAll the saved entries are gone as far as this store is concerned.
-  if (db_ == nullptr || clearAll_) return false;
+  if (clearAll_) return false;
   int rc = BindText(lookup_, 1, key);
   if (rc == SQLITE_OK) rc = sqlite3_step(lookup_);
   if (rc == SQLITE_ROW) return true;

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -33,7 +34,8 @@ namespace tw {
 /// saying where the old file went. Any other failure (no permission, a lock held by another
 /// process, an unreadable journal, a path too long, a link to a missing file, a FIFO or folder of
 /// that name) leaves the file untouched: the store keeps working in memory, the player is told,
-/// and every `Save` tries the open again, writing everything pending once it succeeds. A readable
+/// and every `Save` (and a read, at most twice a second) tries the open again; once it succeeds,
+/// reads see the file and the next save writes everything pending, newer values over older. A readable
 /// file that cannot be written keeps serving reads; its saves fail with one logged error.
 ///
 /// Not thread-safe: use one store from one thread.
@@ -108,6 +110,9 @@ class PreferenceStore {
   sqlite3_stmt* eraseAll_ = nullptr;
   std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> pending_;
   bool clearAll_ = false;
+  /// While no database is open, reads try to open it again at most this often.
+  static constexpr std::chrono::milliseconds kReadRetryInterval{500};
+  mutable std::chrono::steady_clock::time_point nextReadRetry_{};
 };
 
 }  // namespace tw

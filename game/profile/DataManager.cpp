@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -57,11 +58,14 @@ int32_t Saturated(int64_t value) {
 }
 
 // A value read from the profile, held to the range the game can use; a value outside it was
-// written by something else (an editor, another version) and is reported once per read.
+// written by something else (an editor, another version) and is reported.
 int32_t ProfileInt(std::string_view key, int32_t min, int32_t max) {
   const int32_t stored = tw::PlayerPrefs::GetInt(key, 0);
   if (stored >= min && stored <= max) return stored;
   const int32_t held = std::clamp(stored, min, max);
+  // Some values are read every frame (the gold on the HUD): each is reported once.
+  static std::set<std::string, std::less<>> reported;
+  if (!reported.emplace(key).second) return held;
   tw::LogError("profile value " + std::string(key) + " = " + std::to_string(stored) + " is outside [" +
                std::to_string(min) + ", " + std::to_string(max) + "]; " + std::to_string(held) + " is used");
   return held;

@@ -673,6 +673,25 @@ TEST_F(PreferenceStoreTest, UnreadableHealthyFileIsKept) {
   EXPECT_EQ(store.GetInt("gold"), 120);
 }
 
+TEST_F(PreferenceStoreTest, HotJournalThatCannotBeReadIsKept) {
+  // A save cut short left its journal, and this user may not read it.
+  HealthyProfile(db_);
+  const std::string journal = std::string("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8) + GarbageBytes(4088, 5);
+  WriteBytes(dir_ / "profile.db-journal", journal);
+  fs::permissions(dir_ / "profile.db-journal", fs::perms::none);
+  fs::permissions(db_, fs::perms(0666));
+  fs::permissions(dir_, fs::perms(0777));
+  TW_RUN_HELD_BACK_BY_PERMISSIONS(dir_, [&] {
+    LogCapture log;
+    PreferenceStore store(db_);
+    EXPECT_EQ(store.GetInt("gold", -1), -1) << log.Errors();
+    EXPECT_TRUE(EntriesStartingWith(dir_, "profile.db.corrupt-").empty()) << log.Errors();
+  });
+  fs::permissions(dir_ / "profile.db-journal", fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_TRUE(ReadBytes(dir_ / "profile.db-journal") == journal);
+  EXPECT_TRUE(EntriesStartingWith(dir_, "profile.db.corrupt-").empty());
+}
+
 TEST_F(PreferenceStoreTest, LockedAtStartTheSessionIsSavedOnceTheLockIsGone) {
   HealthyProfile(db_);
   ExecSql(db_, "INSERT INTO prefs VALUES('gems', 1, 4)");
@@ -689,8 +708,14 @@ TEST_F(PreferenceStoreTest, LockedAtStartTheSessionIsSavedOnceTheLockIsGone) {
   EXPECT_FALSE(store.Save());  // still locked: tried again, and fails at once
   EXPECT_TRUE(store.HasPendingChanges());
 
+  EXPECT_EQ(store.GetInt("gems", -1), -1);
+
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
+  // Reads find the file again by themselves, so what the session works out from them is right.
+  usleep(600 * 1000);
+  EXPECT_EQ(store.GetInt("gems", -1), 4);
+  EXPECT_EQ(store.GetInt("gold"), 500) << "the session's newer value still wins";
   store.SetInt("kills", 12);
   ASSERT_TRUE(store.Save()) << log.Errors();
   EXPECT_TRUE(store.HasDatabase());
