@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Localization.h"
+#include "engine/core/Notices.h"
 #include "engine/input/Input.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/scene/World.h"
@@ -112,6 +114,17 @@ TEST_F(MenuTest, NoticesShowOnTheMenu) {
   EXPECT_TRUE(Menu().notice->gameObject().activeSelf());
   EXPECT_NE(Menu().notice->text.find("fresh one"), std::string::npos);
   EXPECT_TRUE(MainMenu::PendingNotice().empty());
+}
+
+// What went wrong with the profile store before any scene existed is told on the title screen.
+TEST_F(MenuTest, ProfileNoticesFromBeforeTheMenuShowOnIt) {
+  tw::Localization::LoadFolder(std::string(TW_ASSET_DIR) + "/localization");
+  tw::Notices::Add({"Notice_ProfileMovedAside", {"/home/wren/profile.db.corrupt-1"}});
+  Open("MainMenuScene");
+  ASSERT_TRUE(Menu().notice);
+  EXPECT_TRUE(Menu().notice->gameObject().activeSelf());
+  EXPECT_NE(Menu().notice->text.find("/home/wren/profile.db.corrupt-1"), std::string::npos) << Menu().notice->text;
+  EXPECT_TRUE(tw::Notices::Pending().empty());
 }
 
 TEST_F(MenuTest, OptionsOpenTheSettingsPopupWhoseSlidersActOnTheMusicAndAreStored) {
