@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -114,6 +116,11 @@ void CloudBlob(const uint8_t* data, size_t size) {
   if (dm == nullptr) {
     Platform();
     PlayerPrefs::Open(CloudFolder() / "profile");
+    // A fuzz run ends by exiting, not through Finish(); the scratch profile goes with it.
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(CloudFolder(), ignored);
+    });
     Resources::AddRoot(TW_ASSET_DIR);
     DataManager::ConfigureCloudSave("Pw10charsX", "SaltSaltSaltSalt", "VectorVector1234");
     dm = &DataManager::Instance();
