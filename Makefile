@@ -2,10 +2,12 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 BENCH_BUILD ?= build-bench
+FUZZ_BUILD ?= build-fuzz
+SECONDS    ?= 60
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: play test bench sanitize deps configure build clean
+.PHONY: play test bench sanitize fuzz soak deps configure build clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -32,5 +34,18 @@ bench: deps
 	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target tarnwick_bench
 	@bash scripts/with-display.sh ./$(BENCH_BUILD)/tarnwick_bench $(BENCH_ARGS)
 
+# Each fuzz target for SECONDS, from its seed corpus in fuzz/corpus (clang-14 with libFuzzer).
+fuzz: deps
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_FUZZ=ON -DTW_BENCH=OFF -DTW_WERROR=OFF \
+	  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 $(CMAKE_FLAGS) > /dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@bash scripts/fuzz.sh $(FUZZ_BUILD) $(SECONDS)
+
+# 100 seeded headless runs of the sanitized game; not part of CI (it takes a while).
+soak: deps
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTW_SANITIZE=ON -DTW_BENCH=OFF $(CMAKE_FLAGS) > /dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target tarnwick
+	@bash scripts/soak.sh $(ASAN_BUILD) 100 6
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

@@ -470,7 +470,7 @@ struct SongReader {
     std::vector<Cue> cues(channels.size());
     for (const auto& [channelName, cueJson] : row.items()) {
       auto ch = std::find_if(channels.begin(), channels.end(),
-                             [&](const Channel& c) { return c.name == channelName; });
+                             [&name = channelName](const Channel& c) { return c.name == name; });
       if (ch == channels.end()) {
         Fail(where + ": channel '" + channelName + "' is not defined");
         continue;

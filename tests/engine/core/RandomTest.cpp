@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Random.h"
+#include "tests/CaseName.h"
 
 namespace tw {
 namespace {
@@ -12,6 +13,8 @@ namespace {
 struct IntRangeCase {
   int min, max;
 };
+
+void PrintTo(const IntRangeCase& c, std::ostream* os) { *os << "[" << c.min << ", " << c.max << ")"; }
 
 class RandomIntRangeTest : public ::testing::TestWithParam<IntRangeCase> {};
 
@@ -35,7 +38,10 @@ TEST_P(RandomIntRangeTest, CoversMinUpToButExcludingMax) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, RandomIntRangeTest,
                          ::testing::Values(IntRangeCase{0, 2}, IntRangeCase{0, 10}, IntRangeCase{-5, 5},
-                                           IntRangeCase{1, 7}, IntRangeCase{-100, -97}));
+                                           IntRangeCase{1, 7}, IntRangeCase{-100, -97}),
+                         [](const ::testing::TestParamInfo<IntRangeCase>& info) {
+                           return test::CaseName(info.param.min) + "_to_" + test::CaseName(info.param.max);
+                         });
 
 TEST(RandomTest, EmptyOrReversedIntRangeGivesMin) {
   EXPECT_EQ(Random::Range(3, 3), 3);
@@ -58,6 +64,8 @@ TEST(RandomTest, WidestIntRangeStaysInside) {
 struct FloatRangeCase {
   float min, max;
 };
+
+void PrintTo(const FloatRangeCase& c, std::ostream* os) { *os << "[" << c.min << ", " << c.max << "]"; }
 
 class RandomFloatRangeTest : public ::testing::TestWithParam<FloatRangeCase> {};
 
@@ -84,7 +92,10 @@ TEST_P(RandomFloatRangeTest, StaysInsideTheClosedRangeAndSpreadsOverIt) {
 INSTANTIATE_TEST_SUITE_P(Cases, RandomFloatRangeTest,
                          ::testing::Values(FloatRangeCase{0, 1}, FloatRangeCase{-3, 3},
                                            FloatRangeCase{0.1f, 0.3f}, FloatRangeCase{1000, 1000.5f},
-                                           FloatRangeCase{-1e6f, 1e6f}));
+                                           FloatRangeCase{-1e6f, 1e6f}),
+                         [](const ::testing::TestParamInfo<FloatRangeCase>& info) {
+                           return test::CaseName(info.param.min) + "_to_" + test::CaseName(info.param.max);
+                         });
 
 TEST(RandomTest, FloatRangeReachesBothEnds) {
   // Value() maps 24 random bits onto [0, 1] with both ends included: find each end once.

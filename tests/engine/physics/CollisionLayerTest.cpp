@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/CircleCollider.h"
 #include "engine/physics/Physics.h"
+#include "tests/CaseName.h"
 #include "tests/engine/core/EngineFixture.h"
 
 namespace tw::test {
@@ -105,6 +106,8 @@ struct LayerSettingCase {
   const char* error;  // part of the logged error, or "" for none
 };
 
+void PrintTo(const LayerSettingCase& c, std::ostream* os) { *os << "layer " << c.json << " reads as " << c.layer; }
+
 class CollisionLayerSetting : public CollisionLayerTest,
                               public testing::WithParamInterface<LayerSettingCase> {};
 
@@ -137,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CollisionLayerSetting,
                                          LayerSettingCase{"\"Nobody\"", 0, "Nobody"},
                                          LayerSettingCase{"32", 0, "32"},
                                          LayerSettingCase{"-1", 0, "-1"},
-                                         LayerSettingCase{"true", 0, "boolean"}));
+                                         LayerSettingCase{"true", 0, "boolean"}),
+                         [](const testing::TestParamInfo<LayerSettingCase>& info) { return "Layer_" + CaseName(info.param.json); });
 
 }  // namespace
 }  // namespace tw::test

@@ -119,6 +119,8 @@ struct SceneCase {
   float shownY;
 };
 
+void PrintTo(const SceneCase& c, std::ostream* os) { *os << c.scene << ": scale " << c.scale << ", shown at " << c.shownY; }
+
 class AlertSceneTest : public AchievementTest, public ::testing::WithParamInterface<SceneCase> {};
 
 TEST_P(AlertSceneTest, ResultsScreenShowsSmallerAlertsHigher) {
@@ -141,7 +143,8 @@ TEST_P(AlertSceneTest, ResultsScreenShowsSmallerAlertsHigher) {
 INSTANTIATE_TEST_SUITE_P(Scenes, AlertSceneTest,
                          ::testing::Values(SceneCase{"ResultScene", 0.625f, -112.5f},
                                            SceneCase{"GameScene", 1.0f, -180.0f},
-                                           SceneCase{"MainMenuScene", 1.0f, -180.0f}));
+                                           SceneCase{"MainMenuScene", 1.0f, -180.0f}),
+                         [](const auto& info) { return std::string(info.param.scene); });
 
 TEST_F(AchievementTest, SignedInReportsToServicesAndQueuesNoAlert) {
   MakeCanvas();

@@ -6,6 +6,7 @@
 #include "game/weapons/SickleWeapon.h"
 #include "game/weapons/WeaponAudioClip.h"
 #include "tests/game/closerange/CloseRangeFixture.h"
+#include "tests/CaseName.h"
 
 namespace closerange_test {
 namespace {
@@ -32,6 +33,10 @@ struct Shortened {
   float life;
 };
 
+void PrintTo(const Shortened& c, std::ostream* os) {
+  *os << "level " << c.level << ": " << c.blades << " blades living " << c.life << " s";
+}
+
 class SickleLevels : public CloseRange, public ::testing::WithParamInterface<Shortened> {};
 
 TEST_P(SickleLevels, BladesLiveShorterAndLeaveCloser) {
@@ -51,7 +56,8 @@ TEST_P(SickleLevels, BladesLiveShorterAndLeaveCloser) {
 
 INSTANTIATE_TEST_SUITE_P(Table, SickleLevels,
                          ::testing::Values(Shortened{1, 1, 2.0f}, Shortened{3, 2, 2.0f}, Shortened{4, 2, 1.8f},
-                                           Shortened{7, 4, 1.6f}));
+                                           Shortened{7, 4, 1.6f}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 TEST_F(CloseRange, EachBladeLoopsTowardsWhereThePlayerFacesAtItsOwnLaunch) {
   GameManager& gm = StartQuietRun();

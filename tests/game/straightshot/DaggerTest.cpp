@@ -2,6 +2,7 @@
 
 #include "game/weapons/DaggerWeapon.h"
 #include "tests/game/straightshot/StraightShotFixture.h"
+#include "tests/CaseName.h"
 
 namespace straightshot_test {
 namespace {
@@ -12,6 +13,10 @@ struct Split {
   int forward;
   int back;
 };
+
+void PrintTo(const Split& c, std::ostream* os) {
+  *os << c.number << " daggers: " << c.forward << " forward, " << c.back << " back";
+}
 
 class DaggerSplit : public StraightShot, public ::testing::WithParamInterface<Split> {};
 
@@ -43,7 +48,8 @@ TEST_P(DaggerSplit, ThrowsForwardAndFromThreeOnAlsoBack) {
 
 INSTANTIATE_TEST_SUITE_P(Counts, DaggerSplit,
                          ::testing::Values(Split{1, 1, 0}, Split{2, 2, 0}, Split{3, 2, 1}, Split{4, 3, 1},
-                                           Split{5, 3, 2}, Split{6, 4, 2}));
+                                           Split{5, 3, 2}, Split{6, 4, 2}),
+                         [](const auto& info) { return std::to_string(info.param.number) + "Daggers"; });
 
 TEST_F(StraightShot, DaggersAreScatteredWithinTheAreaOfThePlayer) {
   GameManager& gm = StartQuietRun();

@@ -7,6 +7,7 @@
 #include "game/weapons/FireBoomerangWeapon.h"
 #include "game/weapons/WeaponAudioClip.h"
 #include "tests/game/straightshot/StraightShotFixture.h"
+#include "tests/CaseName.h"
 
 namespace straightshot_test {
 namespace {
@@ -16,6 +17,8 @@ struct Fan {
   int number;
   std::vector<float> offsets;  // degrees from the facing direction, sorted
 };
+
+void PrintTo(const Fan& c, std::ostream* os) { *os << c.number << " boomerangs"; }
 
 class BoomerangFan : public StraightShot, public ::testing::WithParamInterface<Fan> {};
 
@@ -44,7 +47,8 @@ TEST_P(BoomerangFan, OpensTwentyFiveDegreesApartAroundTheFacing) {
 
 INSTANTIATE_TEST_SUITE_P(Counts, BoomerangFan,
                          ::testing::Values(Fan{1, {-25}}, Fan{2, {-25, 25}}, Fan{3, {-50, -25, 25}},
-                                           Fan{4, {-50, -25, 25, 50}}));
+                                           Fan{4, {-50, -25, 25, 50}}),
+                         [](const auto& info) { return std::to_string(info.param.number) + "Boomerangs"; });
 
 TEST_F(StraightShot, BoomerangFliesOutAndComesBackToThePlayer) {
   GameManager& gm = StartQuietRun();

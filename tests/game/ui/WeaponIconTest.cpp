@@ -72,6 +72,8 @@ struct LevelCase {
   int filled;
 };
 
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << "level " << c.level << ", " << c.filled << " gauges filled"; }
+
 class IconLevel : public IconTest, public ::testing::WithParamInterface<LevelCase> {};
 
 TEST_P(IconLevel, GaugesFillUpToTheLevel) {
@@ -81,7 +83,8 @@ TEST_P(IconLevel, GaugesFillUpToTheLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, IconLevel,
-                         ::testing::Values(LevelCase{0, 0}, LevelCase{3, 3}, LevelCase{5, 5}, LevelCase{7, 7}));
+                         ::testing::Values(LevelCase{0, 0}, LevelCase{3, 3}, LevelCase{5, 5}, LevelCase{7, 7}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 TEST_F(IconTest, EvolvedWeaponShowsItsUltPictureAndOneFilledGauge) {
   icon_->SetWeaponAndLevel(WeaponKind::Dagger, 1);

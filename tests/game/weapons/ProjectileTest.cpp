@@ -11,6 +11,7 @@
 #include "game/weapons/ReflectingProjectile.h"
 #include "game/weapons/ReflectionEnemyProjectile.h"
 #include "tests/game/enemies/EnemyFixture.h"
+#include "tests/CaseName.h"
 
 namespace enemy_test {
 namespace {
@@ -31,6 +32,11 @@ struct PenetrationCase {
   int statAdjust;
   int hitsToVanish;  // 0: never
 };
+
+void PrintTo(const PenetrationCase& c, std::ostream* os) {
+  *os << "base " << c.origin << ", weapon +" << c.weaponAdjust << ", stat +" << c.statAdjust << ": gone after "
+      << c.hitsToVanish << " hits";
+}
 
 class Penetration : public QuietRun, public ::testing::WithParamInterface<PenetrationCase> {};
 
@@ -59,7 +65,12 @@ TEST_P(Penetration, CountsHitsFromBaseWeaponAndStat) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Penetration,
                          ::testing::Values(PenetrationCase{0, 0, 0, 0}, PenetrationCase{0, 3, 2, 0},
-                                           PenetrationCase{1, 0, 0, 1}, PenetrationCase{2, 1, 1, 4}));
+                                           PenetrationCase{1, 0, 0, 1}, PenetrationCase{2, 1, 1, 4}),
+                         [](const auto& info) {
+                           const PenetrationCase& c = info.param;
+                           return "Base" + std::to_string(c.origin) + "_Weapon" + std::to_string(c.weaponAdjust) +
+                                  "_Stat" + std::to_string(c.statAdjust);
+                         });
 
 TEST_F(QuietRun, SinglePiercingShotStillHurtsEveryEnemyItTouchesThatFrame) {
   GameManager& gm = StartQuietRun();
@@ -173,6 +184,8 @@ struct HopCase {
   float height;
 };
 
+void PrintTo(const HopCase& c, std::ostream* os) { *os << "at " << c.t << " s, height " << c.height; }
+
 class BombHop : public ::testing::TestWithParam<HopCase> {};
 
 TEST_P(BombHop, ShrinksByTheElasticityEachHop) {
@@ -182,7 +195,8 @@ TEST_P(BombHop, ShrinksByTheElasticityEachHop) {
 // At speed 2 a hop lasts 1/6 s; the tops are 0.4, 0.32 and 0.256.
 INSTANTIATE_TEST_SUITE_P(Table, BombHop,
                          ::testing::Values(HopCase{0, 0}, HopCase{1.0f / 12, 0.4f}, HopCase{3.0f / 12, 0.32f},
-                                           HopCase{5.0f / 12, 0.256f}, HopCase{1.0f / 6 - 1e-6f, 0}));
+                                           HopCase{5.0f / 12, 0.256f}, HopCase{1.0f / 6 - 1e-6f, 0}),
+                         [](const auto& info) { return "At" + tw::test::CaseName(info.param.t) + "s"; });
 
 TEST_F(ProjectileMotion, ReflectingProjectileStaysInTheBoxAroundAMovingPlayer) {
   GameManager& gm = StartQuietRun();

@@ -9,6 +9,7 @@
 #include "game/weapons/WeaponAudioClip.h"
 #include "game/weapons/Whip.h"
 #include "tests/game/enemies/EnemyFixture.h"
+#include "tests/CaseName.h"
 
 namespace enemy_test {
 namespace {
@@ -123,6 +124,10 @@ struct CycleCase {
   int strikesIn4s;
 };
 
+void PrintTo(const CycleCase& c, std::ostream* os) {
+  *os << "lasting " << c.duration << " s, " << c.strikesIn4s << " strikes in 4 s";
+}
+
 class WhipCycle : public QuietRun, public ::testing::WithParamInterface<CycleCase> {};
 
 TEST_P(WhipCycle, FiresOnItsCoolDown) {
@@ -147,7 +152,8 @@ TEST_P(WhipCycle, FiresOnItsCoolDown) {
   EXPECT_EQ(strikes, GetParam().strikesIn4s);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, WhipCycle, ::testing::Values(CycleCase{0.4f, 3}, CycleCase{0, 1}, CycleCase{-1, 1}));
+INSTANTIATE_TEST_SUITE_P(Table, WhipCycle, ::testing::Values(CycleCase{0.4f, 3}, CycleCase{0, 1}, CycleCase{-1, 1}),
+                         [](const auto& info) { return "Lasting" + tw::test::CaseName(info.param.duration) + "s"; });
 
 TEST_F(WeaponFramework, PauseFreezesTheCycle) {
   GameManager& gm = StartQuietRun();

@@ -20,6 +20,7 @@
 #include "game/ui/run/GameoverPanel.h"
 #include "game/ui/run/PauseMenu.h"
 #include "tests/game/core/RunFixture.h"
+#include "tests/CaseName.h"
 
 namespace runend_test {
 namespace {
@@ -89,6 +90,7 @@ struct SurvivedCase {
   float seconds;
   const char* shown;
 };
+void PrintTo(const SurvivedCase& c, std::ostream* os) { *os << c.seconds << " s shows " << c.shown; }
 class SurvivedText : public ::testing::TestWithParam<SurvivedCase> {};
 TEST_P(SurvivedText, MinutesAndSecondsTwoDigitsEach) {
   EXPECT_EQ(GameoverPanel::SurvivedText(GetParam().seconds), GetParam().shown);
@@ -96,7 +98,8 @@ TEST_P(SurvivedText, MinutesAndSecondsTwoDigitsEach) {
 INSTANTIATE_TEST_SUITE_P(Table, SurvivedText,
                          ::testing::Values(SurvivedCase{0, "00:00"}, SurvivedCase{307.9f, "05:07"},
                                            SurvivedCase{59.99f, "00:59"}, SurvivedCase{1200.4f, "20:00"},
-                                           SurvivedCase{6000, "100:00"}));
+                                           SurvivedCase{6000, "100:00"}),
+                         [](const auto& info) { return "Shows" + tw::test::CaseName(info.param.shown); });
 
 TEST_F(RunEndTest, FreeReviveThenTheSecondDeathLeadsToTheResults) {
   gm_->reviveRest = 1;

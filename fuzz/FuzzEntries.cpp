@@ -1,0 +1,171 @@
+#include "fuzz/FuzzEntries.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Localization.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/render/Register.h"
+#include "engine/scene/Template.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "game/achievements/Register.h"
+#include "game/core/Register.h"
+#include "game/frontend/Register.h"
+#include "game/frontend/ScriptPlayer.h"
+#include "game/profile/CSVReader.h"
+#include "game/profile/Cryptography.h"
+#include "game/profile/DataManager.h"
+#include "game/profile/Register.h"
+
+namespace tw::fuzz {
+namespace {
+
+std::string Text(const uint8_t* data, size_t size) { return std::string(reinterpret_cast<const char*>(data), size); }
+
+HeadlessPlatform*& PlatformSlot() {
+  static HeadlessPlatform* platform = nullptr;
+  return platform;
+}
+
+std::filesystem::path CloudFolder() {
+  return std::filesystem::temp_directory_path() / ("tw-fuzz-cloud-" + std::to_string(getpid()));
+}
+
+DataManager*& CloudManager() {
+  static DataManager* dm = nullptr;
+  return dm;
+}
+
+// A quiet engine on the headless backend with the game's components known, made once.
+HeadlessPlatform& Platform() {
+  HeadlessPlatform*& platform = PlatformSlot();
+  if (platform == nullptr) {
+    SetErrorLogToStderr(false);
+    platform = new HeadlessPlatform();
+    Engine::Reset();
+    Engine::SetPlatform(platform);
+    RegisterEngineComponents();
+    RegisterProfileComponents();
+    RegisterCoreComponents();
+    RegisterAchievementComponents();
+    RegisterFrontEndComponents();
+  }
+  return *platform;
+}
+
+}  // namespace
+
+void CsvTable(const uint8_t* data, size_t size) {
+  Platform();
+  const std::string text = Text(data, size);
+  CSVObject table = CSVReader::Read(text, "Fuzz");
+  for (const CSVRow& row : table.dict) {
+    for (const auto& [column, cell] : row) {
+      (void)column;
+      (void)cell;
+    }
+  }
+  // The typing rules see every line of the text as one cell too.
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view cell(text.data() + start, end - start);
+    (void)CSVReader::ParseInt(cell);
+    (void)CSVReader::ParseFloat(cell);
+    start = end + 1;
+  }
+}
+
+void TemplateText(const uint8_t* data, size_t size) {
+  Platform();
+  // A "base" names the one other template there is, so merging is reached as well.
+  Templates::Clear();
+  Templates::AddText("FuzzBase", R"({"name": "Base", "tag": "Enemy", "components": [{"type": "SpriteRenderer"}],
+                                     "children": [{"name": "Shadow"}]})");
+  Templates::AddText("Fuzz", Text(data, size));
+  if (GameObject* made = Templates::Instantiate("Fuzz")) (void)made;
+  Engine::Reset();
+  Engine::SetPlatform(&Platform());
+  Templates::Clear();
+}
+
+void LocalizationTable(const uint8_t* data, size_t size) {
+  Platform();
+  Localization::Clear();
+  const std::string text = Text(data, size);
+  Localization::LoadText(text, "fuzz");
+  for (const char* language : {"English", "Japanese", ""}) {
+    Localization::SetLanguage(language);
+    (void)Localization::Get("Term");
+    (void)Localization::Get(text.substr(0, text.find(',')));
+  }
+  Localization::Clear();
+}
+
+void CloudBlob(const uint8_t* data, size_t size) {
+  DataManager*& dm = CloudManager();
+  if (dm == nullptr) {
+    Platform();
+    PlayerPrefs::Open(CloudFolder() / "profile");
+    // A fuzz run ends by exiting, not through Finish(); the scratch profile goes with it.
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(CloudFolder(), ignored);
+    });
+    Resources::AddRoot(TW_ASSET_DIR);
+    DataManager::ConfigureCloudSave("Pw10charsX", "SaltSaltSaltSalt", "VectorVector1234");
+    dm = &DataManager::Instance();
+  }
+  if (size == 0) return;
+  const std::string rest = Text(data + 1, size - 1);
+  using Crypto = DataManager::Cryptography;
+  std::string blob;
+  if (data[0] % 2 == 0) {
+    blob = rest;
+    (void)Crypto::FromBase64(rest);
+  } else {
+    blob = Crypto::Encrypt(rest, "Pw10charsX");
+  }
+  (void)dm->SavedDataToProfile(std::vector<uint8_t>(blob.begin(), blob.end()));
+}
+
+void InputScript(const uint8_t* data, size_t size) {
+  HeadlessPlatform platform;
+  (void)platform.LoadScript(Text(data, size));
+}
+
+void GameScript(const uint8_t* data, size_t size) {
+  ScriptPlayer player;
+  std::string error;
+  (void)player.Load(Text(data, size), error);
+}
+
+void Finish() {
+  if (CloudManager() != nullptr) {
+    CloudManager() = nullptr;
+    DataManager::ConfigureCloudSave(std::nullopt, std::nullopt, std::nullopt);
+    PlayerPrefs::Close();
+    std::error_code ignored;
+    std::filesystem::remove_all(CloudFolder(), ignored);
+  }
+  if (HeadlessPlatform*& platform = PlatformSlot(); platform != nullptr) {
+    Engine::Reset();
+    Engine::SetPlatform(nullptr);
+    Templates::Clear();
+    Localization::Clear();
+    delete platform;
+    platform = nullptr;
+    SetErrorLogToStderr(true);
+  }
+}
+
+}  // namespace tw::fuzz
