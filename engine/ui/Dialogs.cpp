@@ -1,6 +1,7 @@
 #include "engine/ui/Dialogs.h"
 
 #include <algorithm>
+#include <deque>
 #include <vector>
 
 #include "engine/core/Localization.h"
@@ -17,6 +18,10 @@ namespace tw {
 namespace {
 
 constexpr int kDialogOrder = 32000;
+// Toasts shown at once; more wait their turn, so a burst of them never buries the screen.
+constexpr size_t kShownToasts = 3;
+
+void ShowNextToast();
 
 // Fades a toast out on real time and removes it.
 class ToastLife : public Component {
@@ -32,7 +37,10 @@ class ToastLife : public Component {
     const float a = age_ < seconds ? 1.0f : std::max(0.0f, 1 - (age_ - seconds) / fade);
     if (back != nullptr) back->color.a = 0.85f * a;
     if (text != nullptr) text->color.a = a;
-    if (age_ >= seconds + fade) World::Get().Destroy(&gameObject());
+    if (age_ >= seconds + fade && !gameObject().destroying()) {
+      World::Get().Destroy(&gameObject());
+      ShowNextToast();
+    }
   }
 
  private:
@@ -44,6 +52,11 @@ struct Dialogs {
   std::vector<Ref<GameObject>> alerts;
   std::vector<Ref<Button>> okButtons;
   std::vector<Ref<GameObject>> toasts;
+  struct Waiting {
+    std::string message;
+    float seconds;
+  };
+  std::deque<Waiting> waitingToasts;
 };
 
 Dialogs& D() {
@@ -124,10 +137,11 @@ void ShowAlert(const std::string& title, const std::string& message, std::functi
   UISystem::SetFocus(button);
 }
 
-void ShowToast(const std::string& message, float seconds) {
+namespace {
+
+void PlaceToast(const std::string& message, float seconds) {
   Transform* root = DialogCanvas();
   Dialogs& d = D();
-  Prune(d.toasts);
   // Older toasts move up to make room.
   for (auto& old : d.toasts) {
     if (auto* rt = old->GetComponent<RectTransform>()) rt->anchoredPosition.y += 96;
@@ -145,6 +159,27 @@ void ShowToast(const std::string& message, float seconds) {
   d.toasts.emplace_back(toast);
 }
 
+void ShowNextToast() {
+  Dialogs& d = D();
+  Prune(d.toasts);
+  while (d.toasts.size() < kShownToasts && !d.waitingToasts.empty()) {
+    const Dialogs::Waiting next = std::move(d.waitingToasts.front());
+    d.waitingToasts.pop_front();
+    PlaceToast(next.message, next.seconds);
+  }
+}
+
+}  // namespace
+
+void ShowToast(const std::string& message, float seconds) {
+  Dialogs& d = D();
+  Prune(d.toasts);
+  // The shown ones went with a reset world: what waited for them goes too.
+  if (d.toasts.empty()) d.waitingToasts.clear();
+  d.waitingToasts.push_back({message, seconds});
+  ShowNextToast();
+}
+
 int OpenAlertCount() {
   Prune(D().alerts);
   return static_cast<int>(D().alerts.size());
@@ -152,7 +187,7 @@ int OpenAlertCount() {
 
 int ToastCount() {
   Prune(D().toasts);
-  return static_cast<int>(D().toasts.size());
+  return static_cast<int>(D().toasts.size() + D().waitingToasts.size());
 }
 
 void CloseTopAlert() {

@@ -11,12 +11,13 @@ namespace tw {
 /// it). It blocks the pointer to everything under it. `onClose` runs when OK is pressed.
 void ShowAlert(const std::string& title, const std::string& message, std::function<void()> onClose = {});
 /// A short message near the bottom of the screen that fades out after `seconds` of real time
-/// (it keeps going while the game is paused). It never takes the pointer.
+/// (it keeps going while the game is paused). It never takes the pointer. At most three show at
+/// once, newest at the bottom; further ones wait and follow as the shown ones fade.
 void ShowToast(const std::string& message, float seconds = 2.5f);
 /// Shows each pending player notice (see `Notices`) as an alert and clears them; a scene the player
 /// lands on calls it when it opens, so what went wrong before any scene existed is not missed.
 void ShowPendingNotices();
-/// How many alerts are open, and toasts showing (tests, the pause logic).
+/// How many alerts are open, and toasts showing or waiting to (tests, the pause logic).
 int OpenAlertCount();
 int ToastCount();
 /// The platform's store-rating prompt. The desktop stand-in asks in an alert; whether a real

@@ -585,6 +585,25 @@ TEST_F(UITest, AToastLetsThePointerThroughAndFadesOnRealTimeEvenWhenPaused) {
   EXPECT_EQ(ToastCount(), 0);
 }
 
+TEST_F(UITest, ABurstOfToastsShowsThreeAtATimeAndTheRestFollowInOrder) {
+  auto shown = [] {
+    std::vector<std::string> texts;
+    for (const auto& o : World::Get().objects()) {
+      if (o->name() != "Toast" || o->destroying()) continue;
+      if (const Text* t = o->GetComponentInChildren<Text>()) texts.push_back(t->text);
+    }
+    return texts;
+  };
+  for (int i = 1; i <= 5; ++i) ShowToast("toast " + std::to_string(i), 1.0f);
+  Frame();
+  EXPECT_EQ(shown(), (std::vector<std::string>{"toast 1", "toast 2", "toast 3"}));
+  EXPECT_EQ(ToastCount(), 5) << "the other two wait";
+  Frames(60 + 30);  // the first three have faded
+  EXPECT_EQ(shown(), (std::vector<std::string>{"toast 4", "toast 5"}));
+  Frames(60 + 30);
+  EXPECT_EQ(ToastCount(), 0);
+}
+
 TEST_F(UITest, DialogsSurviveASceneChange) {
   SceneManager::Register("Next", [] {});
   ShowToast("Still here", 5);

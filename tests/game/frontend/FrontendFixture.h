@@ -1,6 +1,9 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "engine/audio/AudioDevice.h"
 
 #include "engine/core/Localization.h"
 #include "engine/input/Input.h"
@@ -47,6 +50,28 @@ class FrontendTest : public core_test::RunTest {
     return true;
   }
 
+  /// The clips started since the last Hush() (or the test's start), by name, oldest first: what a
+  /// player would have heard, effects and music alike.
+  std::vector<std::string> Heard() const {
+    std::vector<std::string> names;
+    const auto* rec = dynamic_cast<const tw::RecordingAudioDevice*>(&tw::AudioDevice::Current());
+    if (rec == nullptr) return names;
+    for (const auto& v : rec->Voices()) {
+      if (v.id > hushedAt_ && v.clip != nullptr) names.push_back(v.clip->name);
+    }
+    return names;
+  }
+  void Hush() {
+    const auto* rec = dynamic_cast<const tw::RecordingAudioDevice*>(&tw::AudioDevice::Current());
+    hushedAt_ = rec != nullptr && !rec->Voices().empty() ? rec->Voices().back().id : 0;
+  }
+  bool HeardClip(std::string_view clip) const {
+    for (const std::string& n : Heard()) {
+      if (n == clip) return true;
+    }
+    return false;
+  }
+
   static bool Shown(std::string_view name) {
     tw::GameObject* o = Find(name);
     return o != nullptr && o->activeInHierarchy();
@@ -83,6 +108,9 @@ class FrontendTest : public core_test::RunTest {
   }
   static int Gold() { return DataManager::Instance().GetGold(); }
   static int Flag(const std::string& key) { return tw::PlayerPrefs::GetInt(key, 0); }
+
+ private:
+  tw::VoiceId hushedAt_ = 0;
 };
 
 }  // namespace frontend_test
