@@ -1,9 +1,6 @@
 #pragma once
 #include <string>
 #include <string_view>
-#include <vector>
-
-#include "engine/audio/AudioDevice.h"
 
 #include "engine/core/Localization.h"
 #include "engine/input/Input.h"
@@ -11,17 +8,16 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UISystem.h"
-#include "tests/game/core/RunFixture.h"
+#include "tests/game/frontend/FrontEndFixture.h"
 
 namespace frontend_test {
 
-/// The game on the headless backend with a fresh profile, driven through its screens the way a
-/// player would: scenes by name, buttons pressed by object name, keys and pad buttons as input
-/// events.
-class FrontendTest : public core_test::RunTest {
+/// The front-end fixture with the localised texts loaded and the screens driven by hand: scenes by
+/// name, buttons pressed by object name, keys and pad buttons as input events.
+class FrontendTest : public FrontEndTest {
  protected:
   void SetUp() override {
-    RunTest::SetUp();
+    FrontEndTest::SetUp();
     tw::Localization::LoadFolder(std::string(TW_ASSET_DIR) + "/localization");
   }
 
@@ -36,7 +32,7 @@ class FrontendTest : public core_test::RunTest {
 
   template <class T>
   static T* FindComponent() {
-    return tw::World::Get().FindObjectOfType<T>();
+    return FrontEndTest::Find<T>();
   }
 
   /// Presses the Button on an object, or on its first child that has one; false when there is none
@@ -48,28 +44,6 @@ class FrontendTest : public core_test::RunTest {
     if (b == nullptr || !b->IsInteractable()) return false;
     b->Press();
     return true;
-  }
-
-  /// The clips started since the last Hush() (or the test's start), by name, oldest first: what a
-  /// player would have heard, effects and music alike.
-  std::vector<std::string> Heard() const {
-    std::vector<std::string> names;
-    const auto* rec = dynamic_cast<const tw::RecordingAudioDevice*>(&tw::AudioDevice::Current());
-    if (rec == nullptr) return names;
-    for (const auto& v : rec->Voices()) {
-      if (v.id > hushedAt_ && v.clip != nullptr) names.push_back(v.clip->name);
-    }
-    return names;
-  }
-  void Hush() {
-    const auto* rec = dynamic_cast<const tw::RecordingAudioDevice*>(&tw::AudioDevice::Current());
-    hushedAt_ = rec != nullptr && !rec->Voices().empty() ? rec->Voices().back().id : 0;
-  }
-  bool HeardClip(std::string_view clip) const {
-    for (const std::string& n : Heard()) {
-      if (n == clip) return true;
-    }
-    return false;
   }
 
   static bool Shown(std::string_view name) {
@@ -108,9 +82,6 @@ class FrontendTest : public core_test::RunTest {
   }
   static int Gold() { return DataManager::Instance().GetGold(); }
   static int Flag(const std::string& key) { return tw::PlayerPrefs::GetInt(key, 0); }
-
- private:
-  tw::VoiceId hushedAt_ = 0;
 };
 
 }  // namespace frontend_test
