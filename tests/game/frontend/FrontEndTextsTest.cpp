@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -16,16 +17,27 @@ namespace {
 // screen every word comes from the table or from the screen itself.
 class FrontEndTextsTest : public FrontendTest {
  protected:
+  /// "Relic_Hat_Name", "Map_Moor_Name", "Tip4": a capital, then letters, digits and underscores
+  /// with at least one underscore; or "Tip" and a number.
+  static bool LooksLikeATerm(const std::string& s) {
+    auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
+    if (s.size() > 3 && s.starts_with("Tip") &&
+        std::all_of(s.begin() + 3, s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; })) {
+      return true;
+    }
+    return !s.empty() && std::isupper(static_cast<unsigned char>(s[0])) != 0 && std::all_of(s.begin(), s.end(), word) &&
+           s.find('_') != std::string::npos && s.back() != '_';
+  }
+
   /// Every text of the scene now up, shown or hidden (popups, locked tiles), that reads like a
   /// term the table does not hold.
   static std::vector<std::string> RawTerms() {
-    static const std::regex term(R"(^([A-Z][A-Za-z0-9]*_[A-Za-z0-9_]+|Tip[0-9]+)$)");
     std::vector<std::string> raw;
     for (const auto& o : tw::World::Get().objects()) {
       if (o->destroying()) continue;
       for (const auto& c : o->components()) {
         const auto* t = dynamic_cast<const tw::Text*>(c.get());
-        if (t != nullptr && std::regex_match(t->text, term)) raw.push_back(o->name() + ": " + t->text);
+        if (t != nullptr && LooksLikeATerm(t->text)) raw.push_back(o->name() + ": " + t->text);
       }
     }
     return raw;
