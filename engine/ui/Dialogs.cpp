@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kDialogOrder = 32000;
 // Toasts shown at once; more wait their turn, so a burst of them never buries the screen.
-constexpr size_t kShownToasts = 3;
+constexpr size_t kShownToasts = 2;
 
 void ShowNextToast();
 
@@ -142,12 +142,13 @@ namespace {
 void PlaceToast(const std::string& message, float seconds) {
   Transform* root = DialogCanvas();
   Dialogs& d = D();
-  // Older toasts move up to make room.
+  // Near the top, where they keep clear of the buttons along the bottom and in the middle of
+  // popups; older toasts move down to make room.
   for (auto& old : d.toasts) {
-    if (auto* rt = old->GetComponent<RectTransform>()) rt->anchoredPosition.y += 96;
+    if (auto* rt = old->GetComponent<RectTransform>()) rt->anchoredPosition.y -= 96;
   }
   const float width = std::clamp(80.0f + 19.0f * static_cast<float>(message.size()), 320.0f, 1600.0f);
-  GameObject* toast = ui::Make("Toast", root, {0.5f, 0}, {0, 150}, {width, 80});
+  GameObject* toast = ui::Make("Toast", root, {0.5f, 1}, {0, -150}, {width, 80});
   Image* back = ui::AddImage(toast, nullptr, {0.08f, 0.08f, 0.1f, 0.85f});
   back->raycastTarget = false;
   GameObject* label = ui::Stretch("Label", &toast->transform(), 10);

@@ -10,9 +10,9 @@ namespace tw {
 /// A modal alert with a title, a message and an OK button (focused, so a controller's A closes
 /// it). It blocks the pointer to everything under it. `onClose` runs when OK is pressed.
 void ShowAlert(const std::string& title, const std::string& message, std::function<void()> onClose = {});
-/// A short message near the bottom of the screen that fades out after `seconds` of real time
-/// (it keeps going while the game is paused). It never takes the pointer. At most three show at
-/// once, newest at the bottom; further ones wait and follow as the shown ones fade.
+/// A short message near the top of the screen that fades out after `seconds` of real time
+/// (it keeps going while the game is paused). It never takes the pointer. At most two show at
+/// once, newest on top; further ones wait and follow as the shown ones fade.
 void ShowToast(const std::string& message, float seconds = 2.5f);
 /// Shows each pending player notice (see `Notices`) as an alert and clears them; a scene the player
 /// lands on calls it when it opens, so what went wrong before any scene existed is not missed.

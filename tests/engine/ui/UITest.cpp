@@ -588,18 +588,18 @@ TEST_F(UITest, PendingNoticesEachOpenAnAlertOnce) {
 }
 
 TEST_F(UITest, AToastLetsThePointerThroughAndFadesOnRealTimeEvenWhenPaused) {
-  MakeButton("Under", {960, 190}, {600, 200});
+  MakeButton("Under", {960, 930}, {600, 200});
   ShowToast("Saved", 1.0f);
   Frame();
   EXPECT_EQ(ToastCount(), 1);
-  Click({960, 190});
+  Click({960, 930});
   EXPECT_EQ(clicks, std::vector<std::string>{"Under"});
   Time::timeScale = 0;
   Frames(60 + 30);  // a second shown and the fade
   EXPECT_EQ(ToastCount(), 0);
 }
 
-TEST_F(UITest, ABurstOfToastsShowsThreeAtATimeAndTheRestFollowInOrder) {
+TEST_F(UITest, ABurstOfToastsShowsTwoAtATimeAndTheRestFollowInOrder) {
   auto shown = [] {
     std::vector<std::string> texts;
     for (const auto& o : World::Get().objects()) {
@@ -608,12 +608,12 @@ TEST_F(UITest, ABurstOfToastsShowsThreeAtATimeAndTheRestFollowInOrder) {
     }
     return texts;
   };
-  for (int i = 1; i <= 5; ++i) ShowToast("toast " + std::to_string(i), 1.0f);
+  for (int i = 1; i <= 3; ++i) ShowToast("toast " + std::to_string(i), 1.0f);
   Frame();
-  EXPECT_EQ(shown(), (std::vector<std::string>{"toast 1", "toast 2", "toast 3"}));
-  EXPECT_EQ(ToastCount(), 5) << "the other two wait";
-  Frames(60 + 30);  // the first three have faded
-  EXPECT_EQ(shown(), (std::vector<std::string>{"toast 4", "toast 5"}));
+  EXPECT_EQ(shown(), (std::vector<std::string>{"toast 1", "toast 2"}));
+  EXPECT_EQ(ToastCount(), 3) << "the third waits";
+  Frames(60 + 30);  // the first two have faded
+  EXPECT_EQ(shown(), (std::vector<std::string>{"toast 3"}));
   Frames(60 + 30);
   EXPECT_EQ(ToastCount(), 0);
 }
