@@ -167,16 +167,18 @@ Selectable* Nearest(const Selectable* from, NavDirection d) {
   const Vector2 dir = DirectionVector(d);
   const Vector2 origin = Centre(from->rectTransform()->screenRect());
   Selectable* best = nullptr;
-  float bestScore = 0;
+  float bestCost = 0;
   for (Selectable* s : S().selectables) {
     if (s == from || !UISystem::Reachable(s)) continue;
     const Vector2 v = Centre(s->rectTransform()->screenRect()) - origin;
     const float along = Vector2::Dot(dir, v);
     if (along <= 0.5f) continue;
-    // Close and straight ahead beats far or off to the side.
-    const float score = along / v.SqrMagnitude();
-    if (score > bestScore) {
-      bestScore = score;
+    // Close and straight ahead beats far or off to the side; a step sideways counts double, so
+    // the next row of a staggered menu comes before a row further on that lines up better.
+    const float aside = std::abs(dir.x * v.y - dir.y * v.x);
+    const float cost = along + 2 * aside;
+    if (best == nullptr || cost < bestCost) {
+      bestCost = cost;
       best = s;
     }
   }

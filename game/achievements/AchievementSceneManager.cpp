@@ -13,7 +13,7 @@
 #include "game/achievements/AchievementData.h"
 #include "game/achievements/AchievementManager.h"
 #include "game/achievements/AchievementPanel.h"
-#include "game/frontend/EffectSound.h"
+#include "game/frontend/AudioClips.h"
 #include "game/profile/CSVReader.h"
 
 void AchievementSceneManager::Start() {
@@ -80,7 +80,7 @@ void AchievementSceneManager::Update() {
 void AchievementSceneManager::BackPressed() {
   if (leaving_) return;
   leaving_ = true;
-  PlayEffect("Click");
+  AudioClips::PlayCurrent("Click");
   Invoke(&AchievementSceneManager::MainMenuScene, 0.15f);
 }
 

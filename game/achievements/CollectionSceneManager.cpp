@@ -17,7 +17,7 @@
 #include "game/achievements/AchievementIds.h"
 #include "game/achievements/AchievementManager.h"
 #include "game/achievements/CollectionTile.h"
-#include "game/frontend/EffectSound.h"
+#include "game/frontend/AudioClips.h"
 #include "game/profile/DataManager.h"
 
 namespace {
@@ -195,7 +195,7 @@ void CollectionSceneManager::Start() {
 }
 
 void CollectionSceneManager::Select(CollectionTile* tile) {
-  PlayEffect("Click");
+  AudioClips::PlayCurrent("Click");
   Show(tile);
 }
 
@@ -239,6 +239,6 @@ void CollectionSceneManager::KeepFocusInView() {
 void CollectionSceneManager::BackPressed() {
   if (leaving_) return;
   leaving_ = true;
-  PlayEffect("Click");
+  AudioClips::PlayCurrent("Click");
   tw::SceneManager::LoadScene("MainMenuScene");
 }

@@ -20,7 +20,7 @@
 #include "game/core/Player.h"
 #include "game/frontend/CharacterSelectButton.h"
 #include "game/frontend/MenuWidgets.h"
-#include "game/frontend/MenuSound.h"
+#include "game/frontend/AudioClips.h"
 #include "game/profile/CSVReader.h"
 #include "game/profile/DataManager.h"
 
@@ -171,7 +171,7 @@ void CharacterSelect::BuyPressed() {
 }
 
 void CharacterSelect::BackPressed() {
-  MenuSound::Play("Click");
+  AudioClips::PlayCurrent("Click");
   Invoke(&CharacterSelect::LoadMainMenu, kSceneDelay);
 }
 

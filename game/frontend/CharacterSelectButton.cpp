@@ -4,7 +4,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
-#include "game/frontend/MenuSound.h"
+#include "game/frontend/AudioClips.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ void CharacterSelectButton::Lock(bool locked) {
 }
 
 void CharacterSelectButton::Select() {
-  MenuSound::Play("Click");
+  AudioClips::PlayCurrent("Click");
   ShowLight(selectedLight.Get(), true);
   selected = true;
 }

@@ -111,19 +111,6 @@ void MainMenu::Achievement() { Invoke(&MainMenu::AchievementScene, kSceneDelay);
 void MainMenu::Collection() { Invoke(&MainMenu::CollectionScene, kSceneDelay); }
 
 void MainMenu::Option() {
-  // The full settings popup, when installed, is made once per visit and shown again after.
-  if (tw::Templates::Exists(kSettingsTemplate)) {
-    if (!settingsPopup_) {
-      tw::Transform* parent = settingCanvas && settingCanvas->transform().parent() != nullptr
-                                  ? settingCanvas->transform().parent()
-                                  : nullptr;
-      settingsPopup_ = tw::Templates::Instantiate(kSettingsTemplate, parent);
-    }
-    if (tw::GameObject* p = settingsPopup_.Get()) {
-      p->SetActive(true);
-      return;
-    }
-  }
   if (tw::GameObject* s = settingCanvas.Get()) s->SetActive(true);
 }
 

@@ -17,7 +17,7 @@ class MainMenu : public tw::Component {
   tw::Ref<tw::GameObject> redDot;
   tw::Ref<tw::GameObject> infoCanvas;
   tw::Ref<tw::GameObject> tutorialCanvas;
-  /// The menu's own settings popup, used when no "SettingsPopup" template is installed.
+  /// The settings popup ("SettingsPopup"), hidden until the options button opens it.
   tw::Ref<tw::GameObject> settingCanvas;
   /// Buttons bound to the handlers below when the menu starts.
   tw::Ref<tw::GameObject> startButton;
@@ -33,9 +33,6 @@ class MainMenu : public tw::Component {
 
   /// Seconds between a menu button and the scene it opens.
   static constexpr float kSceneDelay = 0.15f;
-  /// The template of the full settings popup; when it exists Option() opens it instead of
-  /// `settingCanvas`.
-  static constexpr const char* kSettingsTemplate = "SettingsPopup";
 
   void StartGame();
   void Upgrade();
@@ -67,5 +64,4 @@ class MainMenu : public tw::Component {
  private:
   void Bind(const tw::Ref<tw::GameObject>& button, void (MainMenu::*handler)());
   void ShowNotices();
-  tw::Ref<tw::GameObject> settingsPopup_;
 };

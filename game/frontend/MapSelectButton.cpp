@@ -1,7 +1,7 @@
 #include "game/frontend/MapSelectButton.h"
 
 #include "engine/scene/GameObject.h"
-#include "game/frontend/MenuSound.h"
+#include "game/frontend/AudioClips.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ void ShowSprite(tw::GameObject& tile, const tw::Sprite* sprite) {
 }  // namespace
 
 void MapSelectButton::Select() {
-  MenuSound::Play("Click");
+  AudioClips::PlayCurrent("Click");
   ShowSprite(gameObject(), selectedSprite);
 }
 

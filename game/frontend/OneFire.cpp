@@ -11,7 +11,7 @@
 #include "engine/render/Animator.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "game/frontend/EffectSound.h"
+#include "game/frontend/AudioClips.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ void OneFire::Burst(tw::Vector3 at) {
   if (phase != 0) return;
   phase = 1;
   static const char* const kBangs[] = {"firework1", "firework2", "firework3"};
-  PlayEffect(kBangs[tw::Random::Range(0, 3)], true);
+  AudioClips::PlayOneShotCurrent(kBangs[tw::Random::Range(0, 3)]);
   firstBurst.Reset(MakeBurst(firstBurstPrefabs, at + explodeAdjust));
   if (tw::GameObject* s = shell.Get()) tw::Destroy(s);
   if (tw::GameObject* b = firstBurst.Get()) StartCoroutine(RemoveAfter(firstBurst, ClipLength(b)));

@@ -14,7 +14,6 @@
 #include "game/frontend/MainMenu.h"
 #include "game/frontend/MapSelect.h"
 #include "game/frontend/MapSelectButton.h"
-#include "game/frontend/MenuSound.h"
 #include "game/frontend/MusicManager.h"
 #include "game/frontend/OnlyIOS.h"
 #include "game/frontend/QuitButton.h"
@@ -22,7 +21,6 @@
 #include "game/frontend/UpgradeButton.h"
 #include "game/frontend/UpgradeData.h"
 #include "game/frontend/UpgradeManager.h"
-#include "game/frontend/VolumeButtons.h"
 #include "game/ui/run/ResultManager.h"
 #include "game/ui/run/ResultWeapon.h"
 
@@ -42,8 +40,6 @@ void RegisterFrontEndComponents() {
   tw::ComponentRegistry::Add<CharacterSelectButton>("CharacterSelectButton");
   tw::ComponentRegistry::Add<MapSelect>("MapSelect");
   tw::ComponentRegistry::Add<MapSelectButton>("MapSelectButton");
-  tw::ComponentRegistry::Add<MenuSound>("MenuSound");
-  tw::ComponentRegistry::Add<VolumeButtons>("VolumeButtons");
   tw::ComponentRegistry::Add<ResultManager>("ResultManager");
   tw::ComponentRegistry::Add<ResultWeapon>("ResultWeapon");
   // Quitting on the results screen still pays the run's gold, as the normal button would.

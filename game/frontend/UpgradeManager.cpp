@@ -11,7 +11,7 @@
 #include "engine/ui/UISystem.h"
 #include "game/achievements/AchievementIds.h"
 #include "game/achievements/AchievementManager.h"
-#include "game/frontend/MenuSound.h"
+#include "game/frontend/AudioClips.h"
 #include "game/frontend/MenuWidgets.h"
 #include "game/frontend/UpgradeButton.h"
 #include "game/frontend/UpgradeData.h"
@@ -85,7 +85,7 @@ void UpgradeManager::ShowPrice(int index) {
 
 void UpgradeManager::Select(UpgradeButton* obj) {
   if (obj == nullptr) return;
-  MenuSound::Play("Click");
+  AudioClips::PlayCurrent("Click");
   for (auto& [index, tile] : tiles) {
     if (UpgradeButton* t = tile.Get()) t->Unselect();
   }
@@ -109,10 +109,10 @@ void UpgradeManager::PurchaseUpgrade() {
   DataManager& dm = DataManager::Instance();
   int level = 0;
   if (data->GetMaxed(selectedIndex) || dm.GetGold() < price || !dm.PurchaseUpgrade(selectedIndex, price, &level)) {
-    MenuSound::Play("Click");
+    AudioClips::PlayCurrent("Click");
     return;
   }
-  MenuSound::Play("upgradebutton");
+  AudioClips::PlayCurrent("upgradebutton");
   if (UpgradeButton* tile = Tile(selectedIndex)) tile->SetGauge(level);
   ShowPrice(selectedIndex);
   if (data->GetMaxed(selectedIndex)) {
@@ -137,6 +137,6 @@ void UpgradeManager::InitUpgrades() {
 }
 
 void UpgradeManager::BackPressed() {
-  MenuSound::Play("Click");
+  AudioClips::PlayCurrent("Click");
   tw::SceneManager::LoadScene("MainMenuScene");
 }

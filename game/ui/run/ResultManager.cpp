@@ -89,6 +89,7 @@ void ResultManager::Start() {
   const tw::Template* figure = CharacterFigure::LastOfKind(characters, dm.selectedCharacterKind);
   CharacterFigure::Show(figure, BGpanel ? &BGpanel->transform() : nullptr, cleared ? "Sign" : "Idle",
                         {-637, -136, 0}, 250);
+  if (tw::GameObject* c = celebration.Get()) c->SetActive(cleared);
 
   const int g = Gold();
   if (tw::Text* t = goldEarned.Get()) t->SetText(std::to_string(g) + " Gold " + tw::Localization::Get("Earned"));

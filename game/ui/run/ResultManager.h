@@ -38,8 +38,10 @@ class ResultManager : public tw::Component {
   tw::Ref<tw::GameObject> adButton;
   /// This screen's weapon catalogue, for the weapons' names.
   tw::Ref<WeaponData> weaponData;
+  /// Optional: the fireworks and sparkles of a cleared run, kept hidden after a death.
+  tw::Ref<tw::GameObject> celebration;
   TW_SETTINGS(BGpanel, mapName, charName, timeElased, goldEarned, levelReached, enemyKilled, normalGold, adGold,
-              weaponResultPanel, weaponResult, characters, normalButton, adButton, weaponData)
+              weaponResultPanel, weaponResult, characters, normalButton, adButton, weaponData, celebration)
 
   static constexpr int kClearBonus = 600;
 

@@ -246,6 +246,20 @@ TEST_F(FocusTest, TheFirstDirectionFocusesTheTopLeftAndTheNextOnesMove) {
   EXPECT_TRUE(UISystem::FocusRect(r));
 }
 
+// A title-screen layout: one wide button on top, two columns of two below it, the columns off to
+// either side. Down from the top reaches the next row, not the one under it that lines up better.
+TEST_F(UITest, DownOnAStaggeredMenuReachesTheNextRowFirst) {
+  Button* top = MakeButton("Top", {960, 580}, {520, 120});
+  Button* left = MakeButton("Left", {690, 430});
+  MakeButton("Right", {1230, 430});
+  Button* lowerLeft = MakeButton("LowerLeft", {690, 310});
+  top->Select();
+  Nav(NavDirection::Down);
+  EXPECT_EQ(UISystem::Focused(), left);
+  Nav(NavDirection::Down);
+  EXPECT_EQ(UISystem::Focused(), lowerLeft);
+}
+
 TEST_F(FocusTest, SubmitPressesTheFocusedButtonOnly) {
   Submit();
   EXPECT_TRUE(clicks.empty());  // nothing focused yet

@@ -1,7 +1,10 @@
 #pragma once
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "engine/audio/AudioDevice.h"
 #include "engine/scene/World.h"
 #include "game/frontend/ScriptPlayer.h"
 #include "tests/game/core/RunFixture.h"
@@ -32,7 +35,32 @@ class FrontEndTest : public core_test::RunTest {
     return tw::World::Get().FindObjectOfType<T>();
   }
 
+  /// The clips started since the last Hush() (or the test's start), by name, oldest first: what a
+  /// player would have heard, effects and music alike.
+  std::vector<std::string> Heard() const {
+    std::vector<std::string> names;
+    const auto* rec = dynamic_cast<const tw::RecordingAudioDevice*>(&tw::AudioDevice::Current());
+    if (rec == nullptr) return names;
+    for (const auto& v : rec->Voices()) {
+      if (v.id > hushedAt_ && v.clip != nullptr) names.push_back(v.clip->name);
+    }
+    return names;
+  }
+  void Hush() {
+    const auto* rec = dynamic_cast<const tw::RecordingAudioDevice*>(&tw::AudioDevice::Current());
+    hushedAt_ = rec != nullptr && !rec->Voices().empty() ? rec->Voices().back().id : 0;
+  }
+  bool HeardClip(std::string_view clip) const {
+    for (const std::string& n : Heard()) {
+      if (n == clip) return true;
+    }
+    return false;
+  }
+
   std::string output_;
+
+ private:
+  tw::VoiceId hushedAt_ = 0;
 };
 
 }  // namespace frontend_test

@@ -8,17 +8,16 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UISystem.h"
-#include "tests/game/core/RunFixture.h"
+#include "tests/game/frontend/FrontEndFixture.h"
 
 namespace frontend_test {
 
-/// The game on the headless backend with a fresh profile, driven through its screens the way a
-/// player would: scenes by name, buttons pressed by object name, keys and pad buttons as input
-/// events.
-class FrontendTest : public core_test::RunTest {
+/// The front-end fixture with the localised texts loaded and the screens driven by hand: scenes by
+/// name, buttons pressed by object name, keys and pad buttons as input events.
+class FrontendTest : public FrontEndTest {
  protected:
   void SetUp() override {
-    RunTest::SetUp();
+    FrontEndTest::SetUp();
     tw::Localization::LoadFolder(std::string(TW_ASSET_DIR) + "/localization");
   }
 
@@ -33,7 +32,7 @@ class FrontendTest : public core_test::RunTest {
 
   template <class T>
   static T* FindComponent() {
-    return tw::World::Get().FindObjectOfType<T>();
+    return FrontEndTest::Find<T>();
   }
 
   /// Presses the Button on an object, or on its first child that has one; false when there is none

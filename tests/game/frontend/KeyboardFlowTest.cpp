@@ -123,5 +123,53 @@ TEST_F(KeyboardFlowTest, BuyEverythingAndStartAHardRunWithoutAMouse) {
   EXPECT_EQ(tw::PlayerPrefs::GetInt("MAP_UNLOCKLava", 0), 1);
 }
 
+// The title screen, its settings popup and the two browsing screens, with the keyboard and a
+// controller only: every screen has the focus somewhere sensible and Escape (or B) goes back.
+TEST_F(KeyboardFlowTest, TheTitleScreenItsPopupAndTheBrowsingScreensWithoutAMouse) {
+  tw::PlayerPrefs::SetInt("TutorialShowed", 1);
+  Open("MainMenuScene");
+  EXPECT_EQ(Focused(), "StartButton") << "the title screen starts on Start";
+  // The next row down comes first, not the row under it that lines up a little better.
+  Tap(Key::Down);
+  EXPECT_EQ(Focused(), "UpgradeButton");
+  Tap(Key::Down);
+  EXPECT_EQ(Focused(), "CollectionButton");
+  Tap(Key::Right);
+  ASSERT_EQ(Focused(), "OptionButton");
+
+  // Options: the popup takes the focus on its first slider; Escape closes it and gives the focus
+  // back to the button that opened it.
+  Tap(Key::Enter);
+  ASSERT_TRUE(Shown("SettingCanvas"));
+  EXPECT_EQ(Focused(), "MusicSlider");
+  Tap(Key::Escape);
+  EXPECT_FALSE(Shown("SettingCanvas"));
+  EXPECT_EQ(Focused(), "OptionButton");
+  EXPECT_EQ(tw::SceneManager::ActiveScene(), "MainMenuScene") << "the menu itself ignores the back key";
+
+  // The achievements and the collection open from the pad and close with its back button.
+  Tap(Key::Left);
+  ASSERT_EQ(Focused(), "CollectionButton");
+  Pad(Event::Kind::Submit);
+  Frames(12);
+  ASSERT_EQ(tw::SceneManager::ActiveScene(), "CollectionScene");
+  Frames(2);
+  Pad(Event::Kind::Navigate, NavDirection::Down);
+  EXPECT_NE(Focused(), "") << "the collection's tiles take the focus";
+  Pad(Event::Kind::Back);
+  Frames(12);
+  ASSERT_EQ(tw::SceneManager::ActiveScene(), "MainMenuScene");
+  Frames(2);
+  Tap(Key::Up);
+  Tap(Key::Right);
+  ASSERT_EQ(Focused(), "AchievementButton");
+  Tap(Key::Enter);
+  Frames(12);
+  ASSERT_EQ(tw::SceneManager::ActiveScene(), "AchievementScene");
+  Tap(Key::Escape);
+  Frames(12);
+  EXPECT_EQ(tw::SceneManager::ActiveScene(), "MainMenuScene");
+}
+
 }  // namespace
 }  // namespace frontend_test

@@ -84,6 +84,8 @@ TEST_F(ResultTest, ClearedRunWith523Point7GoldOffers1123And2246) {
   const tw::Animator* figure = r.BGpanel->GetComponentInChildren<tw::Animator>();
   ASSERT_NE(figure, nullptr);
   EXPECT_EQ(figure->CurrentState(), "Sign");
+  ASSERT_NE(r.celebration.Get(), nullptr);
+  EXPECT_TRUE(r.celebration->activeInHierarchy()) << "fireworks for a cleared run";
   // Before a button only the achievements have paid their rewards.
   const int before = DataManager::Instance().GetGold();
   r.GetGold();
@@ -97,6 +99,8 @@ TEST_F(ResultTest, ADeathGetsNoBonusAndNoSign) {
   EXPECT_EQ(r.normalGold->text, "Get 40 G");
   EXPECT_EQ(r.timeElased->text, "10:05 Survived");
   EXPECT_NE(r.BGpanel->GetComponentInChildren<tw::Animator>()->CurrentState(), "Sign");
+  ASSERT_NE(r.celebration.Get(), nullptr);
+  EXPECT_FALSE(r.celebration->activeInHierarchy()) << "no fireworks after a death";
 }
 
 // The bonus used to need a character figure to celebrate with; every cleared run gets it now.

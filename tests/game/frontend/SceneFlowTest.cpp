@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/Template.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/Dialogs.h"
+#include "game/frontend/FireWork.h"
 #include "game/frontend/MainMenu.h"
 #include "game/ui/run/ClearPanel.h"
 #include "game/ui/run/ResultManager.h"
@@ -110,6 +112,19 @@ TEST_F(FrontEndTest, QuitFromThePauseMenuGoesStraightToTheMenu) {
 // Menu, run, results and back again, many times: every scene change leaves the same objects.
 // The first trip makes what lives for the whole game (the dialogs' canvas); the platform's
 // notices fade within a few seconds.
+// The title screen's firework shells come and go on their own; everything else must stay put.
+size_t ObjectsBesideTheFireworks() {
+  size_t n = 0;
+  for (const auto& o : tw::World::Get().objects()) {
+    bool firework = false;
+    for (tw::Transform* t = &o->transform(); t != nullptr && !firework; t = t->parent()) {
+      firework = t->gameObject().GetComponent<FireWork>() != nullptr;
+    }
+    if (!firework) ++n;
+  }
+  return n;
+}
+
 TEST_F(FrontEndTest, RoundTripsLeaveNoObjectsBehind) {
   tw::PlayerPrefs::SetInt("TutorialShowed", 1);
   Select("Priestess", PlayerKind::Priestess);
@@ -119,8 +134,8 @@ TEST_F(FrontEndTest, RoundTripsLeaveNoObjectsBehind) {
     Play("click Start\nwait 10\nclick Character_Priestess\nclick Start\nwait 10\nclick Map_Moor\nclick Normal\nuntil GameScene 120\nwait 30");
     Run()->timeElapsed = static_cast<float>(GameManager::clearTime) + 0.5f;
     Play("wait 2\nclick OK\nwait 3\nexpect ResultScene\nclick NormalButton\nexpect MainMenuScene\nwait 6s");
-    if (i == 0) start = tw::World::Get().ObjectCount();
-    EXPECT_EQ(tw::World::Get().ObjectCount(), start) << "round trip " << i;
+    if (i == 0) start = ObjectsBesideTheFireworks();
+    EXPECT_EQ(ObjectsBesideTheFireworks(), start) << "round trip " << i;
   }
 }
 

@@ -13,7 +13,6 @@
 #include "game/frontend/CharacterSelectButton.h"
 #include "game/frontend/MapSelect.h"
 #include "game/frontend/MapSelectButton.h"
-#include "game/frontend/MenuSound.h"
 #include "tests/game/frontend/FrontendFixture.h"
 
 namespace frontend_test {
@@ -133,8 +132,10 @@ TEST_F(CharacterSelectTest, FiveUnlockedHeroesRaiseTheFirstCountOnArrival) {
 
 TEST_F(CharacterSelectTest, BackGoesToTheMenuWithAClick) {
   Screen();
+  Hush();
   Pad(Event::Kind::Back);
-  EXPECT_EQ(MenuSound::Played().back(), "Click");
+  ASSERT_FALSE(Heard().empty());
+  EXPECT_EQ(Heard().back(), "Click") << "through the screen's own effect player";
   Frames(12);
   EXPECT_EQ(tw::SceneManager::ActiveScene(), "MainMenuScene");
 }
@@ -202,9 +203,10 @@ TEST_F(MapSelectTest, HardAndNormalStartsSetTheFlagEachTime) {
 
 TEST_F(MapSelectTest, BackReturnsToTheHeroesWithoutASound) {
   Screen();
+  Hush();
   Tap(tw::Key::Escape);
   EXPECT_EQ(tw::SceneManager::ActiveScene(), "CharacterScene");
-  EXPECT_TRUE(std::find(MenuSound::Played().begin(), MenuSound::Played().end(), "Click") == MenuSound::Played().end());
+  EXPECT_FALSE(HeardClip("Click"));
 }
 
 TEST_F(MapSelectTest, AMapWithoutAThumbnailOrAScheduleIsLeftOutWithALogLine) {

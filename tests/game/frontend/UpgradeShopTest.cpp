@@ -8,7 +8,6 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/achievements/AchievementIds.h"
-#include "game/frontend/MenuSound.h"
 #include "game/frontend/UpgradeButton.h"
 #include "game/frontend/UpgradeData.h"
 #include "game/frontend/UpgradeManager.h"
@@ -102,10 +101,13 @@ TEST_F(UpgradeShopTest, BuyingWithTooLittleGoldOrBeforeAnyChoiceOnlyClicks) {
   EXPECT_EQ(Gold(), 5000) << "buy before any tile is chosen";
   SetGold(Item(Upgrade::Armor).money - 1);
   Choose(Upgrade::Armor);
+  Hush();
   Shop().PurchaseUpgrade();
   EXPECT_EQ(Gold(), Item(Upgrade::Armor).money - 1);
   EXPECT_EQ(Level(Upgrade::Armor), 0);
-  EXPECT_EQ(MenuSound::Played().back(), "Click");
+  ASSERT_FALSE(Heard().empty());
+  EXPECT_EQ(Heard().back(), "Click");
+  EXPECT_FALSE(HeardClip("upgradebutton"));
 }
 
 TEST_F(UpgradeShopTest, TheLastLevelShowsTheMaximumAndPaysItsAchievementOnce) {
