@@ -105,6 +105,7 @@ bool Known(const std::vector<std::string>& asked, const std::vector<std::string>
 bool PrepareProfile(const std::string& from, const fs::path& to) {
   std::error_code ec;
   fs::remove_all(to, ec);
+  fs::create_directories(to.parent_path(), ec);
   if (from.empty()) return fs::create_directories(to, ec) || fs::is_directory(to);
   fs::copy(from, to, fs::copy_options::recursive, ec);
   if (ec) std::fprintf(stderr, "balance: cannot copy the profile %s: %s\n", from.c_str(), ec.message().c_str());
@@ -303,7 +304,10 @@ int RunBalance(const BalanceOptions& given, const std::string& self, const std::
 
   // The page and its plots come from the report script.
   const fs::path script = fs::path(toolsDir) / "balance_report.py";
-  const pid_t report = Spawn({"python3", script.string(), csv.string(), out.string()}, {}, {}, true);
+  // The system's interpreter carries the distribution's plotting package; another one first on
+  // the path may not.
+  const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+  const pid_t report = Spawn({python, script.string(), csv.string(), out.string()}, {}, {}, true);
   int status = 0;
   if (report == 0 || ::waitpid(report, &status, 0) != report || ExitCode(status) != 0) {
     std::fprintf(stderr, "balance: %s not written (python3 with matplotlib is needed: apt-get install "

@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev libssl-dev nlohmann-json3-dev libcli11-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev libbox2d-dev
   xvfb xauth
+  python3-matplotlib
 )
 
 missing=()
