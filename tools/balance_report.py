@@ -56,21 +56,25 @@ def median(values):
     return statistics.median(values) if values else float("nan")
 
 
+def finish(plt, fig, ax, path, xlabel, ylabel, title):
+    ax.set_xlabel(xlabel)
+    ax.set_ylabel(ylabel)
+    ax.set_title(title)
+    ax.grid(alpha=0.3)
+    ax.legend(fontsize=7)
+    fig.tight_layout()
+    fig.savefig(path, dpi=90)
+    plt.close(fig)
+
+
 def plot_survival(plt, runs, path):
     fig, ax = plt.subplots(figsize=(8, 4.5))
     minutes = [m / 2 for m in range(0, 41)]
     for (bot, mode), rs in groups(runs, lambda r: (r["bot"], mode_name(r))).items():
         alive = [share(sum(1 for r in rs if r["cleared"] or r["survived_seconds"] >= m * 60), len(rs)) for m in minutes]
         ax.step(minutes, alive, where="post", label=f"{bot}, {mode} ({len(rs)})")
-    ax.set_xlabel("minute")
-    ax.set_ylabel("runs alive (%)")
     ax.set_ylim(0, 102)
-    ax.set_title("Survival per map")
-    ax.grid(alpha=0.3)
-    ax.legend(fontsize=7)
-    fig.tight_layout()
-    fig.savefig(path, dpi=90)
-    plt.close(fig)
+    finish(plt, fig, ax, path, "minute", "runs alive (%)", "Survival per map")
 
 
 def plot_levels(plt, runs, path):
@@ -82,14 +86,7 @@ def plot_levels(plt, runs, path):
             lv = [1 + sum(1 for t in r["levelups"] if t <= m * 60) for r in rs if r["cleared"] or r["survived_seconds"] >= m * 60]
             medians.append(median(lv) if lv else float("nan"))
         ax.plot(minutes, medians, marker=".", label=f"{bot}, {mode}")
-    ax.set_xlabel("minute")
-    ax.set_ylabel("median level (runs alive)")
-    ax.set_title("Level over time")
-    ax.grid(alpha=0.3)
-    ax.legend(fontsize=7)
-    fig.tight_layout()
-    fig.savefig(path, dpi=90)
-    plt.close(fig)
+    finish(plt, fig, ax, path, "minute", "median level (runs alive)", "Level over time")
 
 
 def plot_gold(plt, runs, path):
