@@ -40,7 +40,7 @@ TEST(Balance, ThePoolWritesTheSameRowsAsOneRunAtATime) {
   const fs::path alone = TempDir("alone");
   const fs::path pooled = TempDir("pooled");
   const std::vector<std::string> runs = {"balance", "--runs", "3", "--characters", "Priestess", "--maps", "Moor",
-                                         "--bots", "kite", "--seconds", "20"};
+                                         "--bots", "kite,novice", "--seconds", "20"};
   std::vector<std::string> one = runs, many = runs;
   one.insert(one.end(), {"--jobs", "1", "--out", alone.string()});
   many.insert(many.end(), {"--jobs", "3", "--out", pooled.string()});
@@ -52,7 +52,7 @@ TEST(Balance, ThePoolWritesTheSameRowsAsOneRunAtATime) {
   EXPECT_EQ(csv, ReadText(pooled / "runs.csv"));
 
   const std::vector<std::string> lines = Split(csv, '\n');
-  ASSERT_EQ(lines.size(), 5U) << csv;  // the header, three rows, the final newline
+  ASSERT_EQ(lines.size(), 8U) << csv;  // the header, three rows a bot, the final newline
   const std::vector<std::string> header = Split(lines[0], ',');
   for (const char* column : {"seed", "character", "map", "hard", "bot", "survived_seconds", "cleared", "level",
                              "level_3min", "level_10min", "level_20min", "kills", "gold", "gems_dropped",
@@ -60,12 +60,12 @@ TEST(Balance, ThePoolWritesTheSameRowsAsOneRunAtATime) {
                              "damage_Lightning"}) {
     EXPECT_NE(std::find(header.begin(), header.end(), column), header.end()) << column;
   }
-  for (size_t i = 1; i <= 3; ++i) {
+  for (size_t i = 1; i <= 6; ++i) {
     const std::vector<std::string> row = Split(lines[i], ',');
     ASSERT_EQ(row.size(), header.size()) << lines[i];
-    EXPECT_EQ(row[0], std::to_string(i));
+    EXPECT_EQ(row[0], std::to_string((i - 1) % 3 + 1));
     EXPECT_EQ(row[1], "Priestess");
-    EXPECT_EQ(row[4], "kite");
+    EXPECT_EQ(row[4], i <= 3 ? "kite" : "novice");
     EXPECT_EQ(row[5], "20.0");
   }
   // Different seeds play differently.
