@@ -206,7 +206,8 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
   AddRunOptions(*script, o, seeds, seconds);
 
   CLI::App* balance = app.add_subcommand(
-      "balance", "play many simulated runs and write runs.csv and report.html (--hard: hard mode as well)");
+      "balance", "play many simulated runs and write runs.csv and report.html (--hard: hard mode as well; "
+      "--profile DIR: each run starts from a copy of it)");
   BalanceOptions& b = o.balance;
   balance->add_option("--runs", b.runs, "seeds per character, map and bot")->check(Whole<int>(1, 10000));
   balance->add_option("--out", b.out, "folder for runs.csv and report.html")->required()->check(FolderPath());
