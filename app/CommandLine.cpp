@@ -149,8 +149,8 @@ void AddRunOptions(CLI::App& cmd, Options& o, std::vector<CLI::Option*>& seeds,
   seeds.push_back(cmd.add_option("--seed", o.seed, "seed of the run's random numbers")
                       ->check(Whole<uint64_t>(0, std::numeric_limits<uint64_t>::max())));
   seconds.push_back(cmd.add_option("--seconds", o.seconds, "game seconds to simulate")->check(Finite(0, kMaxSeconds)));
-  cmd.add_option("--bot", o.run.bot, "who plays: kite, wander or none")
-      ->check(CLI::IsMember({"kite", "wander", "none"}));
+  cmd.add_option("--bot", o.run.bot, "who plays: kite, novice, wander or none")
+      ->check(CLI::IsMember({"kite", "novice", "wander", "none"}));
   cmd.add_flag("--invincible", o.run.invincible, "the player ignores damage");
   cmd.add_flag("--json", o.json, "print the summary as one JSON object");
   cmd.add_option("--input", o.inputScript, "script of timed input events")->check(RegularFile());
@@ -205,6 +205,22 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
   script->add_option("FILE", o.scriptFile, "the script")->required()->check(RegularFile());
   AddRunOptions(*script, o, seeds, seconds);
 
+  CLI::App* balance = app.add_subcommand(
+      "balance", "play many simulated runs and write runs.csv and report.html (--hard: hard mode as well; "
+      "--profile DIR: each run starts from a copy of it)");
+  BalanceOptions& b = o.balance;
+  balance->add_option("--runs", b.runs, "seeds per character, map and bot")->check(Whole<int>(1, 10000));
+  balance->add_option("--out", b.out, "folder for runs.csv and report.html")->required()->check(FolderPath());
+  balance->add_option("--characters", b.characters, "character codes (default: all)")->delimiter(',');
+  balance->add_option("--maps", b.maps, "map codes (default: all)")->delimiter(',');
+  balance->add_option("--bots", b.bots, "bots (default: novice,kite)")
+      ->delimiter(',')
+      ->check(CLI::IsMember({"kite", "novice", "wander"}));
+  balance->add_option("--jobs", b.jobs, "simulations at once (default: one a core)")->check(Whole<int>(1, 256));
+  balance->add_option("--seed", b.firstSeed, "first seed")
+      ->check(Whole<uint64_t>(0, std::numeric_limits<uint64_t>::max() - 10000));
+  balance->add_option("--seconds", b.seconds, "game seconds a run may last at most")->check(Finite(1, kMaxSeconds));
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {
@@ -214,13 +230,15 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
     return 2;
   }
 
-  for (CLI::App* cmd : {sim, shot, audio, list, profile, script}) {
+  for (CLI::App* cmd : {sim, shot, audio, list, profile, script, balance}) {
     if (cmd->parsed()) o.command = cmd->get_name();
   }
   for (const CLI::Option* seed : seeds) o.seedGiven = o.seedGiven || seed->count() > 0;
   for (const CLI::Option* given : seconds) o.secondsGiven = o.secondsGiven || given->count() > 0;
   if (!size.empty()) ReadSize(size, o.width, o.height);
   o.debugLog = log == "debug";
+  b.profile = o.profile;
+  b.hard = o.run.hard;
   return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "app/Balance.h"
 #include "game/Game.h"
 
 namespace app {
@@ -10,7 +11,7 @@ namespace app {
 /// Everything the command line can ask for. Each option is declared once in CommandLine.cpp with
 /// its type and range, so every value here has already been checked when `Parse` returns.
 struct Options {
-  std::string command = "play";  ///< "play", "sim", "shot", "audio", "profile" or "script"
+  std::string command = "play";  ///< "play", "sim", "shot", "audio", "profile", "script" or "balance"
   std::string scene;
   game::RunOptions run;
   bool seedGiven = false;
@@ -32,6 +33,8 @@ struct Options {
   /// script: the end-to-end script to play.
   std::string scriptFile;
   bool debugLog = false;
+  /// balance: what the report plays (its profile and hard mode come from --profile and --hard).
+  BalanceOptions balance;
 };
 
 /// Reads the command line into `o`. Returns nothing when the program should go on, otherwise the

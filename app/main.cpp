@@ -278,6 +278,14 @@ int main(int argc, char** argv) {
     tw::SetDebugLogToStderr(o.debugLog);
     return ExportAudio(o);
   }
+  if (o.command == "balance") {
+    // The runs are played by child processes, each on its own profile: this one opens none.
+    tw::Resources::AddRoot(TW_ASSET_DIR);
+    tw::Templates::AddFolder(std::string(TW_ASSET_DIR) + "/templates");
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return app::RunBalance(o.balance, ec ? std::string(argv[0]) : self.string(), TW_TOOLS_DIR);
+  }
   if (!Boot(o)) return 2;
   if (o.command == "list") {
     std::cout << game::CodeList();

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libbox2d-dev
   xvfb xauth
   clang-14 libclang-rt-14-dev
+  python3-matplotlib
 )
 
 missing=()

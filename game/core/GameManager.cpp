@@ -349,6 +349,7 @@ void GameManager::LevelUp() {
   Player* p = player.Get();
   if (p == nullptr) return;
   const int level = p->LevelUp();
+  loot.levelUpTimes.push_back(timeElapsed);
   if (tw::GameObject* panel = OpenPanel(upgradeCanvas)) {
     if (tw::RectTransform* rect = panel->GetComponent<tw::RectTransform>()) {
       rect->SetOffsetMin({0, 0});

@@ -242,6 +242,8 @@ class GameManager : public tw::Component {
     int gemsCollected = 0;
     int containersOpened = 0;
     std::array<int, 7> itemsUsed{};
+    /// The run clock at each level-up, in order.
+    std::vector<float> levelUpTimes;
   };
   LootCounts loot;
 

@@ -92,6 +92,27 @@ std::string ListCodes() {
   return out;
 }
 
+std::vector<std::string> CharacterCodes() {
+  std::vector<std::string> codes;
+  for (int i = 0; i < static_cast<int>(PlayerKind::Last); ++i) {
+    const tw::Template* t = tw::Templates::Find(PlayerData::KindName(static_cast<PlayerKind>(i)));
+    if (t == nullptr) continue;
+    const nlohmann::json& settings = PlayerData::PlayerSettings(*t);
+    if (const auto it = settings.find("charName"); it != settings.end() && it->is_string()) codes.push_back(*it);
+  }
+  return codes;
+}
+
+std::vector<std::string> MapCodes() {
+  const auto text = tw::Resources::LoadText("Maps");
+  const CSVObject maps = CSVReader::Read(text ? *text : std::string());
+  std::vector<std::string> codes;
+  for (const CSVRow& row : maps.dict) {
+    if (auto code = CSVObject::Text(row, "Code"); code && !code->empty()) codes.push_back(*code);
+  }
+  return codes;
+}
+
 namespace {
 bool& DeveloperFlag() {
   static bool on = false;
@@ -160,4 +181,5 @@ void WriteRunSummary(nlohmann::json& out) {
   out["boxesOpened"] = run.loot.boxesOpened;
   out["gemsDropped"] = run.loot.gemsDropped;
   out["gemsCollected"] = run.loot.gemsCollected;
+  out["levelUpTimes"] = run.loot.levelUpTimes;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -27,6 +28,10 @@ const CommandLineBot& CommandLineBotSettings();
 /// tables and templates.
 std::string ListCodes();
 
+/// The character codes (in kind order) and the map codes (in table order) of the shipped game.
+std::vector<std::string> CharacterCodes();
+std::vector<std::string> MapCodes();
+
 /// Developer mode shows the run's debug button. It is on with the `--debug` option, or when the
 /// profile's hidden "DeveloperMode" entry is 1; a player's run never shows the button.
 void SetDeveloperModeFromCommandLine(bool on);
@@ -34,5 +39,6 @@ bool DeveloperMode();
 
 /// Adds the run summary of the running (or last) run to `out`: timeElased, levelReached,
 /// goldEarned, enemyKilled, healedHP, playerDead, cleared, deals (every damage record that was
-/// held or dealt damage: kind, isUlt, deal, time), weapons (held at the end) and relics.
+/// held or dealt damage: kind, isUlt, deal, time), weapons (held at the end), relics, the loot
+/// counts and levelUpTimes (the run clock at each level-up).
 void WriteRunSummary(nlohmann::json& out);

@@ -19,6 +19,7 @@
 #include "game/ui/run/RelicPanel.h"
 #include "game/core/ActiveItem.h"
 #include "game/core/ActiveItemPool.h"
+#include "game/weapons/WeaponData.h"
 
 void SimBot::NextLeg() {
   const float roll = tw::Random::Value();
@@ -56,15 +57,14 @@ tw::Vector2 SimBot::AwayFromEnemies() const {
   return push;
 }
 
-tw::Vector2 SimBot::TowardGem() const {
-  constexpr float kSight = 10.0f;
+tw::Vector2 SimBot::TowardGem(float sight) const {
   const GameManager* gm = DataManager::Instance().gameManager.Get();
   if (gm == nullptr) return {};
   const Player* p = gm->player.Get();
   if (p == nullptr) return {};
   const tw::Vector3 me = p->transform().position();
   tw::Vector2 best;
-  float nearest = kSight;
+  float nearest = sight;
   for (const tw::Ref<EXP>& ref : gm->EXPs) {
     const EXP* g = ref.Get();
     if (g == nullptr) continue;
@@ -78,15 +78,13 @@ tw::Vector2 SimBot::TowardGem() const {
   return best.Normalized();
 }
 
-tw::Vector2 SimBot::TowardLoot() const {
-  constexpr float kContainerSight = 9.0f;
-  constexpr float kBoxSight = 40.0f;
+tw::Vector2 SimBot::TowardLoot(float boxSight, float containerSight) const {
   const GameManager* gm = DataManager::Instance().gameManager.Get();
   const Player* p = gm != nullptr ? gm->player.Get() : nullptr;
   if (p == nullptr) return {};
   const tw::Vector3 me = p->transform().position();
   tw::Vector2 best;
-  float nearest = kBoxSight;
+  float nearest = boxSight;
   // A relic box is worth a long walk; a container only a short one.
   for (const tw::Ref<tw::GameObject>& ref : gm->relicBoxes) {
     const tw::GameObject* box = ref.Get();
@@ -99,7 +97,7 @@ tw::Vector2 SimBot::TowardLoot() const {
     }
   }
   if (best.Magnitude() > 0) return best.Normalized() * 1.5f;
-  nearest = kContainerSight;
+  nearest = containerSight;
   if (const ActiveItemPool* pool = gm->itemPool.Get()) {
     for (const tw::Ref<ActiveItem>& ref : pool->usingObj) {
       const ActiveItem* item = ref.Get();
@@ -157,11 +155,15 @@ void SimBot::Update() {
   legLeft_ -= tw::Time::deltaTime;
   if (legLeft_ <= 0) NextLeg();
   tw::Vector2 steer = axes_;
-  if (kite) {
+  if (novice) {
+    lookLeft_ -= tw::Time::deltaTime;
+    if (lookLeft_ <= 0) held_ = NoviceLook();
+    steer = held_;
+  } else if (kite) {
     const tw::Vector2 away = AwayFromEnemies();
     // The closer the crowd, the more it pushes; a gem in sight pulls all the while.
     const float danger = std::min(away.Magnitude(), 2.0f);
-    const tw::Vector2 pull = away.Normalized() * (danger * 1.5f) + TowardGem() + TowardLoot() + axes_ * 0.3f;
+    const tw::Vector2 pull = away.Normalized() * (danger * 1.5f) + TowardGem(10.0f) + TowardLoot(40.0f, 9.0f) + axes_ * 0.3f;
     UseItems();
     if (pull.Magnitude() > 0.05f) steer = pull.Normalized();
   }
@@ -169,10 +171,57 @@ void SimBot::Update() {
   tw::Input::State().SetControllerAxes(steer.x, steer.y);
 }
 
+tw::Vector2 SimBot::NoviceLook() {
+  // A newcomer glances up every half second to a second and a half; between glances it holds on.
+  lookLeft_ = tw::Random::Range(0.5f, 1.5f);
+  const tw::Vector2 away = AwayFromEnemies();
+  const float danger = std::min(away.Magnitude(), 2.0f);
+  // It notices only the crowd pressing on it, and a gem or container right by its feet.
+  tw::Vector2 pull = axes_ * 0.6f + TowardGem(3.0f) + TowardLoot(6.0f, 3.0f);
+  if (crowd_ >= 3) pull += away.Normalized() * danger;
+  UseItems();
+  return pull.Magnitude() > 0.05f ? pull.Normalized() : tw::Vector2{};
+}
+
+float SimBot::ChoiceScore(const GameManager& gm, const Player& p, WeaponKind kind, int level, bool money) {
+  if (money || kind == WeaponKind::Nothing) return 0;
+  const WeaponData* data = WeaponData::instance();
+  // Does this weapon take part in an evolution, and how close is that evolution?
+  float evolves = 0;
+  if (data != nullptr) {
+    for (const WeaponData::Evolution& e : data->evoList) {
+      const bool single = e.normal1 == WeaponKind::Nothing && e.normal2 == WeaponKind::Nothing;
+      if (single && e.ult == kind) {
+        evolves = std::max(evolves, gm.hasRelic(e.relic) ? 3.0f : 2.0f);
+      } else if (!single && (e.normal1 == kind || e.normal2 == kind)) {
+        const WeaponKind other = e.normal1 == kind ? e.normal2 : e.normal1;
+        evolves = std::max(evolves, p.CurrentLevelOf(other) > 0 ? 2.5f : 1.5f);
+      }
+    }
+  }
+  if (level > 0) return 2 + evolves;
+  // A new weapon: worth more while few are held.
+  return 1 + evolves * 0.5f;
+}
+
 void SimBot::PickLevelUpChoice() {
   InGameUpgradePanel* panel = tw::World::Get().FindObjectOfType<InGameUpgradePanel>();
   if (panel == nullptr || panel->closed() || panel->buttonObjs.empty()) return;
-  const int pick = tw::Random::Range(0, static_cast<int>(panel->buttonObjs.size()));
+  int pick = tw::Random::Range(0, static_cast<int>(panel->buttonObjs.size()));
+  const GameManager* gm = DataManager::Instance().gameManager.Get();
+  const Player* player = gm != nullptr ? gm->player.Get() : nullptr;
+  if (kite && !novice && player != nullptr && panel->offer.size() == panel->buttonObjs.size()) {
+    // The seeded draw breaks ties, so two equal choices are not always taken in the same order.
+    float best = -1;
+    for (size_t i = 0; i < panel->offer.size(); ++i) {
+      const InGameUpgradePanel::CurrentWeapon& c = panel->offer[(static_cast<size_t>(pick) + i) % panel->offer.size()];
+      const float score = ChoiceScore(*gm, *player, c.kind, c.level, c.isMoney);
+      if (score > best) {
+        best = score;
+        pick = static_cast<int>((static_cast<size_t>(pick) + i) % panel->offer.size());
+      }
+    }
+  }
   tw::GameObject* choice = panel->buttonObjs[static_cast<size_t>(pick)].Get();
   if (tw::Button* b = choice != nullptr ? choice->GetComponent<tw::Button>() : nullptr) b->Press();
   tw::GameObject* select = panel->selectButton.Get();
@@ -191,7 +240,7 @@ void SimBot::PickRelic() {
     return;
   }
   // The leftmost reel carries the evolution when one is due.
-  const bool evolution = panel->toUpgrade != WeaponKind::Nothing;
+  const bool evolution = panel->toUpgrade != WeaponKind::Nothing && !novice;
   const int pick = evolution ? 0 : tw::Random::Range(0, static_cast<int>(panel->buttons.size()));
   tw::GameObject* reel = panel->buttons[static_cast<size_t>(pick)].Get();
   if (tw::Button* b = reel != nullptr ? reel->GetComponent<tw::Button>() : nullptr) b->Press();

@@ -2,6 +2,7 @@
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Settings.h"
+#include "game/profile/GameKinds.h"
 
 /// A scripted player for headless runs. With `wander` it steers through the controller axes, one
 /// leg at a time: a random heading held for a second or a few, now and then at half deflection
@@ -11,15 +12,29 @@
 /// generator, so a seed replays the same walk. `kite` also plays the loot: it walks to containers
 /// and what they reveal, and to relic boxes, uses a magnet when many gems lie about, meat when
 /// hurt and a bomb or poison when crowded, and at a relic chest takes the evolution when one is
-/// offered, else a relic. With `invincible` the run's player ignores damage,
+/// offered, else a relic, and at a level-up follows a plan toward evolutions (see ChoiceScore).
+/// With `novice` it plays as a newcomer would: it looks up from the screen only every so often
+/// (its heading, its flight from enemies and its use of items change only then), walks to a gem
+/// only when one lies close, ignores containers and relic boxes it is not standing by, and takes
+/// level-up cards and relics at random. With `invincible` the run's player ignores damage,
 /// so a whole run's load can be measured. Whatever it steers with, it takes a level-up choice as
 /// soon as the panel offers them, and presses OK on the clear and game-over panels.
+class GameManager;
+class Player;
+
 class SimBot : public tw::Component {
  public:
   bool wander = true;
   bool kite = false;
+  bool novice = false;
   bool invincible = false;
-  TW_SETTINGS(wander, kite, invincible)
+  TW_SETTINGS(wander, kite, novice, invincible)
+
+  /// How `kite` values a level-up choice: a level for a held weapon that evolves (most when its
+  /// relic is owned already, or when it is one half of a pair whose other half is held), then
+  /// levels of other held weapons, then a new weapon (more when it pairs with one held), gold
+  /// last.
+  static float ChoiceScore(const GameManager& gm, const Player& p, WeaponKind kind, int level, bool money);
 
   /// The deflection it holds now.
   tw::Vector2 axes() const { return axes_; }
@@ -44,13 +59,18 @@ class SimBot : public tw::Component {
   void UseItems();
   /// The way to the nearest container, revealed item or relic box worth walking to; zero when
   /// none is.
-  tw::Vector2 TowardLoot() const;
+  tw::Vector2 TowardLoot(float boxSight, float containerSight) const;
   /// The way out of the enemies within reach, weighted by closeness; zero when none is near.
   tw::Vector2 AwayFromEnemies() const;
-  /// The way to the nearest gem within sight; zero when none lies there.
-  tw::Vector2 TowardGem() const;
+  /// The way to the nearest gem within `sight`; zero when none lies there.
+  tw::Vector2 TowardGem(float sight) const;
+  /// One look of the novice: a new heading from what lies about now.
+  tw::Vector2 NoviceLook();
   /// Enemies within a few units, counted by the last AwayFromEnemies.
   mutable int crowd_ = 0;
+  /// novice: seconds until it looks again, and the heading it chose when it last looked.
+  float lookLeft_ = 0;
+  tw::Vector2 held_;
   tw::Vector2 axes_;
   float legLeft_ = 0;
 };

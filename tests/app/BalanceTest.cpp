@@ -1,0 +1,149 @@
+// The balance command plays the same runs whether one at a time or many at once, writes the
+// columns the report reads, and the report script draws a page from a small table of runs.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/app/RunProgram.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::vector<std::string> Split(const std::string& line, char by) {
+  std::vector<std::string> parts;
+  std::stringstream ss(line);
+  std::string part;
+  while (std::getline(ss, part, by)) parts.push_back(part);
+  if (!line.empty() && line.back() == by) parts.emplace_back();
+  return parts;
+}
+
+fs::path TempDir(const std::string& name) {
+  const fs::path dir = fs::temp_directory_path() / ("tw-balance-" + name + "-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  return dir;
+}
+
+TEST(Balance, ThePoolWritesTheSameRowsAsOneRunAtATime) {
+  const fs::path alone = TempDir("alone");
+  const fs::path pooled = TempDir("pooled");
+  const std::vector<std::string> runs = {"balance", "--runs", "3", "--characters", "Priestess", "--maps", "Moor",
+                                         "--bots", "kite,novice", "--seconds", "20"};
+  std::vector<std::string> one = runs, many = runs;
+  one.insert(one.end(), {"--jobs", "1", "--out", alone.string()});
+  many.insert(many.end(), {"--jobs", "3", "--out", pooled.string()});
+  const auto a = tw::test::RunGame(one);
+  const auto b = tw::test::RunGame(many);
+  ASSERT_EQ(a.exitCode, 0) << a.err;
+  ASSERT_EQ(b.exitCode, 0) << b.err;
+  const std::string csv = ReadText(alone / "runs.csv");
+  EXPECT_EQ(csv, ReadText(pooled / "runs.csv"));
+
+  const std::vector<std::string> lines = Split(csv, '\n');
+  ASSERT_EQ(lines.size(), 8U) << csv;  // the header, three rows a bot, the final newline
+  const std::vector<std::string> header = Split(lines[0], ',');
+  for (const char* column : {"seed", "character", "map", "hard", "bot", "survived_seconds", "cleared", "level",
+                             "level_3min", "level_10min", "level_20min", "kills", "gold", "gems_dropped",
+                             "gems_collected", "items_used", "relics", "evolutions", "levelup_times", "damage_Whip",
+                             "damage_Lightning"}) {
+    EXPECT_NE(std::find(header.begin(), header.end(), column), header.end()) << column;
+  }
+  for (size_t i = 1; i <= 6; ++i) {
+    const std::vector<std::string> row = Split(lines[i], ',');
+    ASSERT_EQ(row.size(), header.size()) << lines[i];
+    EXPECT_EQ(row[0], std::to_string((i - 1) % 3 + 1));
+    EXPECT_EQ(row[1], "Priestess");
+    EXPECT_EQ(row[4], i <= 3 ? "kite" : "novice");
+    EXPECT_EQ(row[5], "20.0");
+  }
+  // Different seeds play differently.
+  EXPECT_NE(lines[1].substr(2), lines[2].substr(2));
+  fs::remove_all(alone);
+  fs::remove_all(pooled);
+}
+
+TEST(Balance, AGivenProfileIsCopiedAndNeverChanged) {
+  const fs::path profile = TempDir("profile");
+  const fs::path out = TempDir("out");
+  fs::create_directories(profile);
+  // A profile made by a real run of the game.
+  ASSERT_EQ(tw::test::RunGame({"--profile", profile.string(), "sim", "--seconds", "5", "--seed", "1"}).exitCode, 0);
+  std::map<std::string, std::string> before;
+  for (const auto& e : fs::recursive_directory_iterator(profile)) {
+    if (e.is_regular_file()) before[e.path().string()] = ReadText(e.path());
+  }
+  ASSERT_FALSE(before.empty());
+  const auto r = tw::test::RunGame({"--profile", profile.string(), "balance", "--runs", "2", "--characters",
+                                    "Grandma", "--maps", "Moor", "--bots", "novice", "--seconds", "10", "--out",
+                                    out.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::map<std::string, std::string> after;
+  for (const auto& e : fs::recursive_directory_iterator(profile)) {
+    if (e.is_regular_file()) after[e.path().string()] = ReadText(e.path());
+  }
+  EXPECT_EQ(before, after);
+  EXPECT_FALSE(fs::exists(out / ".runs"));
+  fs::remove_all(profile);
+  fs::remove_all(out);
+}
+
+TEST(Balance, NamesThatAreNotTheGamesAreRefusedBeforeAnyRun) {
+  const fs::path out = TempDir("bad");
+  const auto r = tw::test::RunGame({"balance", "--characters", "Nobody", "--out", out.string()});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("no character \"Nobody\""), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(out / "runs.csv"));
+  fs::remove_all(out);
+}
+
+int RunReport(const fs::path& csv, const fs::path& out) {
+  const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+  const std::string command = python + " " + TW_TOOLS_DIR "/balance_report.py " + csv.string() + " " +
+                              out.string() + " 2>/dev/null";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(BalanceReport, APageWithItsPlotsFromATinyTable) {
+  const fs::path dir = TempDir("report");
+  fs::create_directories(dir);
+  {
+    std::ofstream csv(dir / "runs.csv");
+    csv << "seed,character,map,hard,bot,survived_seconds,cleared,dead,level,level_3min,level_10min,level_20min,"
+           "kills,gold,gems_dropped,gems_collected,items_used,relics,evolutions,levelup_times,damage_Whip,"
+           "damage_Dagger\n"
+           "1,Priestess,Moor,0,kite,1200.0,1,0,30,9,20,30,5000,300,1500,1200,10,5,1,20.0;40.0;330.0;360.0,900,100\n"
+           "2,Priestess,Moor,0,novice,400.5,0,1,12,6,,,800,40,500,200,1,0,0,30.0;70.0,50,0\n"
+           "1,Grandma,Moor,1,kite,650.0,0,1,18,8,19,,2500,100,900,600,4,2,0,25.0,0,700\n";
+  }
+  const int rc = RunReport(dir / "runs.csv", dir);
+  if (rc == 3) GTEST_SKIP() << "matplotlib is not installed";
+  ASSERT_EQ(rc, 0);
+  const std::string page = ReadText(dir / "report.html");
+  for (const char* plot : {"survival.png", "levels.png", "gold.png", "damage.png", "characters.png"}) {
+    EXPECT_NE(page.find(std::string("src=\"") + plot + "\""), std::string::npos) << plot;
+    EXPECT_GT(fs::file_size(dir / plot), 1000U) << plot;
+  }
+  // Offline: nothing on the page is fetched from elsewhere.
+  EXPECT_EQ(page.find("http"), std::string::npos);
+  EXPECT_NE(page.find("Grandma"), std::string::npos);
+
+  // A table without the columns it needs is refused, not drawn half.
+  { std::ofstream(dir / "bad.csv") << "seed,character\n1,Priestess\n"; }
+  EXPECT_EQ(RunReport(dir / "bad.csv", dir / "bad"), 2);
+  fs::remove_all(dir);
+}
+
+}  // namespace
