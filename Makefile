@@ -5,7 +5,7 @@ BENCH_BUILD ?= build-bench
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: play test bench sanitize deps configure build clean
+.PHONY: play test bench sanitize deps configure build clean package
 
 deps:
 	@bash scripts/install-deps.sh
@@ -31,6 +31,10 @@ bench: deps
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) > /dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target tarnwick_bench
 	@bash scripts/with-display.sh ./$(BENCH_BUILD)/tarnwick_bench $(BENCH_ARGS)
+
+# The Debian package of the release build (in $(BUILD)).
+package: build
+	@cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)

@@ -16,6 +16,7 @@
 #include "app/CommandLine.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/synth/SoundBank.h"
+#include "engine/core/DataFolders.h"
 #include "engine/core/DeploymentSettings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Localization.h"
@@ -60,6 +61,19 @@ std::optional<std::filesystem::path> ProfileDir(const Options& o) {
   return dir;
 }
 
+// The game's data: an installed binary finds it from its own folder, a built one in the build.
+const tw::DataFolders& Data() {
+  static const tw::DataFolders folders = [] {
+    std::filesystem::path binaryDir;
+    if (char* base = SDL_GetBasePath(); base != nullptr) {
+      binaryDir = base;
+      SDL_free(base);
+    }
+    return tw::DataFolders::Find(binaryDir);
+  }();
+  return folders;
+}
+
 std::string FirstScene(const Options& o) {
   if (!o.scene.empty()) return o.scene;
   if (o.command == "sim") return "GameScene";
@@ -76,12 +90,14 @@ bool Boot(const Options& o) {
                "pass --profile DIR\n", stderr);
     return false;
   }
-  tw::Resources::AddRoot(TW_ASSET_DIR);
-  tw::Resources::AddRoot(TW_GENERATED_DIR);
-  tw::Templates::AddFolder(std::string(TW_ASSET_DIR) + "/templates");
-  tw::Localization::LoadFolder(std::string(TW_ASSET_DIR) + "/localization");
+  const tw::DataFolders& data = Data();
+  tw::LogDebug("data: assets " + data.assets.string() + ", generated " + data.generated.string());
+  tw::Resources::AddRoot(data.assets.string());
+  tw::Resources::AddRoot(data.generated.string());
+  tw::Templates::AddFolder((data.assets / "templates").string());
+  tw::Localization::LoadFolder((data.assets / "localization").string());
   tw::PlayerPrefs::Open(*profile);
-  tw::DeploymentSettings::Load(tw::DeploymentSettings::Resolve(o.deployment));
+  tw::DeploymentSettings::Load(tw::DeploymentSettings::Resolve(o.deployment, data.deployment));
   if (!o.savesFolder.empty()) game::SetSavedGamesFolder(o.savesFolder);
   tw::Random::InitState(o.seedGiven ? o.seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   tw::RegisterEngineComponents();
@@ -257,7 +273,7 @@ int RunScript(const Options& o) {
 
 int ExportAudio(const Options& o) {
   tw::SoundBank bank;
-  if (!bank.LoadFolder(std::string(TW_ASSET_DIR) + "/sound")) {
+  if (!bank.LoadFolder((Data().assets / "sound").string())) {
     std::fputs("cannot read the sound definitions\n", stderr);
     return 1;
   }
