@@ -32,6 +32,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/DemoScene.h"
 #include "game/Game.h"
+#include "game/settings/GameSettings.h"
 #include "game/frontend/ScriptPlayer.h"
 #include "game/profile/ProfileReport.h"
 #ifdef TW_COUNT_ALLOCATIONS
@@ -139,7 +140,8 @@ int SimulateRun(const Options& o, tw::HeadlessPlatform& platform, nlohmann::json
   tw::Engine::SetPlatform(&platform);
   const std::string scene = FirstScene(o);
   tw::SceneManager::LoadScene(scene);
-  const auto frames = static_cast<uint64_t>(o.seconds * 60.0 + 0.5);
+  if (o.frameRate > 0) platform.SetFrameSeconds(static_cast<float>(1.0 / o.frameRate));
+  const auto frames = static_cast<uint64_t>(o.seconds * (o.frameRate > 0 ? o.frameRate : 60.0) + 0.5);
   [[maybe_unused]] const uint64_t warmup = std::min<uint64_t>(frames / 10, 600);
   std::vector<double> ms;
   ms.reserve(frames);
@@ -166,7 +168,8 @@ int SimulateRun(const Options& o, tw::HeadlessPlatform& platform, nlohmann::json
     tw::Engine::Frame();
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     // The run ends when one of its panels leaves its scene (the results, or the menu).
-    if (tw::SceneManager::ActiveScene() != scene) break;
+    // (A frame that came too soon for a step has not loaded the scene yet.)
+    if (tw::Time::frameCount > 0 && tw::SceneManager::ActiveScene() != scene) break;
 #ifdef TW_COUNT_ALLOCATIONS
     if (f >= warmup && tw::AllocationCount() != before) ++allocatingFrames;
 #endif
@@ -332,5 +335,11 @@ int main(int argc, char** argv) {
   }
   // The music takes a moment to synthesise; the title track is made first, the rest meanwhile.
   tw::AudioClip::PrepareInBackground({"titlescreen", "Click"});
-  return tw::RunWindowed(FirstScene(o));
+  const GameSettings& settings = GameSettings::Current();
+  tw::SdlOptions window;
+  window.width = settings.windowWidth;
+  window.height = settings.windowHeight;
+  window.display = settings.Display();
+  window.fixedStep = true;
+  return tw::RunWindowed(FirstScene(o), window);
 }
