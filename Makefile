@@ -7,7 +7,7 @@ SECONDS    ?= 60
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: play test bench sanitize fuzz soak deps configure build clean
+.PHONY: play test bench sanitize fuzz soak package deps configure build clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -46,6 +46,9 @@ soak: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTW_SANITIZE=ON -DTW_BENCH=OFF $(CMAKE_FLAGS) > /dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target tarnwick
 	@bash scripts/soak.sh $(ASAN_BUILD) 100 6
+# The Debian package of the release build (in $(BUILD)).
+package: build
+	@cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

@@ -183,6 +183,8 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
   std::vector<CLI::Option*> seeds, seconds;
   CLI::App* sim = app.add_subcommand("sim", "simulate a run headless and print its summary");
   AddRunOptions(*sim, o, seeds, seconds);
+  sim->add_option("--frame-rate", o.frameRate, "frames a second the game is drawn at; the game still steps 1/60 s")
+      ->check(Finite(1, 1000));
 
   CLI::App* shot = app.add_subcommand("shot", "render a scene to a PNG without a display");
   AddRunOptions(*shot, o, seeds, seconds);

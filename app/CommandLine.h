@@ -20,6 +20,9 @@ struct Options {
   std::string open;
   uint64_t seed = 1;
   double seconds = 1200;
+  /// sim: frames a second of real time, stepped in fixed slices as the window is (0: one
+  /// 1/60 s step a frame).
+  double frameRate = 0;
   bool json = false;
   int frames = 30;
   int width = 1920, height = 1080;

@@ -16,6 +16,7 @@
 #include "app/CommandLine.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/synth/SoundBank.h"
+#include "engine/core/DataFolders.h"
 #include "engine/core/DeploymentSettings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Localization.h"
@@ -31,6 +32,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/DemoScene.h"
 #include "game/Game.h"
+#include "game/settings/GameSettings.h"
 #include "game/frontend/ScriptPlayer.h"
 #include "game/profile/ProfileReport.h"
 #ifdef TW_COUNT_ALLOCATIONS
@@ -60,6 +62,19 @@ std::optional<std::filesystem::path> ProfileDir(const Options& o) {
   return dir;
 }
 
+// The game's data: an installed binary finds it from its own folder, a built one in the build.
+const tw::DataFolders& Data() {
+  static const tw::DataFolders folders = [] {
+    std::filesystem::path binaryDir;
+    if (char* base = SDL_GetBasePath(); base != nullptr) {
+      binaryDir = base;
+      SDL_free(base);
+    }
+    return tw::DataFolders::Find(binaryDir);
+  }();
+  return folders;
+}
+
 std::string FirstScene(const Options& o) {
   if (!o.scene.empty()) return o.scene;
   if (o.command == "sim") return "GameScene";
@@ -76,12 +91,14 @@ bool Boot(const Options& o) {
                "pass --profile DIR\n", stderr);
     return false;
   }
-  tw::Resources::AddRoot(TW_ASSET_DIR);
-  tw::Resources::AddRoot(TW_GENERATED_DIR);
-  tw::Templates::AddFolder(std::string(TW_ASSET_DIR) + "/templates");
-  tw::Localization::LoadFolder(std::string(TW_ASSET_DIR) + "/localization");
+  const tw::DataFolders& data = Data();
+  tw::LogDebug("data: assets " + data.assets.string() + ", generated " + data.generated.string());
+  tw::Resources::AddRoot(data.assets.string());
+  tw::Resources::AddRoot(data.generated.string());
+  tw::Templates::AddFolder((data.assets / "templates").string());
+  tw::Localization::LoadFolder((data.assets / "localization").string());
   tw::PlayerPrefs::Open(*profile);
-  tw::DeploymentSettings::Load(tw::DeploymentSettings::Resolve(o.deployment));
+  tw::DeploymentSettings::Load(tw::DeploymentSettings::Resolve(o.deployment, data.deployment));
   if (!o.savesFolder.empty()) game::SetSavedGamesFolder(o.savesFolder);
   tw::Random::InitState(o.seedGiven ? o.seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   tw::RegisterEngineComponents();
@@ -123,7 +140,8 @@ int SimulateRun(const Options& o, tw::HeadlessPlatform& platform, nlohmann::json
   tw::Engine::SetPlatform(&platform);
   const std::string scene = FirstScene(o);
   tw::SceneManager::LoadScene(scene);
-  const auto frames = static_cast<uint64_t>(o.seconds * 60.0 + 0.5);
+  if (o.frameRate > 0) platform.SetFrameSeconds(static_cast<float>(1.0 / o.frameRate));
+  const auto frames = static_cast<uint64_t>(o.seconds * (o.frameRate > 0 ? o.frameRate : 60.0) + 0.5);
   [[maybe_unused]] const uint64_t warmup = std::min<uint64_t>(frames / 10, 600);
   std::vector<double> ms;
   ms.reserve(frames);
@@ -150,7 +168,8 @@ int SimulateRun(const Options& o, tw::HeadlessPlatform& platform, nlohmann::json
     tw::Engine::Frame();
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     // The run ends when one of its panels leaves its scene (the results, or the menu).
-    if (tw::SceneManager::ActiveScene() != scene) break;
+    // (A frame that came too soon for a step has not loaded the scene yet.)
+    if (tw::Time::frameCount > 0 && tw::SceneManager::ActiveScene() != scene) break;
 #ifdef TW_COUNT_ALLOCATIONS
     if (f >= warmup && tw::AllocationCount() != before) ++allocatingFrames;
 #endif
@@ -257,7 +276,7 @@ int RunScript(const Options& o) {
 
 int ExportAudio(const Options& o) {
   tw::SoundBank bank;
-  if (!bank.LoadFolder(std::string(TW_ASSET_DIR) + "/sound")) {
+  if (!bank.LoadFolder((Data().assets / "sound").string())) {
     std::fputs("cannot read the sound definitions\n", stderr);
     return 1;
   }
@@ -324,5 +343,11 @@ int main(int argc, char** argv) {
   }
   // The music takes a moment to synthesise; the title track is made first, the rest meanwhile.
   tw::AudioClip::PrepareInBackground({"titlescreen", "Click"});
-  return tw::RunWindowed(FirstScene(o));
+  const GameSettings& settings = GameSettings::Current();
+  tw::SdlOptions window;
+  window.width = settings.windowWidth;
+  window.height = settings.windowHeight;
+  window.display = settings.Display();
+  window.fixedStep = true;
+  return tw::RunWindowed(FirstScene(o), window);
 }

@@ -26,6 +26,7 @@
 #include "game/profile/DataManager.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/profile/Register.h"
+#include "game/settings/GameSettings.h"
 #include "game/ui/run/ClearPanel.h"
 #include "game/ui/run/GameoverPanel.h"
 #include "game/ui/run/InGameUpgradePanel.h"
@@ -85,6 +86,8 @@ void Register() {
       [](const std::string& identifier) { AchievementManager::Instance().UnlockAchievement(identifier); });
   RegisterGameScene();
   RegisterScreens();
+  GameSettings::Load();
+  GameSettings::Register();
   // The settings popup's sliders act at once on the music and on the scene's effect player.
   SettingPopup::SetVolumeListeners(
       [](float v) {

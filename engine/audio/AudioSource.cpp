@@ -1,10 +1,20 @@
 #include "engine/audio/AudioSource.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tw {
 
-float AudioSource::Effective(float scale) const { return mute ? 0.0f : std::clamp(volume * scale, 0.0f, 1.0f); }
+namespace {
+float masterGain = 1;
+}  // namespace
+
+void AudioSource::SetMasterGain(float gain) { masterGain = std::isfinite(gain) ? std::clamp(gain, 0.0f, 1.0f) : 1.0f; }
+float AudioSource::MasterGain() { return masterGain; }
+
+float AudioSource::Effective(float scale) const {
+  return mute ? 0.0f : std::clamp(volume * scale, 0.0f, 1.0f) * masterGain;
+}
 
 void AudioSource::Play() {
   AudioDevice& d = AudioDevice::Current();
@@ -14,6 +24,7 @@ void AudioSource::Play() {
   if (clip == nullptr) return;
   main_ = d.Play(*clip, Effective(1), loop);
   appliedVolume_ = volume;
+  appliedMaster_ = masterGain;
   appliedMute_ = mute;
 }
 
@@ -69,8 +80,9 @@ void AudioSource::OnDisable() { Stop(); }
 
 void AudioSource::Update() {
   // The volume is a public field the game writes directly; carry changes to what is sounding.
-  if (appliedVolume_ == volume && appliedMute_ == mute) return;
+  if (appliedVolume_ == volume && appliedMute_ == mute && appliedMaster_ == masterGain) return;
   appliedVolume_ = volume;
+  appliedMaster_ = masterGain;
   appliedMute_ = mute;
   AudioDevice& d = AudioDevice::Current();
   if (main_ != 0) d.SetVolume(main_, Effective(1));

@@ -33,6 +33,11 @@ class AudioSource : public Component {
   int oneShotCount() const;
   void SetVolume(float v);
 
+  /// The gain over every source (0..1): the player's master volume, 0 while the game is muted in
+  /// the background. Sounding voices follow it on their next update.
+  static void SetMasterGain(float gain);
+  static float MasterGain();
+
  protected:
   void OnEnable() override;
   void OnDisable() override;
@@ -47,6 +52,7 @@ class AudioSource : public Component {
   VoiceId main_ = 0;
   std::vector<Shot> shots_;
   float appliedVolume_ = -1;
+  float appliedMaster_ = -1;
   bool appliedMute_ = false;
   bool paused_ = false;
 };

@@ -28,9 +28,11 @@ State& Settings() {
 
 }  // namespace
 
-std::filesystem::path DeploymentSettings::Resolve(const std::string& explicitPath) {
+std::filesystem::path DeploymentSettings::Resolve(const std::string& explicitPath,
+                                                  const std::filesystem::path& installed) {
   if (!explicitPath.empty()) return explicitPath;
   if (const char* env = std::getenv(kEnvironmentVariable); env != nullptr && *env != '\0') return env;
+  if (!installed.empty()) return installed;
   return TW_DEPLOYMENT_FILE;
 }
 

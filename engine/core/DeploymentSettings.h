@@ -20,8 +20,9 @@ class DeploymentSettings {
   static constexpr const char* kEnvironmentVariable = "TARNWICK_DEPLOYMENT";
 
   /// The path to read: `explicitPath` when not empty, else the environment variable when set and
-  /// not empty, else the build's default.
-  static std::filesystem::path Resolve(const std::string& explicitPath = {});
+  /// not empty, else `installed` when not empty, else the build's default.
+  static std::filesystem::path Resolve(const std::string& explicitPath = {},
+                                       const std::filesystem::path& installed = {});
   /// Reads the file, replacing what was loaded before. A missing or unreadable file, or one that
   /// is not a JSON object, is logged and leaves no settings; false then.
   static bool Load(const std::filesystem::path& path);

@@ -19,20 +19,26 @@ std::vector<std::function<void()>> backgroundHandlers;
 std::vector<std::function<void()>> quitHandlers;
 std::vector<std::function<void()>> posted;
 std::vector<std::function<void()>> running;
-}  // namespace
+// Real time not yet stepped, for a fixed-step platform.
+double unstepped = 0;
+// A frame that covers more than this many steps (a stall, a dragged window) drops the rest, so
+// the game never races to catch up.
+constexpr int kMaxStepsPerFrame = 8;
 
-void Engine::SetPlatform(Platform* p) { platform = p; }
-Platform* Engine::GetPlatform() { return platform; }
-
-void Engine::Frame() {
-  Time::Advance(platform != nullptr ? platform->FrameSeconds() : 1.0f / 60.0f);
-  Input::State().BeginFrame();
-  if (platform != nullptr) platform->PollEvents();
+void RunPosted() {
   if (!posted.empty()) {
     running.swap(posted);
     for (auto& fn : running) fn();
     running.clear();
   }
+}
+
+// One step of the game: the clock, input (when `poll`), calls, updates, physics, destruction.
+void Step(float seconds, bool poll) {
+  Time::Advance(seconds);
+  Input::State().BeginFrame();
+  if (poll && platform != nullptr) platform->PollEvents();
+  RunPosted();
   Scheduler::Get().RunDueCalls();
   Scheduler::Get().ResumeRoutines();
   SceneManager::Update();
@@ -42,7 +48,35 @@ void Engine::Frame() {
   world.LateUpdatePass();
   Physics::Get().Step();
   world.Flush();
-  if (platform != nullptr) platform->Present();
+}
+}  // namespace
+
+void Engine::SetPlatform(Platform* p) { platform = p; }
+Platform* Engine::GetPlatform() { return platform; }
+
+void Engine::Frame() {
+  if (platform == nullptr || !platform->FixedStep()) {
+    Step(platform != nullptr ? platform->FrameSeconds() : kFixedStep, true);
+    if (platform != nullptr) platform->Present();
+    return;
+  }
+  unstepped += platform->FrameSeconds();
+  int steps = 0;
+  // A hair of slack keeps sums of frame times that make exactly one step (4 x 1/240 s) from
+  // missing it by rounding.
+  constexpr double kSlack = 1e-6;
+  while (unstepped + kSlack >= kFixedStep && steps < kMaxStepsPerFrame && !quit) {
+    Step(kFixedStep, steps == 0);
+    unstepped -= kFixedStep;
+    ++steps;
+  }
+  if (steps == kMaxStepsPerFrame) unstepped = 0;
+  if (unstepped < 0) unstepped = 0;
+  if (steps > 0) {
+    platform->Present();
+  } else {
+    platform->Wait(kFixedStep - unstepped);
+  }
 }
 
 int Engine::Run() {
@@ -88,6 +122,7 @@ void Engine::Reset() {
   quitHandlers.clear();
   quit = false;
   exitCode = 0;
+  unstepped = 0;
 }
 
 }  // namespace tw

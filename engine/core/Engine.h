@@ -15,7 +15,11 @@ class Engine {
   static void SetPlatform(Platform* platform);
   static Platform* GetPlatform();
 
+  /// One step of the game (fixed step: as many 1/60 s steps as the frame's real time covers), then
+  /// drawing when anything was stepped.
   static void Frame();
+  /// The slice of a fixed step.
+  static constexpr float kFixedStep = 1.0f / 60.0f;
   /// Runs frames until quit is asked for (by the game or the window); returns the exit code.
   static int Run();
   /// Ends Run after the current frame.

@@ -1,4 +1,5 @@
 #include "game/core/DamagePool.h"
+#include "game/settings/GameSettings.h"
 
 #include <algorithm>
 
@@ -55,7 +56,7 @@ void DamagePool::EndUsing(tw::GameObject* obj) {
 
 DamageNumber* DamagePool::NewNumber() {
   DamagePool* p = Instance.Get();
-  if (p == nullptr) return nullptr;
+  if (p == nullptr || !GameSettings::Current().damageNumbers) return nullptr;
   tw::GameObject* o = p->Get();
   return o != nullptr ? o->GetComponent<DamageNumber>() : nullptr;
 }

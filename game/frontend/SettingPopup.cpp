@@ -1,4 +1,5 @@
 #include "game/frontend/SettingPopup.h"
+#include "game/settings/SettingsPage.h"
 
 #include <cmath>
 #include <ctime>
@@ -87,7 +88,7 @@ void SettingPopup::Update() {
   RefreshCloud();
   const bool fresh = std::exchange(shownThisFrame_, false);
   // An alert over the popup takes the back key for itself.
-  if (!fresh && tw::OpenAlertCount() == 0 && tw::Input::BackPressed()) ClosePressed();
+  if (!fresh && tw::OpenAlertCount() == 0 && !SettingsPage::TakesBackKey() && tw::Input::BackPressed()) ClosePressed();
 }
 
 void SettingPopup::RefreshCloud() {

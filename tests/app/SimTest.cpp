@@ -45,3 +45,22 @@ TEST(Sim, APanelNoOneAnswersEndsTheRunAsStalled) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game steps in fixed slices whatever the frame rate: the same seed plays the same run drawn
+// at 30 frames a second, at 60, and at 240 (as an uncapped window would).
+TEST(Sim, TheFrameRateDoesNotChangeTheRun) {
+  const fs::path profile = fs::temp_directory_path() / ("tw-sim-rate-" + std::to_string(::getpid()));
+  nlohmann::json base = Sim({"--seconds", "40", "--invincible"}, profile / "60");
+  ASSERT_TRUE(base.contains("timeElased"));
+  base.erase("perf");
+  for (const char* rate : {"30", "240"}) {
+    nlohmann::json run = Sim({"--seconds", "40", "--invincible", "--frame-rate", rate}, profile / rate);
+    run.erase("perf");
+    EXPECT_EQ(run, base) << "at " << rate << " frames a second";
+  }
+  fs::remove_all(profile);
+}
+
+}  // namespace

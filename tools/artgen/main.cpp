@@ -2,6 +2,10 @@
 //
 //   artgen --src DIR --out DIR [--max-size N] [--preview DIR [--scale N]] [--sheet PREFIX FILE.png]
 //   artgen --src DIR --check-tiles
+//   artgen --src DIR --icon SPRITE --icons DIR
+//
+// --icon writes one sprite, centred on a square and enlarged without smoothing, as the desktop
+// icon in the usual sizes (DIR/NxN/apps/tarnwick.png).
 //
 // --check-tiles reports how well each floor tile set fits together and fails when a seam, a
 // framed border or a hole would show on the laid floor; nothing is written.
@@ -65,6 +69,26 @@ Image Preview(const Image& atlas, int scale) {
     return out;
 }
 
+/// `img` centred on a transparent square of side `size`, enlarged by whole pixels (shrunk by
+/// sampling when the square is smaller than the picture).
+Image IconAt(const Image& img, int size) {
+    Image out(size, size);
+    const int side = std::max(img.w, img.h);
+    const int k = std::max(1, size / side);
+    if (side * k > size) {
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const int sx = x * side / size - (side - img.w) / 2, sy = y * side / size - (side - img.h) / 2;
+                if (sx >= 0 && sy >= 0 && sx < img.w && sy < img.h) out.At(x, y) = img.At(sx, sy);
+            }
+        return out;
+    }
+    const int ox = (size - img.w * k) / 2, oy = (size - img.h * k) / 2;
+    for (int y = 0; y < img.h * k; ++y)
+        for (int x = 0; x < img.w * k; ++x) out.At(ox + x, oy + y) = img.At(x / k, y / k);
+    return out;
+}
+
 nlohmann::json Number(double v) {
     if (v == static_cast<double>(static_cast<long long>(v))) return static_cast<long long>(v);
     return v;
@@ -74,7 +98,8 @@ nlohmann::json Number(double v) {
 
 int main(int argc, char** argv) {
     fs::path src, out, preview, sheetFile;
-    std::string sheetPrefix;
+    std::string sheetPrefix, iconSprite;
+    fs::path iconDir;
     int maxSize = 2048, scale = 4;
     bool checkTiles = false;
     for (int i = 1; i < argc; ++i) {
@@ -90,14 +115,22 @@ int main(int argc, char** argv) {
             sheetFile = next();
         }
         else if (a == "--check-tiles") checkTiles = true;
+        else if (a == "--icon") iconSprite = next();
+        else if (a == "--icons") iconDir = next();
         else {
             std::fprintf(stderr,
                          "usage: artgen --src DIR --out DIR [--max-size N] [--preview DIR [--scale N]] "
-                         "[--sheet PREFIX FILE.png]\n       artgen --src DIR --check-tiles\n");
+                         "[--sheet PREFIX FILE.png]\n       artgen --src DIR --check-tiles\n"
+                         "       artgen --src DIR --icon SPRITE --icons DIR\n");
             return 2;
         }
     }
-    if (src.empty() || (out.empty() && !checkTiles)) {
+    const bool icons = !iconSprite.empty() || !iconDir.empty();
+    if (icons && (iconSprite.empty() || iconDir.empty())) {
+        std::fprintf(stderr, "artgen: --icon and --icons go together\n");
+        return 2;
+    }
+    if (src.empty() || (out.empty() && !checkTiles && !icons)) {
         std::fprintf(stderr, "artgen: --src and --out are required\n");
         return 2;
     }
@@ -142,6 +175,22 @@ int main(int argc, char** argv) {
             ok = ok && r.Seamless();
         }
         return ok ? 0 : 1;
+    }
+
+    if (icons) {
+        auto it = std::find_if(art.sprites.begin(), art.sprites.end(), [&](const Sprite& s) { return s.name == iconSprite; });
+        if (it == art.sprites.end()) {
+            std::fprintf(stderr, "artgen: no sprite %s for the icon\n", iconSprite.c_str());
+            return 1;
+        }
+        const Image& picture = images[static_cast<size_t>(it - art.sprites.begin())];
+        for (int size : {16, 24, 32, 48, 64, 128, 256, 512}) {
+            const fs::path folder = iconDir / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
+            std::error_code ec;
+            fs::create_directories(folder, ec);
+            if (!SavePng(IconAt(picture, size), folder / "tarnwick.png")) return 1;
+        }
+        return 0;
     }
 
     if (!sheetFile.empty()) {

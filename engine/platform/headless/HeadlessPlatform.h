@@ -25,7 +25,11 @@ class HeadlessPlatform : public Platform {
     NavDirection direction = NavDirection::None;
   };
 
-  float FrameSeconds() override { return kStep; }
+  float FrameSeconds() override { return frameSeconds_ > 0 ? frameSeconds_ : kStep; }
+  /// Frames of `seconds` of real time, stepped in fixed slices as a window is (0: one slice a
+  /// frame, the default).
+  void SetFrameSeconds(float seconds) { frameSeconds_ = seconds; }
+  bool FixedStep() const override { return frameSeconds_ > 0; }
   void PollEvents() override;
   void Present() override { ++presented_; }
   bool QuitRequested() const override { return false; }
@@ -45,6 +49,7 @@ class HeadlessPlatform : public Platform {
   std::vector<Event> script_;  ///< in frame order; events before next_ have been applied
   size_t next_ = 0;
   uint64_t presented_ = 0;
+  float frameSeconds_ = 0;
 };
 
 }  // namespace tw

@@ -111,7 +111,9 @@ bool SdlPlatform::Open(const SdlOptions& o) {
   }
   SDL_SetWindowMinimumSize(window_, 480, 270);
   SetIcon(o.icon);
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+  windowedW_ = o.width;
+  windowedH_ = o.height;
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | (o.vsync && o.display.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_ == nullptr) {
     LogError(std::string("window: no renderer: ") + SDL_GetError());
@@ -130,7 +132,13 @@ bool SdlPlatform::Open(const SdlOptions& o) {
     }
   }
   lastCounter_ = 0;
+  lastPresent_ = 0;
+  fixedStep_ = o.fixedStep;
   quit_ = false;
+  DisplayOptions display = o.display;
+  if (o.fullscreen && display.mode == DisplayMode::Windowed) display.mode = DisplayMode::Borderless;
+  display.vsync = display.vsync && o.vsync;
+  SetDisplay(display);
   return true;
 }
 
@@ -179,11 +187,48 @@ void SdlPlatform::GoneToBackground() {
 
 void SdlPlatform::ToggleFullscreen() {
   if (window_ == nullptr) return;
-  SDL_SetWindowFullscreen(window_, IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (!IsFullscreen()) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+  SDL_SetWindowFullscreen(window_, IsFullscreen() ? 0
+                                   : fullMode_ == DisplayMode::Exclusive ? SDL_WINDOW_FULLSCREEN
+                                                                         : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (drawer_) drawer_->RefreshViewport();
 }
 
 bool SdlPlatform::IsFullscreen() const {
-  return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  // SDL_WINDOW_FULLSCREEN_DESKTOP includes the exclusive flag's bit.
+  return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlPlatform::Wait(double seconds) {
+  if (seconds <= 0) return;
+  SDL_Delay(static_cast<Uint32>(std::clamp(seconds * 1000.0, 1.0, 100.0)));
+}
+
+void SdlPlatform::SetDisplay(const DisplayOptions& o) {
+  frameCap_ = std::clamp(o.frameCap, 0, 1000);
+  if (o.mode != DisplayMode::Windowed) fullMode_ = o.mode;
+  if (renderer_ != nullptr) SDL_RenderSetVSync(renderer_, o.vsync ? 1 : 0);
+  if (window_ == nullptr) return;
+  const Uint32 want = o.mode == DisplayMode::Exclusive    ? SDL_WINDOW_FULLSCREEN
+                      : o.mode == DisplayMode::Borderless ? SDL_WINDOW_FULLSCREEN_DESKTOP
+                                                          : 0;
+  const Uint32 now = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (want == now) return;
+  if (now == 0) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+  SDL_SetWindowFullscreen(window_, want);
+  if (drawer_) drawer_->RefreshViewport();
+}
+
+bool SdlPlatform::WindowedSize(int& width, int& height) const {
+  if (window_ == nullptr) return false;
+  if (IsFullscreen()) {
+    if (windowedW_ <= 0 || windowedH_ <= 0) return false;
+    width = windowedW_;
+    height = windowedH_;
+    return true;
+  }
+  SDL_GetWindowSize(window_, &width, &height);
+  return true;
 }
 
 void SdlPlatform::HandleKey(const SDL_KeyboardEvent& e) {
@@ -347,6 +392,14 @@ void SdlPlatform::Present() {
     }
   }
   SDL_RenderPresent(renderer_);
+  // The frame cap: sleep out the rest of the frame's share of a second.
+  const Uint64 freq = SDL_GetPerformanceFrequency();
+  if (frameCap_ > 0 && lastPresent_ != 0) {
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - lastPresent_) / static_cast<double>(freq);
+    const double left = 1.0 / frameCap_ - spent;
+    if (left > 0.0005) SDL_Delay(static_cast<Uint32>(left * 1000.0));
+  }
+  lastPresent_ = SDL_GetPerformanceCounter();
 }
 
 bool SdlPlatform::SaveCapture(const std::string& path) const {

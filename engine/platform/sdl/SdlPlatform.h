@@ -23,6 +23,10 @@ struct SdlOptions {
   int height = 720;
   bool fullscreen = false;  ///< borderless full screen on the desktop's resolution
   bool vsync = true;
+  DisplayOptions display;  ///< applied once the window is open (mode, vsync, frame cap)
+  /// Step the game in fixed 1/60 s slices whatever the frame rate (the game's own window); off,
+  /// each frame steps its real time once (tests that drive frames by hand).
+  bool fixedStep = false;
   bool hidden = false;  ///< no window on screen (tests); drawing still happens
   bool audio = true;    ///< open the sound device (falls back to silence when there is none)
   /// The sprite shown as the window's icon, enlarged without smoothing ("" or a missing sprite:
@@ -60,6 +64,12 @@ class SdlPlatform : public Platform {
   void Present() override;
   bool QuitRequested() const override { return quit_; }
   bool IsHeadless() const override { return false; }
+  bool FixedStep() const override { return fixedStep_; }
+  void Wait(double seconds) override;
+  /// Windowed, borderless full screen on the desktop's resolution, or exclusive full screen at
+  /// the desktop's mode; vsync; the frame cap (kept by sleeping after each frame shown).
+  void SetDisplay(const DisplayOptions& options) override;
+  bool WindowedSize(int& width, int& height) const override;
 
   void ToggleFullscreen();
   bool IsFullscreen() const;
@@ -94,6 +104,13 @@ class SdlPlatform : public Platform {
   std::unique_ptr<SdlAudioDevice> audio_;
   std::map<SDL_JoystickID, SDL_GameController*> controllers_;
   Uint64 lastCounter_ = 0;
+  Uint64 lastPresent_ = 0;
+  int frameCap_ = 0;
+  bool fixedStep_ = false;
+  /// The full-screen mode F11 and Alt+Enter go to (the player's choice, else borderless).
+  DisplayMode fullMode_ = DisplayMode::Borderless;
+  /// The windowed size, kept through a full-screen spell.
+  int windowedW_ = 0, windowedH_ = 0;
   bool quit_ = false;
   bool capture_ = false;
   std::vector<uint8_t> captured_;

@@ -1,0 +1,61 @@
+#pragma once
+#include <array>
+#include <string_view>
+
+#include "engine/platform/Platform.h"
+
+/// The player's display, audio and gameplay choices beyond the two volume sliders, kept in the
+/// profile store under keys of their own (the cloud save carries none of them). Values read back
+/// are checked: anything out of range or of the wrong kind falls back to the default.
+struct GameSettings {
+  tw::DisplayMode displayMode = tw::DisplayMode::Windowed;
+  bool vsync = true;
+  /// Frames a second at most; 0 for no cap. One of kFrameCaps.
+  int frameCap = 0;
+  /// The window's size in screen points, remembered from the last time the game was played.
+  int windowWidth = 1280;
+  int windowHeight = 720;
+  /// Over every sound, the music and effect sliders' included (0 to 1).
+  float masterVolume = 1;
+  /// Silence while the window does not have the focus.
+  bool muteInBackground = true;
+  /// The numbers that rise from hit enemies.
+  bool damageNumbers = true;
+  /// The full-screen flashes (a bomb, a hit taken).
+  bool screenFlashes = true;
+  /// Seconds a level-up or chest panel ignores its buttons after it opens (0 to 1), so a key held
+  /// or a tap meant for moving does not pick a card.
+  float choiceDelay = 0.3f;
+
+  static constexpr std::array<int, 5> kFrameCaps = {30, 60, 120, 144, 0};
+  static constexpr int kMinWindowWidth = 480, kMinWindowHeight = 270, kMaxWindowSide = 16384;
+
+  struct Keys {
+    static constexpr std::string_view displayMode = "settingsDisplayMode";
+    static constexpr std::string_view vsync = "settingsVsync";
+    static constexpr std::string_view frameCap = "settingsFrameCap";
+    static constexpr std::string_view windowWidth = "settingsWindowWidth";
+    static constexpr std::string_view windowHeight = "settingsWindowHeight";
+    static constexpr std::string_view masterVolume = "settingsMasterVolume";
+    static constexpr std::string_view muteInBackground = "settingsMuteInBackground";
+    static constexpr std::string_view damageNumbers = "settingsDamageNumbers";
+    static constexpr std::string_view screenFlashes = "settingsScreenFlashes";
+    static constexpr std::string_view choiceDelay = "settingsChoiceDelay";
+  };
+
+  /// What the profile holds (defaults for what it lacks or holds wrongly).
+  static GameSettings Load();
+  /// Writes every value to the profile store (saved with it).
+  void Save() const;
+  /// The last loaded or saved settings, as the game runs by them.
+  static const GameSettings& Current();
+
+  tw::DisplayOptions Display() const;
+  /// Saves, then puts the settings to work: the display on the platform, the master volume.
+  void Apply() const;
+
+  /// Hooks the settings into the running game: mute on focus loss, the window size kept on quit.
+  static void Register();
+
+  bool operator==(const GameSettings&) const = default;
+};

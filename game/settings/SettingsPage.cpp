@@ -1,0 +1,180 @@
+#include "game/settings/SettingsPage.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIBuild.h"
+#include "game/settings/GameSettings.h"
+
+namespace {
+
+constexpr float kRowHeight = 76;
+// The page shown, and the frame the last one closed in.
+int openPages = 0;
+uint64_t closedInFrame = UINT64_MAX;
+constexpr float kFirstRowY = 220;
+
+std::string OnOff(bool on) { return on ? "On" : "Off"; }
+
+std::string Percent(float v) { return std::to_string(static_cast<int>(std::lround(v * 100))) + " %"; }
+
+// Steps `v` by `by` within [0, 1], wrapping from the top back to 0.
+float StepFraction(float v, float by) {
+  const float next = std::round((v + by) * 10.0f) / 10.0f;
+  return next > 1.0f + 1e-4f ? 0.0f : std::min(next, 1.0f);
+}
+
+void Change(const std::function<void(GameSettings&)>& edit) {
+  GameSettings s = GameSettings::Current();
+  edit(s);
+  s.Apply();
+}
+
+tw::Button* MakeButton(const std::string& name, tw::Transform* parent, tw::Vector2 at, tw::Vector2 size, const std::string& text,
+                       float fontSize, tw::Text** label) {
+  tw::GameObject* o = tw::ui::Make(name, parent, {0.5f, 0.5f}, at, size);
+  tw::ui::AddImage(o, tw::Sprites::Find("UI/Button"));
+  auto* b = o->AddComponent<tw::Button>();
+  b->pressedSprite = tw::Sprites::Find("UI/ButtonPressed");
+  tw::GameObject* t = tw::ui::Stretch("Text", &o->transform());
+  tw::Text* shown = tw::ui::AddText(t, text, fontSize, tw::TextAnchor::MiddleCenter, tw::Color::White(), true);
+  shown->raycastTarget = false;
+  shown->shadow = 2;
+  if (label != nullptr) *label = shown;
+  return b;
+}
+
+}  // namespace
+
+void SettingsPage::Awake() {
+  if (tw::Button* b = openButton.Get()) b->onClick.AddListener([this] { Open(); });
+}
+
+bool SettingsPage::TakesBackKey() { return openPages > 0 || closedInFrame == tw::Time::frameCount; }
+
+bool SettingsPage::PressRow(const std::string& label) {
+  for (Row& r : rows_) {
+    if (r.label != label) continue;
+    if (tw::Button* b = r.button.Get(); b != nullptr && b->IsInteractable()) {
+      b->Press();
+      return true;
+    }
+  }
+  return false;
+}
+
+void SettingsPage::OnDisable() {
+  if (IsOpen()) {
+    page_.Get()->SetActive(false);
+    if (tw::GameObject* f = frame.Get()) f->SetActive(true);
+    --openPages;
+  }
+}
+
+bool SettingsPage::IsOpen() const {
+  const tw::GameObject* p = page_.Get();
+  return p != nullptr && p->activeSelf();
+}
+
+void SettingsPage::Open() {
+  if (page_.Get() == nullptr) Build();
+  if (IsOpen()) return;
+  if (tw::GameObject* f = frame.Get()) f->SetActive(false);
+  page_.Get()->SetActive(true);
+  ++openPages;
+  Refresh();
+  if (tw::Button* b = first_.Get()) b->Select();
+  openedThisFrame_ = true;
+}
+
+void SettingsPage::Close() {
+  if (!IsOpen()) return;
+  page_.Get()->SetActive(false);
+  --openPages;
+  closedInFrame = tw::Time::frameCount;
+  if (tw::GameObject* f = frame.Get()) f->SetActive(true);
+  if (tw::Button* b = openButton.Get()) b->Select();
+}
+
+void SettingsPage::Update() {
+  if (std::exchange(openedThisFrame_, false) || !IsOpen()) return;
+  if (tw::Input::BackPressed()) Close();
+}
+
+void SettingsPage::AddRow(const std::string& label, std::function<void()> step, std::function<std::string()> shown) {
+  tw::Transform* page = &page_.Get()->transform();
+  const float y = kFirstRowY - kRowHeight * static_cast<float>(rows_.size());
+  tw::GameObject* name = tw::ui::Make(label, page, {0.5f, 0.5f}, {-230, y}, {560, kRowHeight - 8});
+  tw::Text* t = tw::ui::AddText(name, label, 38, tw::TextAnchor::MiddleLeft, tw::Color::White(), true);
+  t->raycastTarget = false;
+  tw::Text* value = nullptr;
+  tw::Button* b = MakeButton(label + " Value", page, {300, y}, {440, kRowHeight - 8}, "", 34, &value);
+  const size_t index = rows_.size();
+  b->onClick.AddListener([this, index] {
+    rows_[index].step();
+    Refresh();
+  });
+  if (rows_.empty()) first_.Reset(b);
+  Row row;
+  row.label = label;
+  row.button.Reset(b);
+  row.value.Reset(value);
+  row.step = std::move(step);
+  row.shown = std::move(shown);
+  rows_.push_back(std::move(row));
+}
+
+void SettingsPage::Build() {
+  tw::GameObject* page = tw::ui::Make("SettingsPage", &gameObject().transform(), {0.5f, 0.5f}, {0, 0}, {1160, 800});
+  tw::ui::AddImage(page, tw::Sprites::Find("UI/Panel"));
+  page_.Reset(page);
+  tw::GameObject* title = tw::ui::Make("Title", &page->transform(), {0.5f, 0.5f}, {0, 330}, {900, 90});
+  tw::ui::AddText(title, "More settings", 64, tw::TextAnchor::MiddleCenter, tw::Color::White(), true)->shadow = 3;
+
+  using tw::DisplayMode;
+  AddRow("Display", [] {
+    Change([](GameSettings& s) { s.displayMode = static_cast<DisplayMode>((static_cast<int>(s.displayMode) + 1) % 3); });
+  }, [] {
+    switch (GameSettings::Current().displayMode) {
+      case DisplayMode::Borderless: return std::string("Borderless full screen");
+      case DisplayMode::Exclusive: return std::string("Exclusive full screen");
+      default: return std::string("Windowed");
+    }
+  });
+  AddRow("Vertical sync", [] { Change([](GameSettings& s) { s.vsync = !s.vsync; }); },
+         [] { return OnOff(GameSettings::Current().vsync); });
+  AddRow("Frame rate cap", [] {
+    Change([](GameSettings& s) {
+      const auto& caps = GameSettings::kFrameCaps;
+      auto it = std::find(caps.begin(), caps.end(), s.frameCap);
+      s.frameCap = it == caps.end() || it + 1 == caps.end() ? caps.front() : *(it + 1);
+    });
+  }, [] {
+    const int cap = GameSettings::Current().frameCap;
+    return cap == 0 ? std::string("Unlimited") : std::to_string(cap) + " fps";
+  });
+  AddRow("Master volume", [] { Change([](GameSettings& s) { s.masterVolume = StepFraction(s.masterVolume, 0.1f); }); },
+         [] { return Percent(GameSettings::Current().masterVolume); });
+  AddRow("Mute in background", [] { Change([](GameSettings& s) { s.muteInBackground = !s.muteInBackground; }); },
+         [] { return OnOff(GameSettings::Current().muteInBackground); });
+  AddRow("Damage numbers", [] { Change([](GameSettings& s) { s.damageNumbers = !s.damageNumbers; }); },
+         [] { return OnOff(GameSettings::Current().damageNumbers); });
+  tw::Button* back = MakeButton("BackButton", &page->transform(), {0, -310}, {360, 96}, "Back", 44, nullptr);
+  back->onClick.AddListener([this] { Close(); });
+  page->SetActive(false);
+}
+
+void SettingsPage::Refresh() {
+  for (Row& r : rows_) {
+    if (tw::Text* t = r.value.Get()) t->SetText(r.shown());
+  }
+}

@@ -1,0 +1,112 @@
+// The player's display, audio and gameplay settings: kept across a restart, read back safely, and
+// the master volume over every sound, silenced while the window is in the background.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/scene/World.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "game/settings/GameSettings.h"
+#include "tests/game/core/RunFixture.h"
+
+namespace {
+
+class GameSettingsTest : public core_test::RunTest {
+ protected:
+  void TearDown() override {
+    tw::AudioSource::SetMasterGain(1);
+    GameSettings{}.Save();
+    RunTest::TearDown();
+  }
+
+  // The profile closed and opened again, as a new start of the game would.
+  void Restart() {
+    tw::PlayerPrefs::Save();
+    tw::PlayerPrefs::Close();
+    tw::PlayerPrefs::Open(dir_ / "profile");
+  }
+};
+
+TEST_F(GameSettingsTest, ChoicesSurviveARestart) {
+  GameSettings s;
+  s.displayMode = tw::DisplayMode::Exclusive;
+  s.vsync = false;
+  s.frameCap = 144;
+  s.windowWidth = 1600;
+  s.windowHeight = 900;
+  s.masterVolume = 0.25f;
+  s.muteInBackground = false;
+  s.damageNumbers = false;
+  s.screenFlashes = false;
+  s.choiceDelay = 0.8f;
+  s.Save();
+  Restart();
+  EXPECT_EQ(GameSettings::Load(), s);
+  EXPECT_EQ(GameSettings::Current(), s);
+}
+
+TEST_F(GameSettingsTest, AnEmptyProfileGivesTheDefaults) {
+  const GameSettings s = GameSettings::Load();
+  EXPECT_EQ(s, GameSettings{});
+  EXPECT_TRUE(s.muteInBackground);
+  EXPECT_FLOAT_EQ(s.choiceDelay, 0.3f);
+}
+
+TEST_F(GameSettingsTest, ValuesOutOfRangeFallBackToTheDefaults) {
+  using K = GameSettings::Keys;
+  const GameSettings d;
+  tw::PlayerPrefs::SetInt(K::displayMode, 7);
+  tw::PlayerPrefs::SetInt(K::vsync, 5);
+  tw::PlayerPrefs::SetInt(K::frameCap, 75);
+  tw::PlayerPrefs::SetInt(K::windowWidth, 10);
+  tw::PlayerPrefs::SetInt(K::windowHeight, 900);
+  tw::PlayerPrefs::SetFloat(K::masterVolume, std::numeric_limits<float>::quiet_NaN());
+  tw::PlayerPrefs::SetInt(K::damageNumbers, -1);
+  tw::PlayerPrefs::SetFloat(K::choiceDelay, 4.0f);
+  const GameSettings s = GameSettings::Load();
+  EXPECT_EQ(s, d);
+  // A string where a number belongs.
+  tw::PlayerPrefs::SetString(K::masterVolume, "loud");
+  tw::PlayerPrefs::SetFloat(K::choiceDelay, -0.5f);
+  EXPECT_EQ(GameSettings::Load(), d);
+}
+
+TEST_F(GameSettingsTest, TheMasterVolumeReachesSoundsAtFullVolumeAndMutesInTheBackground) {
+  tw::RecordingAudioDevice device;
+  tw::AudioDevice::Set(&device);
+  const tw::AudioClip* hit = tw::AudioClip::Add("settings-test-hit", {});
+  tw::GameObject* o = tw::World::Get().Create("Hits");
+  auto* source = o->AddComponent<tw::AudioSource>();
+  Frames(1);
+
+  GameSettings s;
+  s.masterVolume = 0.5f;
+  s.Apply();
+  source->PlayOneShot(hit);  // a hit sound: full volume, which the effect slider leaves alone
+  ASSERT_FALSE(device.Voices().empty());
+  EXPECT_FLOAT_EQ(device.Voices().back().volume, 0.5f);
+
+  tw::Engine::RaiseFocusChanged(false);
+  Frames(1);
+  EXPECT_FLOAT_EQ(device.Voices().back().volume, 0.0f) << "sounding voices follow the mute";
+  source->PlayOneShot(hit);
+  EXPECT_FLOAT_EQ(device.Voices().back().volume, 0.0f);
+  tw::Engine::RaiseFocusChanged(true);
+  Frames(1);
+  EXPECT_FLOAT_EQ(device.Voices().back().volume, 0.5f);
+
+  s.muteInBackground = false;
+  s.Apply();
+  tw::Engine::RaiseFocusChanged(false);
+  source->PlayOneShot(hit);
+  EXPECT_FLOAT_EQ(device.Voices().back().volume, 0.5f) << "muting in the background turned off";
+  tw::Engine::RaiseFocusChanged(true);
+  tw::AudioDevice::Set(nullptr);
+}
+
+}  // namespace
