@@ -347,6 +347,9 @@ int main(int argc, char** argv) {
   tw::SdlOptions window;
   window.width = settings.windowWidth;
   window.height = settings.windowHeight;
+  window.placed = settings.windowPlaced;
+  window.x = settings.windowX;
+  window.y = settings.windowY;
   window.display = settings.Display();
   window.fixedStep = true;
   return tw::RunWindowed(FirstScene(o), window);

@@ -40,6 +40,13 @@ class Platform {
     (void)height;
     return false;
   }
+  /// Where the window's top-left corner is (or was, before full screen) on the desktop; false
+  /// without a window.
+  virtual bool WindowedPosition(int& x, int& y) const {
+    (void)x;
+    (void)y;
+    return false;
+  }
 };
 
 }  // namespace tw

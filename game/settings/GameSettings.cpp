@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -33,6 +34,20 @@ void ApplyGain() {
   tw::AudioSource::SetMasterGain(s.muteInBackground && !focused ? 0.0f : s.masterVolume);
 }
 
+// The window's place: both corners' coordinates or neither, within what any desktop could span.
+void ReadWindowPlace(GameSettings& s) {
+  using K = GameSettings::Keys;
+  if (!tw::PlayerPrefs::HasKey(K::windowX) || !tw::PlayerPrefs::HasKey(K::windowY)) return;
+  constexpr int kMissing = std::numeric_limits<int>::min();
+  const int x = tw::PlayerPrefs::GetInt(K::windowX, kMissing);
+  const int y = tw::PlayerPrefs::GetInt(K::windowY, kMissing);
+  const auto inRange = [](int v) { return v >= -GameSettings::kMaxWindowSide && v <= GameSettings::kMaxWindowSide; };
+  if (!inRange(x) || !inRange(y)) return;
+  s.windowPlaced = true;
+  s.windowX = x;
+  s.windowY = y;
+}
+
 }  // namespace
 
 GameSettings GameSettings::Load() {
@@ -48,6 +63,7 @@ GameSettings GameSettings::Load() {
     s.windowWidth = w;
     s.windowHeight = h;
   }
+  ReadWindowPlace(s);
   s.masterVolume = ReadFraction(Keys::masterVolume, s.masterVolume, 1);
   s.muteInBackground = ReadFlag(Keys::muteInBackground, s.muteInBackground);
   s.damageNumbers = ReadFlag(Keys::damageNumbers, s.damageNumbers);
@@ -63,6 +79,13 @@ void GameSettings::Save() const {
   tw::PlayerPrefs::SetInt(Keys::frameCap, frameCap);
   tw::PlayerPrefs::SetInt(Keys::windowWidth, windowWidth);
   tw::PlayerPrefs::SetInt(Keys::windowHeight, windowHeight);
+  if (windowPlaced) {
+    tw::PlayerPrefs::SetInt(Keys::windowX, windowX);
+    tw::PlayerPrefs::SetInt(Keys::windowY, windowY);
+  } else {
+    tw::PlayerPrefs::DeleteKey(Keys::windowX);
+    tw::PlayerPrefs::DeleteKey(Keys::windowY);
+  }
   tw::PlayerPrefs::SetFloat(Keys::masterVolume, masterVolume);
   tw::PlayerPrefs::SetInt(Keys::muteInBackground, muteInBackground ? 1 : 0);
   tw::PlayerPrefs::SetInt(Keys::damageNumbers, damageNumbers ? 1 : 0);
@@ -89,7 +112,7 @@ void GameSettings::Register() {
     focused = now;
     ApplyGain();
   });
-  // The window's size is remembered for the next start.
+  // The window's size and place are remembered for the next start.
   tw::Engine::OnQuit([] {
     tw::Platform* p = tw::Engine::GetPlatform();
     int w = 0, h = 0;
@@ -98,6 +121,13 @@ void GameSettings::Register() {
     GameSettings s = Live();
     s.windowWidth = w;
     s.windowHeight = h;
+    int x = 0, y = 0;
+    if (p->WindowedPosition(x, y) && x >= -kMaxWindowSide && x <= kMaxWindowSide && y >= -kMaxWindowSide &&
+        y <= kMaxWindowSide) {
+      s.windowPlaced = true;
+      s.windowX = x;
+      s.windowY = y;
+    }
     s.Save();
   });
 }

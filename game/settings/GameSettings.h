@@ -15,6 +15,11 @@ struct GameSettings {
   /// The window's size in screen points, remembered from the last time the game was played.
   int windowWidth = 1280;
   int windowHeight = 720;
+  /// Where the window's top-left corner was, in the desktop's coordinates; unplaced, the window
+  /// opens centred (a first start, or a profile that never kept a position).
+  bool windowPlaced = false;
+  int windowX = 0;
+  int windowY = 0;
   /// Over every sound, the music and effect sliders' included (0 to 1).
   float masterVolume = 1;
   /// Silence while the window does not have the focus.
@@ -36,6 +41,8 @@ struct GameSettings {
     static constexpr std::string_view frameCap = "settingsFrameCap";
     static constexpr std::string_view windowWidth = "settingsWindowWidth";
     static constexpr std::string_view windowHeight = "settingsWindowHeight";
+    static constexpr std::string_view windowX = "settingsWindowX";
+    static constexpr std::string_view windowY = "settingsWindowY";
     static constexpr std::string_view masterVolume = "settingsMasterVolume";
     static constexpr std::string_view muteInBackground = "settingsMuteInBackground";
     static constexpr std::string_view damageNumbers = "settingsDamageNumbers";
@@ -54,7 +61,8 @@ struct GameSettings {
   /// Saves, then puts the settings to work: the display on the platform, the master volume.
   void Apply() const;
 
-  /// Hooks the settings into the running game: mute on focus loss, the window size kept on quit.
+  /// Hooks the settings into the running game: mute on focus loss, the window's size and place
+  /// kept on quit.
   static void Register();
 
   bool operator==(const GameSettings&) const = default;

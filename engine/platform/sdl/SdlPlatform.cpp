@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/sdl/SdlAudioDevice.h"
 #include "engine/platform/sdl/SdlRenderer.h"
+#include "engine/platform/sdl/WindowGeometry.h"
+#include "engine/platform/sdl/WindowSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -88,6 +91,10 @@ bool SdlPlatform::Open(const SdlOptions& o) {
   // Touches arrive as finger events; the mouse events SDL makes up from them are dropped below.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+#ifdef SDL_HINT_WINDOWS_DPI_AWARENESS
+  // Windows would otherwise draw the game at 96 dpi and blur it up to a scaled desktop.
+  SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+#endif
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
     LogError(std::string("window: SDL_Init failed: ") + SDL_GetError());
     return false;
@@ -102,8 +109,16 @@ bool SdlPlatform::Open(const SdlOptions& o) {
   if (TTF_WasInit() == 0) TTF_Init();
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+  // A remembered place is kept only while a display still shows it (a monitor may have gone).
+  std::vector<SDL_Rect> displays;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(i, &r) == 0 || SDL_GetDisplayBounds(i, &r) == 0) displays.push_back(r);
+  }
+  SDL_Rect place{o.x, o.y, o.width, o.height};
+  if (!o.placed) place.x = place.y = std::numeric_limits<int>::min() / 2;  // off every display: centred
+  place = PlaceOnDisplays(place, displays);
+  window_ = SDL_CreateWindow(o.title.c_str(), place.x, place.y, place.w, place.h, flags);
   if (window_ == nullptr) {
     LogError(std::string("window: cannot open: ") + SDL_GetError());
     Close();
@@ -111,8 +126,12 @@ bool SdlPlatform::Open(const SdlOptions& o) {
   }
   SDL_SetWindowMinimumSize(window_, 480, 270);
   SetIcon(o.icon);
-  windowedW_ = o.width;
-  windowedH_ = o.height;
+  windowedW_ = place.w;
+  windowedH_ = place.h;
+  windowedX_ = place.x;
+  windowedY_ = place.y;
+  windowedPlaced_ = true;
+  KeepWindowedPlace();
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | (o.vsync && o.display.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_ == nullptr) {
@@ -173,10 +192,7 @@ Vector2 SdlPlatform::WindowToCanvas(float x, float y) const {
   int ww = 1, wh = 1, pw = 1, ph = 1;
   SDL_GetWindowSize(window_, &ww, &wh);
   SDL_GetRendererOutputSize(renderer_, &pw, &ph);
-  const float kx = static_cast<float>(pw) / static_cast<float>(std::max(1, ww));
-  const float ky = static_cast<float>(ph) / static_cast<float>(std::max(1, wh));
-  drawer_->RefreshViewport();
-  return drawer_->PixelToCanvas(x * kx, y * ky);
+  return WindowPointToCanvas(x, y, ww, wh, pw, ph);
 }
 
 void SdlPlatform::GoneToBackground() {
@@ -185,18 +201,63 @@ void SdlPlatform::GoneToBackground() {
   if (PlayerPrefs::IsOpen()) PlayerPrefs::Save();
 }
 
+void SdlPlatform::KeepWindowedPlace() {
+  if (window_ == nullptr || IsFullscreen()) return;
+  if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) != 0) return;
+  SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+  SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+  windowedPlaced_ = true;
+}
+
+void SdlPlatform::CoverDisplay() {
+  SDL_Rect bounds;
+  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds) != 0) return;
+  SDL_SetWindowBordered(window_, SDL_FALSE);
+  SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+  SDL_SetWindowSize(window_, bounds.w, bounds.h);
+  SDL_RaiseWindow(window_);
+}
+
+void SdlPlatform::UncoverDisplay() {
+  covering_ = 0;
+  SDL_SetWindowBordered(window_, SDL_TRUE);
+}
+
+void SdlPlatform::SetFullscreenFlags(Uint32 want) {
+  const Uint32 now = covering_ != 0 ? covering_ : SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (want == now) return;
+  if (now == 0) KeepWindowedPlace();
+  if (want != 0 && !WindowSystemDoesFullscreen(window_)) {
+    // Exclusive is the desktop's mode too, so both kinds look the same here.
+    if (now == 0) CoverDisplay();
+    covering_ = want;
+    if (drawer_) drawer_->RefreshViewport();
+    return;
+  }
+  if (covering_ != 0) UncoverDisplay();
+  if (want != 0 && SDL_SetWindowFullscreen(window_, want) != 0) {
+    LogError(std::string("window: cannot change full screen: ") + SDL_GetError());
+    return;
+  }
+  if (want == 0 && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) SDL_SetWindowFullscreen(window_, 0);
+  if (want == 0 && windowedW_ > 0 && windowedH_ > 0) {
+    // Not every window system hands the old size back by itself (X without a window manager).
+    SDL_SetWindowSize(window_, windowedW_, windowedH_);
+    if (windowedPlaced_) SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+  }
+  if (drawer_) drawer_->RefreshViewport();
+}
+
 void SdlPlatform::ToggleFullscreen() {
   if (window_ == nullptr) return;
-  if (!IsFullscreen()) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
-  SDL_SetWindowFullscreen(window_, IsFullscreen() ? 0
-                                   : fullMode_ == DisplayMode::Exclusive ? SDL_WINDOW_FULLSCREEN
-                                                                         : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  if (drawer_) drawer_->RefreshViewport();
+  SetFullscreenFlags(IsFullscreen() ? 0
+                     : fullMode_ == DisplayMode::Exclusive ? SDL_WINDOW_FULLSCREEN
+                                                           : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 bool SdlPlatform::IsFullscreen() const {
   // SDL_WINDOW_FULLSCREEN_DESKTOP includes the exclusive flag's bit.
-  return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  return window_ != nullptr && (covering_ != 0 || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0);
 }
 
 void SdlPlatform::Wait(double seconds) {
@@ -212,11 +273,7 @@ void SdlPlatform::SetDisplay(const DisplayOptions& o) {
   const Uint32 want = o.mode == DisplayMode::Exclusive    ? SDL_WINDOW_FULLSCREEN
                       : o.mode == DisplayMode::Borderless ? SDL_WINDOW_FULLSCREEN_DESKTOP
                                                           : 0;
-  const Uint32 now = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  if (want == now) return;
-  if (now == 0) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
-  SDL_SetWindowFullscreen(window_, want);
-  if (drawer_) drawer_->RefreshViewport();
+  SetFullscreenFlags(want);
 }
 
 bool SdlPlatform::WindowedSize(int& width, int& height) const {
@@ -228,6 +285,18 @@ bool SdlPlatform::WindowedSize(int& width, int& height) const {
     return true;
   }
   SDL_GetWindowSize(window_, &width, &height);
+  return true;
+}
+
+bool SdlPlatform::WindowedPosition(int& x, int& y) const {
+  if (window_ == nullptr) return false;
+  if (IsFullscreen()) {
+    if (!windowedPlaced_) return false;
+    x = windowedX_;
+    y = windowedY_;
+    return true;
+  }
+  SDL_GetWindowPosition(window_, &x, &y);
   return true;
 }
 
@@ -285,6 +354,10 @@ void SdlPlatform::PollEvents() {
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Engine::RaiseFocusChanged(false);
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Engine::RaiseFocusChanged(true);
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) GoneToBackground();
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && drawer_) drawer_->RefreshViewport();
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_MOVED) {
+          KeepWindowedPlace();
+        }
         break;
       case SDL_APP_WILLENTERBACKGROUND: GoneToBackground(); break;
       case SDL_APP_DIDENTERFOREGROUND: Engine::RaiseFocusChanged(true); break;
@@ -411,14 +484,6 @@ bool SdlPlatform::SaveCapture(const std::string& path) const {
   if (!ok) LogError("cannot write " + path + ": " + IMG_GetError());
   SDL_FreeSurface(s);
   return ok;
-}
-
-std::string DefaultProfileDir() {
-  char* p = SDL_GetPrefPath("Tarnwick", "Tarnwick");
-  if (p == nullptr) return {};
-  std::string s(p);
-  SDL_free(p);
-  return s;
 }
 
 int RunWindowed(const std::string& scene, const SdlOptions& options) {

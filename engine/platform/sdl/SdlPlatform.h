@@ -21,6 +21,10 @@ struct SdlOptions {
   std::string title = "Tarnwick";
   int width = 1280;   ///< window size in screen points (the canvas is letterboxed inside)
   int height = 720;
+  /// Where the window's top-left corner goes on the desktop (screen points); unplaced, centred.
+  /// A place no display shows enough of to grab the window is dropped for the centre.
+  bool placed = false;
+  int x = 0, y = 0;
   bool fullscreen = false;  ///< borderless full screen on the desktop's resolution
   bool vsync = true;
   DisplayOptions display;  ///< applied once the window is open (mode, vsync, frame cap)
@@ -35,8 +39,10 @@ struct SdlOptions {
 };
 
 /// The windowed backend. One resizable, high-DPI-aware window drawn through an SDL_Renderer
-/// (GPU when there is one), with the 1920 x 1080 canvas letterboxed to 16:9. F11 and Alt+Enter
-/// toggle borderless full screen. Frame time is real time clamped to 1/3 s.
+/// (GPU when there is one), with the 1920 x 1080 canvas letterboxed to 16:9 in the drawable's
+/// pixels (on a high-DPI screen more than the window's points, so the picture stays sharp). F11
+/// and Alt+Enter toggle the chosen full-screen mode; leaving it puts the window back at the size
+/// and place it had. Frame time is real time clamped to 1/3 s.
 ///
 /// Input: arrow keys and WASD (the Horizontal and Vertical axes), Escape (back), Enter and Space
 /// (submit); the mouse and the first finger are the pointer, in canvas units (mouse events that
@@ -70,6 +76,7 @@ class SdlPlatform : public Platform {
   /// the desktop's mode; vsync; the frame cap (kept by sleeping after each frame shown).
   void SetDisplay(const DisplayOptions& options) override;
   bool WindowedSize(int& width, int& height) const override;
+  bool WindowedPosition(int& x, int& y) const override;
 
   void ToggleFullscreen();
   bool IsFullscreen() const;
@@ -97,6 +104,16 @@ class SdlPlatform : public Platform {
   void HandleKey(const SDL_KeyboardEvent& e);
   void ReadControllers();
   void GoneToBackground();
+  /// Goes to `flags` (0, SDL_WINDOW_FULLSCREEN or SDL_WINDOW_FULLSCREEN_DESKTOP), keeping the
+  /// windowed size and place on the way out of a window and restoring them on the way back.
+  void SetFullscreenFlags(Uint32 flags);
+  /// Notes the window's size and place while it is a window.
+  void KeepWindowedPlace();
+  /// Full screen without the window system's help: a borderless window over the whole display
+  /// (on an X server without a window manager that does full screen, SDL's request changes
+  /// nothing on screen but its own idea of the size, and the picture would be drawn off-screen).
+  void CoverDisplay();
+  void UncoverDisplay();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -109,8 +126,12 @@ class SdlPlatform : public Platform {
   bool fixedStep_ = false;
   /// The full-screen mode F11 and Alt+Enter go to (the player's choice, else borderless).
   DisplayMode fullMode_ = DisplayMode::Borderless;
-  /// The windowed size, kept through a full-screen spell.
+  /// The windowed size and place, kept through a full-screen spell.
   int windowedW_ = 0, windowedH_ = 0;
+  int windowedX_ = 0, windowedY_ = 0;
+  bool windowedPlaced_ = false;
+  /// The full-screen flags CoverDisplay stands in for (0: not covering).
+  Uint32 covering_ = 0;
   bool quit_ = false;
   bool capture_ = false;
   std::vector<uint8_t> captured_;
@@ -134,10 +155,6 @@ bool RenderShot(const std::string& scene, int frames, int width, int height, con
 /// Draws the objects as they stand now (no frame is run) into a `width` x `height` PNG with the
 /// software renderer. False (logged) when the file cannot be written.
 bool SaveFramePng(const std::string& outPng, int width, int height);
-
-/// The default profile folder: SDL's per-user preference path for "Tarnwick" (empty when SDL
-/// cannot make one).
-std::string DefaultProfileDir();
 
 /// Opens a window (per `options`), loads `scene` and runs until the window is closed or the
 /// game quits, then saves the preference store. Returns the exit code (1 when no window could be

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/platform/sdl/WindowGeometry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
@@ -251,9 +252,7 @@ void SdlRenderer::SetClip(const Rect& clip) {
 void SdlRenderer::RefreshViewport() {
   int w = 1, h = 1;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
-  const float fw = static_cast<float>(std::max(1, w)), fh = static_cast<float>(std::max(1, h));
-  const float vw = std::min(fw, fh * 16.0f / 9.0f), vh = vw * 9.0f / 16.0f;
-  viewport_ = {std::floor((fw - vw) / 2), std::floor((fh - vh) / 2), vw, vh};
+  viewport_ = LetterboxCanvas(w, h);
 }
 
 void SdlRenderer::DrawFrame() {

@@ -1,7 +1,10 @@
 // The windowed backend under Xvfb: a real window, real SDL events pushed into its queue.
 #include <SDL.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <string>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -176,6 +179,150 @@ TEST_F(WindowTest, AltEnterAndF11ToggleFullScreenWithoutSubmitting) {
   KeyEvent(SDL_KEYDOWN, SDLK_F11);
   Step();
   EXPECT_FALSE(platform_.IsFullscreen());
+}
+
+// A window whose size is changed, by the player or by full screen; the window system answers in
+// its own time, so frames run until the window has the size asked for (or a second has gone).
+class WindowSizeTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    if (IsSkipped()) return;
+    // A HUD-like red box in the canvas's top-right corner over the camera's green.
+    GameObject* canvas = ui::MakeCanvas("Canvas", 0);
+    GameObject* o = ui::Make("Corner", &canvas->transform(), {1, 1}, {-100, -50}, {200, 100});
+    ui::AddImage(o, nullptr)->color = {1, 0, 0, 1};
+  }
+  void Settle(int w, int h) {
+    for (int i = 0; i < 100; ++i) {
+      Step();
+      int ww = 0, wh = 0;
+      SDL_GetWindowSize(platform_.window(), &ww, &wh);
+      if (ww == w && wh == h && i >= 2) return;
+      SDL_Delay(10);
+    }
+  }
+  // The next frame as drawn.
+  void Capture() {
+    platform_.CaptureNextFrame();
+    Step();
+    ASSERT_TRUE(platform_.HasCapture());
+  }
+  std::array<int, 3> Pixel(int x, int y) const {
+    const auto& px = platform_.CapturedPixels();
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(platform_.capturedWidth()) + static_cast<size_t>(x)) * 4;
+    return {px[i], px[i + 1], px[i + 2]};
+  }
+  // The corner box and the camera's colour where the letterboxed canvas puts them in the frame.
+  void ExpectCanvasFillsTheFrame(const char* when) {
+    SCOPED_TRACE(when);
+    const int w = platform_.capturedWidth(), h = platform_.capturedHeight();
+    int pw = 0, ph = 0;
+    SDL_GetRendererOutputSize(SDL_GetRenderer(platform_.window()), &pw, &ph);
+    ASSERT_EQ(w, pw);
+    ASSERT_EQ(h, ph);
+    const SDL_FRect v = platform_.drawer()->Viewport();
+    EXPECT_NEAR(std::min(v.w, static_cast<float>(w)), std::min(static_cast<float>(w), static_cast<float>(h) * 16 / 9), 1);
+    const auto at = [&](float cx, float cy) {
+      return Pixel(std::clamp(static_cast<int>(v.x + cx / 1920 * v.w), 0, w - 1),
+                   std::clamp(static_cast<int>(v.y + (1 - cy / 1080) * v.h), 0, h - 1));
+    };
+    EXPECT_EQ(at(1900, 1060), (std::array<int, 3>{255, 0, 0})) << "the corner box is in the frame's corner";
+    EXPECT_EQ(at(960, 540), (std::array<int, 3>{26, 153, 51})) << "the camera fills the canvas";
+    EXPECT_EQ(at(1700, 1060), (std::array<int, 3>{26, 153, 51})) << "the box keeps its size";
+  }
+};
+
+TEST_F(WindowSizeTest, AResizedWindowKeepsTheCanvasCameraAndPointerInStep) {
+  struct Size {
+    int w, h;
+  };
+  for (const Size s : {Size{800, 600}, Size{1260, 540}, Size{640, 360}}) {
+    SDL_SetWindowSize(platform_.window(), s.w, s.h);
+    Settle(s.w, s.h);
+    Capture();
+    ExpectCanvasFillsTheFrame((std::to_string(s.w) + "x" + std::to_string(s.h)).c_str());
+    // The window's centre is the canvas's centre whatever the bars.
+    MouseButton(SDL_MOUSEBUTTONDOWN, s.w / 2, s.h / 2);
+    Step();
+    EXPECT_NEAR(Input::PointerPosition().x, 960, 3);
+    EXPECT_NEAR(Input::PointerPosition().y, 540, 3);
+    MouseButton(SDL_MOUSEBUTTONUP, s.w / 2, s.h / 2);
+    Step();
+  }
+  // The black bars of a 4:3 window lie outside the canvas.
+  SDL_SetWindowSize(platform_.window(), 800, 600);
+  Settle(800, 600);
+  Capture();
+  EXPECT_EQ(Pixel(400, 10), (std::array<int, 3>{0, 0, 0}));
+}
+
+TEST_F(WindowSizeTest, TogglingFullScreenTwiceGivesBackTheWindowsSizeAndPlace) {
+  SDL_SetWindowSize(platform_.window(), 800, 450);
+  SDL_SetWindowPosition(platform_.window(), 100, 80);
+  Settle(800, 450);
+  int x0 = 0, y0 = 0;
+  SDL_GetWindowPosition(platform_.window(), &x0, &y0);
+  SDL_DisplayMode desktop;
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+  for (const SDL_Keycode key : {SDLK_F11, SDLK_RETURN}) {
+    SCOPED_TRACE(key == SDLK_F11 ? "F11" : "Alt+Enter");
+    const Uint16 mod = key == SDLK_RETURN ? KMOD_LALT : 0;
+    KeyEvent(SDL_KEYDOWN, key, mod);
+    KeyEvent(SDL_KEYUP, key, mod);
+    Settle(desktop.w, desktop.h);
+    ASSERT_TRUE(platform_.IsFullscreen());
+    Capture();
+    EXPECT_EQ(platform_.capturedWidth(), desktop.w);
+    EXPECT_EQ(platform_.capturedHeight(), desktop.h);
+    ExpectCanvasFillsTheFrame("full screen");
+    int w = 0, h = 0, x = 0, y = 0;
+    ASSERT_TRUE(platform_.WindowedSize(w, h));
+    ASSERT_TRUE(platform_.WindowedPosition(x, y));
+    EXPECT_EQ(w, 800) << "what a quit now would remember";
+    EXPECT_EQ(h, 450);
+    EXPECT_EQ(x, x0);
+    EXPECT_EQ(y, y0);
+
+    KeyEvent(SDL_KEYDOWN, key, mod);
+    KeyEvent(SDL_KEYUP, key, mod);
+    Settle(800, 450);
+    ASSERT_FALSE(platform_.IsFullscreen());
+    SDL_GetWindowSize(platform_.window(), &w, &h);
+    SDL_GetWindowPosition(platform_.window(), &x, &y);
+    EXPECT_EQ(w, 800);
+    EXPECT_EQ(h, 450);
+    EXPECT_EQ(x, x0);
+    EXPECT_EQ(y, y0);
+    Capture();
+    EXPECT_EQ(platform_.capturedWidth(), 800);
+    ExpectCanvasFillsTheFrame("windowed again");
+  }
+}
+
+TEST_F(WindowSizeTest, TheDisplayModesGoToFullScreenAndBackToTheWindow) {
+  SDL_SetWindowSize(platform_.window(), 1024, 576);
+  Settle(1024, 576);
+  SDL_DisplayMode desktop;
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+  for (const DisplayMode mode : {DisplayMode::Borderless, DisplayMode::Exclusive}) {
+    DisplayOptions o;
+    o.mode = mode;
+    o.vsync = false;
+    platform_.SetDisplay(o);
+    Settle(desktop.w, desktop.h);
+    EXPECT_TRUE(platform_.IsFullscreen());
+    Capture();
+    ExpectCanvasFillsTheFrame(mode == DisplayMode::Exclusive ? "exclusive" : "borderless");
+    o.mode = DisplayMode::Windowed;
+    platform_.SetDisplay(o);
+    Settle(1024, 576);
+    EXPECT_FALSE(platform_.IsFullscreen());
+    int w = 0, h = 0;
+    SDL_GetWindowSize(platform_.window(), &w, &h);
+    EXPECT_EQ(w, 1024);
+    EXPECT_EQ(h, 576);
+  }
 }
 
 TEST_F(WindowTest, FocusAndBackgroundAreRaisedAndTheBackgroundSavesThePreferences) {

@@ -9,6 +9,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/scene/World.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "game/settings/GameSettings.h"
@@ -39,6 +40,9 @@ TEST_F(GameSettingsTest, ChoicesSurviveARestart) {
   s.frameCap = 144;
   s.windowWidth = 1600;
   s.windowHeight = 900;
+  s.windowPlaced = true;
+  s.windowX = -1400;  // on a display left of the main one
+  s.windowY = 60;
   s.masterVolume = 0.25f;
   s.muteInBackground = false;
   s.damageNumbers = false;
@@ -74,6 +78,72 @@ TEST_F(GameSettingsTest, ValuesOutOfRangeFallBackToTheDefaults) {
   tw::PlayerPrefs::SetString(K::masterVolume, "loud");
   tw::PlayerPrefs::SetFloat(K::choiceDelay, -0.5f);
   EXPECT_EQ(GameSettings::Load(), d);
+  // Half a place, or one beyond any desktop, is no place: the window opens centred.
+  tw::PlayerPrefs::SetInt(K::windowX, 300);
+  EXPECT_FALSE(GameSettings::Load().windowPlaced);
+  tw::PlayerPrefs::SetInt(K::windowY, 2000000000);
+  EXPECT_FALSE(GameSettings::Load().windowPlaced);
+  tw::PlayerPrefs::SetString(K::windowY, "top");
+  EXPECT_FALSE(GameSettings::Load().windowPlaced);
+  tw::PlayerPrefs::SetInt(K::windowY, 200);
+  const GameSettings placed = GameSettings::Load();
+  EXPECT_TRUE(placed.windowPlaced);
+  EXPECT_EQ(placed.windowX, 300);
+  EXPECT_EQ(placed.windowY, 200);
+}
+
+// A window backend as far as the settings see it: where the window was when the game quit.
+class QuittingWindow : public tw::HeadlessPlatform {
+ public:
+  int w = 0, h = 0, x = 0, y = 0;
+  bool hasPlace = true;
+  bool WindowedSize(int& width, int& height) const override {
+    width = w;
+    height = h;
+    return true;
+  }
+  bool WindowedPosition(int& px, int& py) const override {
+    px = x;
+    py = y;
+    return hasPlace;
+  }
+};
+
+TEST_F(GameSettingsTest, QuittingRemembersTheWindowsSizeAndPlaceForTheNextStart) {
+  QuittingWindow window;
+  tw::Engine::SetPlatform(&window);
+  window.w = 1366;
+  window.h = 768;
+  window.x = 250;
+  window.y = -20;
+  tw::Engine::RaiseQuit();
+  Restart();
+  GameSettings s = GameSettings::Load();
+  EXPECT_EQ(s.windowWidth, 1366);
+  EXPECT_EQ(s.windowHeight, 768);
+  EXPECT_TRUE(s.windowPlaced);
+  EXPECT_EQ(s.windowX, 250);
+  EXPECT_EQ(s.windowY, -20);
+
+  // A size the window could not have (a minimised window's) keeps what was remembered.
+  window.w = 0;
+  window.h = 0;
+  window.x = 900;
+  tw::Engine::RaiseQuit();
+  Restart();
+  s = GameSettings::Load();
+  EXPECT_EQ(s.windowWidth, 1366);
+  EXPECT_EQ(s.windowX, 250);
+  // A backend that knows no place keeps the size only.
+  window.w = 1600;
+  window.h = 900;
+  window.hasPlace = false;
+  tw::Engine::RaiseQuit();
+  Restart();
+  s = GameSettings::Load();
+  EXPECT_EQ(s.windowWidth, 1600);
+  EXPECT_EQ(s.windowX, 250);
+  tw::Engine::SetPlatform(&platform_);
 }
 
 TEST_F(GameSettingsTest, TheMasterVolumeReachesSoundsAtFullVolumeAndMutesInTheBackground) {
