@@ -7,7 +7,7 @@ SECONDS    ?= 60
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: play test bench sanitize fuzz soak package deps configure build clean
+.PHONY: play test bench sanitize fuzz soak package deb-check deps configure build clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -49,6 +49,10 @@ soak: deps
 # The Debian package of the release build (in $(BUILD)).
 package: build
 	@cd $(BUILD) && cpack -G DEB
+# The package installed into a fresh Debian 12 root and started there (root, network to Debian's
+# archive; not part of `make test` or CI).
+deb-check: build
+	@bash scripts/deb-check.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

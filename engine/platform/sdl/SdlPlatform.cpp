@@ -118,6 +118,7 @@ bool SdlPlatform::Open(const SdlOptions& o) {
   SDL_Rect place{o.x, o.y, o.width, o.height};
   if (!o.placed) place.x = place.y = std::numeric_limits<int>::min() / 2;  // off every display: centred
   place = PlaceOnDisplays(place, displays);
+  if (!o.placed && displays.empty()) place.x = place.y = static_cast<int>(SDL_WINDOWPOS_CENTERED);
   window_ = SDL_CreateWindow(o.title.c_str(), place.x, place.y, place.w, place.h, flags);
   if (window_ == nullptr) {
     LogError(std::string("window: cannot open: ") + SDL_GetError());
