@@ -236,6 +236,14 @@ void SdlPlatform::SetFullscreenFlags(Uint32 want) {
     return;
   }
   if (covering_ != 0) UncoverDisplay();
+  if (want == SDL_WINDOW_FULLSCREEN) {
+    // Exclusive full screen keeps the desktop's resolution; left alone, SDL would pick the mode
+    // nearest the window's size and the monitor would switch to it.
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &desktop) == 0) {
+      SDL_SetWindowDisplayMode(window_, &desktop);
+    }
+  }
   if (want != 0 && SDL_SetWindowFullscreen(window_, want) != 0) {
     LogError(std::string("window: cannot change full screen: ") + SDL_GetError());
     return;
