@@ -287,7 +287,8 @@ void SdlPlatform::SetDisplay(const DisplayOptions& o) {
 
 bool SdlPlatform::WindowedSize(int& width, int& height) const {
   if (window_ == nullptr) return false;
-  if (IsFullscreen()) {
+  // A maximised window comes back at its size from before.
+  if (IsFullscreen() || (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0) {
     if (windowedW_ <= 0 || windowedH_ <= 0) return false;
     width = windowedW_;
     height = windowedH_;
@@ -299,7 +300,7 @@ bool SdlPlatform::WindowedSize(int& width, int& height) const {
 
 bool SdlPlatform::WindowedPosition(int& x, int& y) const {
   if (window_ == nullptr) return false;
-  if (IsFullscreen()) {
+  if (IsFullscreen() || (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0) {
     if (!windowedPlaced_) return false;
     x = windowedX_;
     y = windowedY_;

@@ -300,6 +300,39 @@ TEST_F(WindowSizeTest, TogglingFullScreenTwiceGivesBackTheWindowsSizeAndPlace) {
   }
 }
 
+TEST_F(WindowTest, OpensAtTheRememberedPlaceWhileADisplayShowsIt) {
+  struct Case {
+    int x, y;
+    bool kept;
+  };
+  for (const Case c : {Case{120, 90, true}, Case{50000, 90, false}, Case{300, -5000, false}}) {
+    SCOPED_TRACE("saved at " + std::to_string(c.x) + ", " + std::to_string(c.y));
+    platform_.Close();
+    SdlOptions o;
+    o.width = 640;
+    o.height = 360;
+    o.vsync = false;
+    o.audio = false;
+    o.placed = true;
+    o.x = c.x;
+    o.y = c.y;
+    ASSERT_TRUE(platform_.Open(o));
+    Step();
+    // The display as this session of the video system sees it (a virtual server may report
+    // another size after the video system starts again).
+    SDL_Rect d;
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &d), 0);
+    const int wantX = c.kept ? c.x : d.x + (d.w - 640) / 2, wantY = c.kept ? c.y : d.y + (d.h - 360) / 2;
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(platform_.window(), &x, &y);
+    EXPECT_EQ(x, wantX);
+    EXPECT_EQ(y, wantY);
+    ASSERT_TRUE(platform_.WindowedPosition(x, y));
+    EXPECT_EQ(x, wantX);
+    EXPECT_EQ(y, wantY);
+  }
+}
+
 TEST_F(WindowSizeTest, TheDisplayModesGoToFullScreenAndBackToTheWindow) {
   SDL_SetWindowSize(platform_.window(), 1024, 576);
   Settle(1024, 576);
