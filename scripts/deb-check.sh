@@ -63,6 +63,7 @@ in_root apt-get update -q > "$root/tmp/apt.log" 2>&1 || { cat "$root/tmp/apt.log
 in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "/tmp/$(basename "$deb")" >> "$root/tmp/apt.log" 2>&1 \
   || { tail -n 30 "$root/tmp/apt.log"; fail "apt-get install of the package"; }
 say "installed with $(grep -c '^Setting up' "$root/tmp/apt.log") packages set up"
+[ -s "$root/usr/share/doc/tarnwick/copyright" ] || fail "no /usr/share/doc/tarnwick/copyright"
 
 version="$(in_root tarnwick --version)" || fail "tarnwick --version exits non-zero"
 echo "$version" | grep -q '^tarnwick [0-9]' || fail "--version printed: $version"

@@ -126,6 +126,7 @@ bool SdlPlatform::Open(const SdlOptions& o) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 480, 270);
+  covering_ = 0;
   SetIcon(o.icon);
   windowedW_ = place.w;
   windowedH_ = place.h;
