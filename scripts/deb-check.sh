@@ -45,7 +45,9 @@ fi
 
 root="$(mktemp -d /var/tmp/tarnwick-deb12/check.XXXXXX)"
 mounted=()
+xvfb=""
 cleanup() {
+  if [ -n "$xvfb" ]; then kill "$xvfb" 2> /dev/null || true; fi
   for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount -l "${mounted[$i]}" 2> /dev/null || true; done
   rm -rf --one-file-system "$root"
 }
@@ -115,6 +117,7 @@ rc=$?
 set -e
 kill "$xvfb" 2> /dev/null || true
 wait "$xvfb" 2> /dev/null || true
+xvfb=""
 # timeout's 124: still running after eight seconds, as a game should be.
 [ "$rc" -eq 124 ] || { cat "$root/tmp/window.log"; fail "the game did not stay open from the menu entry (exit $rc)"; }
 grep -q "data: assets /usr/share/tarnwick/assets" "$root/tmp/window.log" \
