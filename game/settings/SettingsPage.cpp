@@ -212,7 +212,7 @@ void SettingsPage::AddLanguageRow() {
     Change([](GameSettings& s) {
       const std::vector<std::string> all = tw::Localization::Languages();
       if (all.empty()) return;
-      auto it = std::find(all.begin(), all.end(), s.Language());
+      auto it = std::find(all.begin(), all.end(), tw::Localization::Language());
       s.language = it == all.end() || it + 1 == all.end() ? all.front() : *(it + 1);
     });
   }, [] { return tw::Localization::NativeName(tw::Localization::Language()); });
