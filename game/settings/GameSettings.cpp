@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Localization.h"
+#include "engine/core/Log.h"
 #include "engine/platform/Locales.h"
 #include "engine/scene/Template.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -121,6 +122,11 @@ std::string GameSettings::LanguageList() {
 void GameSettings::Register() {
   tw::ComponentRegistry::Add<SettingsPage>("SettingsPage");
   tw::Localization::SetLanguage(Live().Language());
+  {
+    std::string locales;
+    for (const std::string& l : tw::PreferredLocales()) locales += (locales.empty() ? "" : ", ") + l;
+    tw::LogDebug("language: " + tw::Localization::Language() + (Live().language.empty() ? " (the system's locales: " + locales + ")" : " (chosen)"));
+  }
   focused = true;
   ApplyGain();
   tw::Engine::OnFocusChanged([](bool now) {
