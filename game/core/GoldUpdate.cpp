@@ -14,5 +14,5 @@ void GoldUpdate::Update() {
   // The balance is read from the profile every frame; the text is rebuilt only when it changes.
   if (gold == shown_) return;
   shown_ = gold;
-  t->SetText(tw::Localization::Number(gold));
+  t->SetLocalized([gold] { return tw::Localization::Number(gold); });
 }

@@ -18,5 +18,5 @@ void ShowGold::Update() {
   const int gold = DataManager::Instance().GetGold();
   if (gold == shown_) return;
   shown_ = gold;
-  t->SetText(tw::Localization::Number(gold));
+  t->SetLocalized([gold] { return tw::Localization::Number(gold); });
 }

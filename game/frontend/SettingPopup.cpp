@@ -74,8 +74,8 @@ void SettingPopup::Start() {
   const float sound = tw::PlayerPrefs::GetFloat(ProfileKeys::soundVolume, ProfileKeys::defaultSoundVolume);
   if (tw::Slider* s = musicSlider.Get()) s->SetValueWithoutNotify(music);
   if (tw::Slider* s = soundSlider.Get()) s->SetValueWithoutNotify(sound);
-  if (tw::Text* t = musicValueText.Get()) t->SetText(Percent(music));
-  if (tw::Text* t = soundValueText.Get()) t->SetText(Percent(sound));
+  if (tw::Text* t = musicValueText.Get()) t->SetLocalized([music] { return Percent(music); });
+  if (tw::Text* t = soundValueText.Get()) t->SetLocalized([sound] { return Percent(sound); });
 }
 
 void SettingPopup::OnEnable() {
@@ -127,7 +127,7 @@ void StoreVolume(const tw::Slider* slider, std::string_view key, const std::func
   tw::PlayerPrefs::SetFloat(key, v);
   tw::PlayerPrefs::Save();
   if (listener) listener(v);
-  if (shown != nullptr) shown->SetText(Percent(v));
+  if (shown != nullptr) shown->SetLocalized([v] { return Percent(v); });
 }
 }  // namespace
 
