@@ -4,7 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <cctype>
 #include <set>
 #include <sstream>
 #include <string>
@@ -66,10 +66,18 @@ TEST_F(LanguageTables, EveryEnglishTermHasAGermanText) {
 // "{0}" slots, "<br>" breaks and line breaks are what the code fills in and lays out: a text that
 // loses one shows a raw slot or runs into one line.
 TEST_F(LanguageTables, GermanKeepsTheSlotsAndBreaksOfTheEnglish) {
-  const std::regex marks(R"(\{\d\}|<br>|\n|<[a-z]+(=[^>]*)?>)");
-  auto marksOf = [&marks](const std::string& s) {
+  auto marksOf = [](const std::string& s) {
     std::multiset<std::string> out;
-    for (auto it = std::sregex_iterator(s.begin(), s.end(), marks); it != std::sregex_iterator(); ++it) out.insert(it->str());
+    for (size_t i = 0; i < s.size(); ++i) {
+      if (s[i] == '\n') {
+        out.insert("\n");
+      } else if (s[i] == '{' && i + 2 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1])) != 0 && s[i + 2] == '}') {
+        out.insert(s.substr(i, 3));
+      } else if (s[i] == '<') {
+        const size_t end = s.find('>', i);
+        if (end != std::string::npos) out.insert(s.substr(i, end + 1 - i));
+      }
+    }
     return out;
   };
   for (const fs::path& p : Files(kAssets / "localization", ".csv")) {
