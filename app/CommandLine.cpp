@@ -173,6 +173,8 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
       ->check(RegularFile());
   app.add_option("--saves-folder", o.savesFolder, "folder for the cloud saves (remembered by the profile)")
       ->check(FolderPath());
+  app.add_option("--language", o.language, "language of the texts for this start (English, German, or a code: en, de)")
+      ->check(NotEmpty("a language"));
   // Play, simulate or render.
   app.add_option("--scene", o.scene, "scene to open")->check(NotEmpty("a scene name"));
   app.add_option("--character", o.run.character, "character code of a run")->check(NotEmpty("a character code"));

@@ -36,6 +36,9 @@ struct Options {
   /// script: the end-to-end script to play.
   std::string scriptFile;
   bool debugLog = false;
+  /// The language of this start's texts, over the saved choice and the system's (a table's column
+  /// name or a language code); empty: the saved or the system's.
+  std::string language;
   /// balance: what the report plays (its profile and hard mode come from --profile and --hard).
   BalanceOptions balance;
 };

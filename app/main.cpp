@@ -25,6 +25,8 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/platform/Locales.h"
+#include "engine/platform/sdl/SdlLocales.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/render/Register.h"
 #include "engine/scene/SceneManager.h"
@@ -85,6 +87,9 @@ std::string FirstScene(const Options& o) {
 // command asks for a character, map or scene the game does not have.
 bool Boot(const Options& o) {
   tw::SetDebugLogToStderr(o.debugLog);
+  // A window follows the system's language; headless commands (shots, simulations, scripts) are
+  // the same on every machine: English unless the profile or --language says otherwise.
+  if (o.command == "play") tw::SetLocaleSource(tw::SdlPreferredLocales);
   const std::optional<std::filesystem::path> profile = ProfileDir(o);
   if (!profile) {
     std::fputs("no folder for the profile: neither XDG_DATA_HOME nor HOME names an absolute folder; "
@@ -104,6 +109,14 @@ bool Boot(const Options& o) {
   tw::RegisterEngineComponents();
   tw::RegisterDemoScene();
   game::Register();
+  if (!o.language.empty()) {
+    const std::optional<std::string> language = GameSettings::LanguageByName(o.language);
+    if (!language) {
+      std::fprintf(stderr, "no language \"%s\": the texts come in %s\n", o.language.c_str(), GameSettings::LanguageList().c_str());
+      return false;
+    }
+    tw::Localization::SetLanguage(*language);
+  }
   const std::string scene = FirstScene(o);
   if (!tw::SceneManager::Exists(scene)) {
     std::fprintf(stderr, "no scene \"%s\"\n", scene.c_str());

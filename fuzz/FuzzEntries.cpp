@@ -108,6 +108,16 @@ void LocalizationTable(const uint8_t* data, size_t size) {
     (void)Localization::Get("Term");
     (void)Localization::Get(text.substr(0, text.find(',')));
   }
+  // The table's own language rows: the locale choice, number forms and the gaps of each column.
+  (void)Localization::PickLanguage({text.substr(0, 8), "de_DE", ""});
+  for (const std::string& language : Localization::Languages()) {
+    Localization::SetLanguage(language);
+    (void)Localization::Number(-1234567);
+    (void)Localization::Decimal(-1234.5678, 3);
+    (void)Localization::NativeName(language);
+    (void)Localization::MissingIn(language);
+    (void)Localization::Format(text.substr(0, text.find(',')), {"a", "b"});
+  }
   Localization::Clear();
 }
 

@@ -1,6 +1,9 @@
 #include "engine/core/Localization.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <vector>
@@ -10,10 +13,14 @@
 
 namespace tw {
 namespace {
+constexpr std::string_view kEnglish = "English";
+
 struct Table {
   std::string language = "English";
   // term -> language -> text
   std::map<std::string, std::map<std::string, std::string>, std::less<>> entries;
+  std::vector<std::string> languages;  // columns seen, first appearance first
+  uint64_t version = 1;
 };
 Table& T() {
   static Table t;
@@ -81,6 +88,12 @@ void Localization::LoadText(std::string_view csv, std::string_view source) {
     LogError(std::string(source) + ": localisation table must start with a \"Term\" column");
     return;
   }
+  ++T().version;
+  for (size_t i = 1; i < header.size(); ++i) {
+    if (!header[i].empty() && std::find(T().languages.begin(), T().languages.end(), header[i]) == T().languages.end()) {
+      T().languages.push_back(header[i]);
+    }
+  }
   while (pos < csv.size()) {
     const size_t start = pos;
     std::vector<std::string> row = ReadRecord(csv, pos, closed);
@@ -115,18 +128,125 @@ void Localization::LoadFolder(const std::string& dir) {
   }
 }
 
-void Localization::SetLanguage(std::string language) { T().language = std::move(language); }
+void Localization::SetLanguage(std::string language) {
+  if (language == T().language) return;
+  T().language = std::move(language);
+  ++T().version;
+}
 const std::string& Localization::Language() { return T().language; }
 
-std::string Localization::Get(std::string_view term) {
+namespace {
+// The term's text in `language`, else in English; null when neither has one.
+const std::string* Find(std::string_view term, std::string_view language) {
   const auto it = T().entries.find(term);
-  if (it == T().entries.end()) return std::string(term);
-  const auto text = it->second.find(T().language);
-  if (text == it->second.end() || text->second.empty()) return std::string(term);
-  return text->second;
+  if (it == T().entries.end()) return nullptr;
+  for (const std::string_view lang : {language, kEnglish}) {
+    const auto text = it->second.find(std::string(lang));
+    if (text != it->second.end() && !text->second.empty()) return &text->second;
+  }
+  return nullptr;
+}
+
+std::string Cell(std::string_view term, std::string_view language, std::string_view fallback) {
+  const std::string* s = Find(term, language);
+  return s != nullptr ? *s : std::string(fallback);
+}
+
+// Groups the digits of `digits` (no sign) in threes with `separator`.
+std::string Grouped(const std::string& digits, const std::string& separator) {
+  std::string out;
+  const size_t n = digits.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i > 0 && (n - i) % 3 == 0) out += separator;
+    out.push_back(digits[i]);
+  }
+  return out;
+}
+}  // namespace
+
+std::string Localization::Get(std::string_view term) {
+  const std::string* s = Find(term, T().language);
+  return s != nullptr ? *s : std::string(term);
+}
+
+std::string Localization::Format(std::string_view term, const std::vector<std::string>& values) {
+  std::string text = Get(term);
+  for (size_t i = 0; i < values.size(); ++i) {
+    const std::string slot = "{" + std::to_string(i) + "}";
+    for (size_t at = text.find(slot); at != std::string::npos; at = text.find(slot, at + values[i].size())) {
+      text.replace(at, slot.size(), values[i]);
+    }
+  }
+  return text;
 }
 
 bool Localization::Has(std::string_view term) { return T().entries.count(term) > 0; }
-void Localization::Clear() { T().entries.clear(); }
+void Localization::Clear() {
+  T().entries.clear();
+  T().languages.clear();
+  ++T().version;
+}
+
+uint64_t Localization::Version() { return T().version; }
+std::vector<std::string> Localization::Languages() { return T().languages; }
+
+std::string Localization::NativeName(std::string_view language) {
+  const auto it = T().entries.find(std::string_view("Language_Name"));
+  if (it != T().entries.end()) {
+    const auto text = it->second.find(std::string(language));
+    if (text != it->second.end() && !text->second.empty()) return text->second;
+  }
+  return std::string(language);
+}
+
+std::string Localization::PickLanguage(const std::vector<std::string>& locales) {
+  const auto codes = T().entries.find(std::string_view("Language_Code"));
+  if (codes == T().entries.end()) return std::string(kEnglish);
+  for (const std::string& locale : locales) {
+    // "de_DE.UTF-8", "de-AT", "DE": the language is the letters before the first separator.
+    std::string lang;
+    for (const char c : locale) {
+      if (!std::isalpha(static_cast<unsigned char>(c))) break;
+      lang.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    }
+    if (lang.empty()) continue;
+    for (const std::string& column : T().languages) {
+      const auto code = codes->second.find(column);
+      if (code != codes->second.end() && code->second == lang) return column;
+    }
+  }
+  return std::string(kEnglish);
+}
+
+std::vector<std::string> Localization::MissingIn(std::string_view language) {
+  std::vector<std::string> missing;
+  for (const auto& [term, texts] : T().entries) {
+    const auto english = texts.find(std::string(kEnglish));
+    if (english == texts.end() || english->second.empty()) continue;
+    const auto text = texts.find(std::string(language));
+    if (text == texts.end() || text->second.empty()) missing.push_back(term);
+  }
+  return missing;
+}
+
+std::string Localization::Number(long long value) {
+  const unsigned long long magnitude =
+      value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+  return (value < 0 ? "-" : "") + Grouped(std::to_string(magnitude), Cell("Language_Thousands", T().language, ","));
+}
+
+std::string Localization::Decimal(double value, int places) {
+  if (!std::isfinite(value)) return "-";
+  places = std::clamp(places, 0, 6);
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", places, std::fabs(value));
+  std::string digits = buffer;
+  const size_t dot = digits.find('.');
+  std::string whole = digits.substr(0, dot);
+  std::string out = Grouped(whole, Cell("Language_Thousands", T().language, ","));
+  if (dot != std::string::npos) out += Cell("Language_Decimal", T().language, ".") + digits.substr(dot + 1);
+  const bool zero = std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0' || c == '.'; });
+  return (value < 0 && !zero ? "-" : "") + out;
+}
 
 }  // namespace tw

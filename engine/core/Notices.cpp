@@ -10,16 +10,7 @@ std::vector<Notice>& List() {
 }
 }  // namespace
 
-std::string Notice::Text() const {
-  std::string text = Localization::Get(term);
-  for (size_t i = 0; i < values.size(); ++i) {
-    const std::string slot = "{" + std::to_string(i) + "}";
-    for (size_t at = text.find(slot); at != std::string::npos; at = text.find(slot, at + values[i].size())) {
-      text.replace(at, slot.size(), values[i]);
-    }
-  }
-  return text;
-}
+std::string Notice::Text() const { return Localization::Format(term, values); }
 
 void Notices::Add(Notice notice) { List().push_back(std::move(notice)); }
 const std::vector<Notice>& Notices::Pending() { return List(); }

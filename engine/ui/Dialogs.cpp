@@ -149,7 +149,7 @@ void ShowPendingNotices() {
 
 void RequestStoreReview() {
   ++ReviewRequests();
-  ShowAlert("Enjoying the game?", "If you like it, a rating in your store helps us a lot. Thank you for playing!");
+  ShowAlert(Localization::Get("UI_RateTitle"), Localization::Get("UI_RateText"));
 }
 
 int StoreReviewRequestCount() { return ReviewRequests(); }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,9 +45,15 @@ struct TextLayout {
 /// Text in its rectangle: DejaVu Sans at `fontSize` canvas units, `bold`, coloured, aligned,
 /// broken at "\n" and (with `wrap`) at spaces to fit the width. With `richText`, <size=N>, <b> and
 /// <color=#rrggbb> tags style parts of it.
+///
+/// A text can follow the language: with a localisation `term` (from its template or SetTerm) or a
+/// maker (SetLocalized) it is made again whenever the language or the tables change, before the
+/// next frame is laid out. SetText fixes a text that does not follow (a number, a clock).
 class Text : public Graphic {
  public:
   std::string text;
+  /// The localisation term the text shows; empty when the text is set directly.
+  std::string term;
   float fontSize = 36;
   bool bold = false;
   TextAnchor alignment = TextAnchor::UpperLeft;
@@ -59,11 +66,26 @@ class Text : public Graphic {
   /// A dark rim this many canvas units wide all round the glyphs (0: none); keeps small text
   /// readable on bright floors and over other text.
   float outline = 0;
-  TW_SETTINGS_WITH_BASE(Graphic, text, fontSize, bold, alignment, lineSpacing, richText, wrap, shadow, outline)
+  TW_SETTINGS_WITH_BASE(Graphic, text, term, fontSize, bold, alignment, lineSpacing, richText, wrap, shadow, outline)
 
-  void SetText(std::string t) { text = std::move(t); }
+  void SetText(std::string t) {
+    text = std::move(t);
+    term.clear();
+    maker_ = nullptr;
+  }
+  /// Shows the term's text in the current language, and again after every change of language.
+  void SetTerm(std::string t);
+  /// Shows what `make` gives (texts and numbers of the current language), made again after every
+  /// change of language.
+  void SetLocalized(std::function<std::string()> make);
+  /// Brings a term's or a maker's text up to date with the language; the UI calls it each frame.
+  void Relocalize();
 
   mutable TextLayout layout;  ///< owned by the drawing backend
+
+ private:
+  std::function<std::string()> maker_;
+  uint64_t madeAt_ = 0;  ///< the localisation version the text was made at
 };
 
 }  // namespace tw

@@ -8,6 +8,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/RectTransform.h"
@@ -92,7 +93,11 @@ void Visit(GameObject& o, const Rect& parentLocal, const Xform& parentX, const R
     rt->SetScreenRect(screen, x.scale);
   }
   if (auto* layout = Enabled<LayoutGroup>(o)) layout->Arrange(local);
-  if (auto* g = Enabled<Graphic>(o)) S().elements.push_back({&o, g, screen, clipIn});
+  if (auto* g = Enabled<Graphic>(o)) {
+    // A text that follows the language is made again after a change, before it is laid out.
+    if (auto* t = dynamic_cast<Text*>(g)) t->Relocalize();
+    S().elements.push_back({&o, g, screen, clipIn});
+  }
   Rect clip = clipIn;
   if (Enabled<ScrollRect>(o) != nullptr) clip = Intersect(clipIn, screen);
   for (Transform* child : o.transform().children()) Visit(child->gameObject(), local, x, clip, false);

@@ -1,3 +1,4 @@
+#include "engine/core/Localization.h"
 #include "game/achievements/AchievementPanel.h"
 
 namespace {
@@ -36,7 +37,7 @@ void AchievementPanel::Hidden() {
   hidden = true;
   LockedLook();
   if (tw::Image* i = icon.Get()) i->sprite = lockSprite;
-  if (tw::Text* t = title.Get()) t->SetText("Locked");
-  if (tw::Text* t = description.Get()) t->SetText("Locked");
+  if (tw::Text* t = title.Get()) t->SetText(tw::Localization::Get("UI_Locked"));
+  if (tw::Text* t = description.Get()) t->SetText(tw::Localization::Get("UI_Locked"));
   if (tw::Text* t = goldText.Get()) t->SetText("");
 }

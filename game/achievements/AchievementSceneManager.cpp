@@ -35,10 +35,10 @@ void AchievementSceneManager::Start() {
     }
     const std::string key = CSVObject::Text(row, "Android Key").value_or("");
     const bool hidden = CSVObject::Text(row, "Hidden").value_or("") == "o";
-    if (tw::Text* t = panel->title.Get()) t->SetText(CSVObject::Text(row, "Text").value_or(""));
-    if (tw::Text* t = panel->description.Get()) t->SetText(CSVObject::Text(row, "Description").value_or(""));
+    if (tw::Text* t = panel->title.Get()) t->SetText(tw::Localization::Get(CSVObject::Text(row, "Text").value_or("")));
+    if (tw::Text* t = panel->description.Get()) t->SetText(tw::Localization::Get(CSVObject::Text(row, "Description").value_or("")));
     const AchievementData::AchievementContainer* definition = definitions.GetAchievementFromKey(key);
-    if (tw::Text* t = panel->goldText.Get()) t->SetText(definition != nullptr ? std::to_string(definition->gold) : "");
+    if (tw::Text* t = panel->goldText.Get()) t->SetText(definition != nullptr ? tw::Localization::Number(definition->gold) : "");
     const bool unlocked = manager.isUnlockAchievement(key);
     if (unlocked) {
       ++achieved;

@@ -180,7 +180,7 @@ void CollectionSceneManager::Start() {
 
   if (tw::Text* t = counterText.Get()) t->SetText(std::to_string(counter) + "/" + std::to_string(tiles.size()));
   if (tw::Text* t = descriptionText.Get()) {
-    t->SetText(counter > 0 ? "Choose a picture to read about it." : "Nothing met yet: go out and explore!");
+    t->SetText(tw::Localization::Get(counter > 0 ? "UI_CollectionHint" : "UI_CollectionEmpty"));
   }
   if (tw::Button* b = backButton.Get()) b->onClick.AddListener([this] { BackPressed(); });
   // The first unlocked tile is chosen (quietly) and takes the focus, so the keyboard and the pad

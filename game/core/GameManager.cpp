@@ -1,3 +1,4 @@
+#include "engine/core/Localization.h"
 #include "game/core/GameManager.h"
 #include "game/frontend/AudioClips.h"
 #include "game/frontend/MusicManager.h"
@@ -29,6 +30,11 @@
 #include "game/weapons/Weapon.h"
 
 namespace {
+
+// The HUD's level badge in the current language ("Lv. 12").
+std::function<std::string()> LevelLabel(int level) {
+  return [level] { return tw::Localization::Format("HUD_Level", {tw::Localization::Number(level)}); };
+}
 using Upgrade = DataManager::UpgradeName;
 
 float Column(const CSVRow& row, std::string_view column) { return CSVObject::Float(row, column).value_or(0.0f); }
@@ -240,7 +246,7 @@ void GameManager::ResetPlayer() {
     // The pickup radius is set once; later changes to itemArea do not resize it.
     if (tw::Transform* pickup = p->transform().Find("ItemCollider")) pickup->SetLocalScale({itemArea, itemArea, 1});
   }
-  if (tw::Text* text = levelText.Get()) text->SetText("Lv. 1");
+  if (tw::Text* text = levelText.Get()) text->SetLocalized(LevelLabel(1));
   dm.levelReached = 1;
   dm.playerDead = false;
 }
@@ -357,7 +363,7 @@ void GameManager::LevelUp() {
     }
     popup = panel;
   }
-  if (tw::Text* text = levelText.Get()) text->SetText("Lv. " + std::to_string(level));
+  if (tw::Text* text = levelText.Get()) text->SetLocalized(LevelLabel(level));
 }
 
 // ---- panels and events ----
@@ -481,7 +487,7 @@ void GameManager::GetGold(int gold) {
   PlayEffect("coin");
   goldGot += goldAdjust * static_cast<float>(gold);
   DataManager::Instance().goldEarned = goldGot;
-  if (tw::Text* t = goldText.Get()) t->SetText(std::to_string(static_cast<int>(goldGot)));
+  if (tw::Text* t = goldText.Get()) t->SetText(tw::Localization::Number(static_cast<int>(goldGot)));
 }
 
 void GameManager::PlayMusic() {

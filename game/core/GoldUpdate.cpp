@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/Localization.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Text.h"
 #include "game/profile/DataManager.h"
@@ -13,5 +14,5 @@ void GoldUpdate::Update() {
   // The balance is read from the profile every frame; the text is rebuilt only when it changes.
   if (gold == shown_) return;
   shown_ = gold;
-  t->SetText(std::to_string(gold));
+  t->SetLocalized([gold] { return tw::Localization::Number(gold); });
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/Localization.h"
 #include "engine/ui/Text.h"
 #include "game/profile/DataManager.h"
 
@@ -17,5 +18,5 @@ void ShowGold::Update() {
   const int gold = DataManager::Instance().GetGold();
   if (gold == shown_) return;
   shown_ = gold;
-  t->SetText(std::to_string(gold));
+  t->SetLocalized([gold] { return tw::Localization::Number(gold); });
 }

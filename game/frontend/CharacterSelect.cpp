@@ -140,7 +140,7 @@ void CharacterSelect::CharacterSelected(CharacterSelectButton* obj, tw::GameObje
   }
   menu::SetShown(selectButton.Get(), obj->isUnlocked);
   menu::SetShown(buyButton.Get(), !obj->isUnlocked);
-  menu::SetFirstChildText(buyButton.Get(), std::to_string(obj->price));
+  menu::SetFirstChildText(buyButton.Get(), tw::Localization::Number(obj->price));
   DataManager::Instance().selectedCharacterAdjust = dict;
   if (tw::Text* label = charTextLabel.Get()) {
     label->SetText(player != nullptr ? LineBreaks(tw::Localization::Get(player->charDescription)) : std::string());

@@ -72,5 +72,5 @@ void CharacterSelectButton::SetCharObj(tw::GameObject* obj) {
 
 void CharacterSelectButton::ShowLabels() {
   if (tw::Text* t = nameText.Get()) t->SetText(tw::Localization::Get(charName));
-  if (tw::Text* t = priceText.Get()) t->SetText(std::to_string(price));
+  if (tw::Text* t = priceText.Get()) t->SetText(tw::Localization::Number(price));
 }

@@ -110,7 +110,7 @@ void MapSelect::CharacterSelected(MapSelectButton* button, const std::string& co
   SetShown(hardButton.Get(), button->isUnlocked);
   SetShown(normalButton.Get(), button->isUnlocked);
   SetShown(buyButton.Get(), !button->isUnlocked);
-  menu::SetFirstChildText(buyButton.Get(), std::to_string(button->price));
+  menu::SetFirstChildText(buyButton.Get(), tw::Localization::Number(button->price));
   if (tw::Text* label = mapTextLabel.Get()) label->SetText(tw::Localization::Get(Term(code, "Flavor")));
 }
 

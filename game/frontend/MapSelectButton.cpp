@@ -1,5 +1,6 @@
 #include "game/frontend/MapSelectButton.h"
 
+#include "engine/core/Localization.h"
 #include "engine/scene/GameObject.h"
 #include "game/frontend/AudioClips.h"
 
@@ -21,5 +22,5 @@ void MapSelectButton::Unselect() { ShowSprite(gameObject(), notSelectedSprite); 
 void MapSelectButton::SetLocked(bool locked) {
   isUnlocked = !locked;
   if (tw::GameObject* l = lockObj.Get()) l->SetActive(locked);
-  if (tw::Text* t = priceText.Get()) t->SetText(std::to_string(price));
+  if (tw::Text* t = priceText.Get()) t->SetText(tw::Localization::Number(price));
 }

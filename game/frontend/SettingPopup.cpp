@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/Localization.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -29,7 +30,9 @@ Listeners& VolumeListeners() {
   return l;
 }
 
-std::string Percent(float v) { return std::to_string(static_cast<int>(std::lround(v * 100))) + "%"; }
+std::string Percent(float v) {
+  return tw::Localization::Format("UI_Percent", {tw::Localization::Number(std::lround(v * 100))});
+}
 
 // "25 Dec 2026, 17:40" (local time) from 100-ns ticks since 0001-01-01.
 std::string WhenText(const std::string& ticksText) {
@@ -44,8 +47,10 @@ std::string WhenText(const std::string& ticksText) {
   const std::time_t t = static_cast<std::time_t>(unixSeconds);
   std::tm local{};
   if (localtime_r(&t, &local) == nullptr) return {};
+  // The date in the language's own order; a format too long for the buffer shows nothing.
   char buf[64];
-  std::strftime(buf, sizeof buf, "%d %b %Y, %H:%M", &local);
+  const std::string format = tw::Localization::Get("UI_DateTime");
+  if (std::strftime(buf, sizeof buf, format.c_str(), &local) == 0) return {};
   return buf;
 }
 
@@ -69,8 +74,8 @@ void SettingPopup::Start() {
   const float sound = tw::PlayerPrefs::GetFloat(ProfileKeys::soundVolume, ProfileKeys::defaultSoundVolume);
   if (tw::Slider* s = musicSlider.Get()) s->SetValueWithoutNotify(music);
   if (tw::Slider* s = soundSlider.Get()) s->SetValueWithoutNotify(sound);
-  if (tw::Text* t = musicValueText.Get()) t->SetText(Percent(music));
-  if (tw::Text* t = soundValueText.Get()) t->SetText(Percent(sound));
+  if (tw::Text* t = musicValueText.Get()) t->SetLocalized([music] { return Percent(music); });
+  if (tw::Text* t = soundValueText.Get()) t->SetLocalized([sound] { return Percent(sound); });
 }
 
 void SettingPopup::OnEnable() {
@@ -103,12 +108,12 @@ void SettingPopup::RefreshCloud() {
   if (!available) {
     text = DataManager::CloudSaveProblem();
   } else if (busy) {
-    text = "Talking to the cloud...";
+    text = tw::Localization::Get("UI_CloudTalking");
   } else {
     const std::string when = WhenText(tw::PlayerPrefs::GetString(ProfileKeys::prevSavedGame, ProfileKeys::defaultPrevSavedGame));
-    text = when.empty() ? "Not saved to the cloud yet." : "Last cloud exchange: " + when;
+    text = when.empty() ? tw::Localization::Get("UI_CloudNotYet") : tw::Localization::Format("UI_CloudLast", {when});
     if (const auto* local = dynamic_cast<const tw::LocalGameServices*>(&tw::GameServices::Get())) {
-      text += "\nSaved games folder: " + local->SavesFolder().string();
+      text += "\n" + tw::Localization::Format("UI_SavesFolder", {local->SavesFolder().string()});
     }
   }
   if (status->text != text) status->SetText(std::move(text));
@@ -122,7 +127,7 @@ void StoreVolume(const tw::Slider* slider, std::string_view key, const std::func
   tw::PlayerPrefs::SetFloat(key, v);
   tw::PlayerPrefs::Save();
   if (listener) listener(v);
-  if (shown != nullptr) shown->SetText(Percent(v));
+  if (shown != nullptr) shown->SetLocalized([v] { return Percent(v); });
 }
 }  // namespace
 

@@ -1,3 +1,4 @@
+#include "engine/core/Localization.h"
 #include "game/achievements/AchievementConditions.h"
 #include "game/frontend/UpgradeManager.h"
 
@@ -73,12 +74,13 @@ UpgradeButton* UpgradeManager::Tile(int index) const {
 void UpgradeManager::ShowPrice(int index) {
   const bool maxed = data == nullptr || data->GetMaxed(index);
   if (tw::Text* t = levelText.Get(); t != nullptr && data != nullptr && data->Item(index) != nullptr) {
-    t->SetText("Level " + std::to_string(UpgradeData::Level(index)) + " of " + std::to_string(data->Item(index)->max));
+    t->SetText(tw::Localization::Format("Upgrade_LevelOf", {tw::Localization::Number(UpgradeData::Level(index)),
+                                                            tw::Localization::Number(data->Item(index)->max)}));
   }
   SetShown(buyButtonCoin.Get(), !maxed);
   if (tw::Text* t = buyButtonText.Get()) {
     t->gameObject().SetActive(!maxed);
-    if (!maxed) t->SetText(std::to_string(data->GetPrice(index)));
+    if (!maxed) t->SetText(tw::Localization::Number(data->GetPrice(index)));
   }
   SetShown(buyButtonTextMax.Get(), maxed);
 }

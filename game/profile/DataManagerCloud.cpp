@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Localization.h"
 #include "engine/core/DeploymentSettings.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -271,13 +272,13 @@ void DataManager::SaveSavedGame() {
     if (dm == nullptr) return;
     if (!error.empty()) {
       dm->cloudBusy_ = false;
-      tw::ShowAlert("Write Error", "Write game data failed with error: " + error);
+      tw::ShowAlert(tw::Localization::Get("UI_WriteError"), tw::Localization::Format("UI_CloudWriteFailed", {error}));
       return;
     }
     dm->savedGame = handle;
     if (!handle.isOpen) {
       dm->cloudBusy_ = false;
-      tw::ShowAlert("Write Error", "Write game data failed with error: " + error);
+      tw::ShowAlert(tw::Localization::Get("UI_WriteError"), tw::Localization::Format("UI_CloudWriteFailed", {error}));
       return;
     }
     tw::GameServices::Get().WriteSavedGame(handle, dm->ProfileToSavedData(), [self](tw::SavedGameHandle updated, std::string writeError) {
@@ -285,12 +286,12 @@ void DataManager::SaveSavedGame() {
       if (dm == nullptr) return;
       dm->cloudBusy_ = false;
       if (!writeError.empty()) {
-        tw::ShowAlert("Write Error", "Writing game data failed with error: " + writeError);
+        tw::ShowAlert(tw::Localization::Get("UI_WriteError"), tw::Localization::Format("UI_CloudWritingFailed", {writeError}));
         return;
       }
       dm->savedGame = updated;
       RecordExchange(updated.modifiedTicks);
-      tw::ShowAlert("Success", "Wrote game data successfully.");
+      tw::ShowAlert(tw::Localization::Get("UI_Success"), tw::Localization::Get("UI_CloudWritten"));
     });
   });
 }
@@ -337,12 +338,12 @@ void DataManager::ReadOpenSavedGame() {
     if (dm == nullptr) return;
     dm->cloudBusy_ = false;
     if (!error.empty()) {
-      tw::ShowAlert("Load Error", "Reading game data failed with error: " + error);
+      tw::ShowAlert(tw::Localization::Get("UI_LoadError"), tw::Localization::Format("UI_CloudReadFailed", {error}));
       return;
     }
     if (data.empty()) return;
     if (!dm->SavedDataToProfile(data)) return;
     RecordExchange(handle.modifiedTicks);
-    tw::ShowAlert("Success", "Load data from server successfully.");
+    tw::ShowAlert(tw::Localization::Get("UI_Success"), tw::Localization::Get("UI_CloudRead"));
   });
 }

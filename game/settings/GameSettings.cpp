@@ -1,11 +1,15 @@
 #include "game/settings/GameSettings.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Localization.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Locales.h"
 #include "engine/scene/Template.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "game/settings/SettingsPage.h"
@@ -69,6 +73,7 @@ GameSettings GameSettings::Load() {
   s.damageNumbers = ReadFlag(Keys::damageNumbers, s.damageNumbers);
   s.screenFlashes = ReadFlag(Keys::screenFlashes, s.screenFlashes);
   s.choiceDelay = ReadFraction(Keys::choiceDelay, s.choiceDelay, 1);
+  s.language = LanguageByName(tw::PlayerPrefs::GetString(Keys::language)).value_or("");
   Live() = s;
   return s;
 }
@@ -91,6 +96,7 @@ void GameSettings::Save() const {
   tw::PlayerPrefs::SetInt(Keys::damageNumbers, damageNumbers ? 1 : 0);
   tw::PlayerPrefs::SetInt(Keys::screenFlashes, screenFlashes ? 1 : 0);
   tw::PlayerPrefs::SetFloat(Keys::choiceDelay, choiceDelay);
+  if (!language.empty()) tw::PlayerPrefs::SetString(Keys::language, language);
   Live() = *this;
 }
 
@@ -102,10 +108,48 @@ void GameSettings::Apply() const {
   Save();
   ApplyGain();
   if (tw::Platform* p = tw::Engine::GetPlatform()) p->SetDisplay(Display());
+  tw::Localization::SetLanguage(Language());
+}
+
+std::string GameSettings::Language() const {
+  if (!language.empty()) {
+    if (auto chosen = LanguageByName(language)) return *chosen;
+  }
+  return tw::Localization::PickLanguage(tw::PreferredLocales());
+}
+
+std::optional<std::string> GameSettings::LanguageByName(std::string_view name) {
+  const auto lower = [](std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+  };
+  const std::string wanted = lower(name);
+  if (wanted.empty()) return std::nullopt;
+  for (const std::string& column : tw::Localization::Languages()) {
+    if (lower(column) == wanted || lower(tw::Localization::NativeName(column)) == wanted) return column;
+  }
+  // A bare code ("de"); PickLanguage answers English for a code it does not know.
+  if (wanted.find_first_not_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos) return std::nullopt;
+  const std::string byCode = tw::Localization::PickLanguage({wanted});
+  if (byCode != "English" || wanted == "en") return byCode;
+  return std::nullopt;
+}
+
+std::string GameSettings::LanguageList() {
+  std::string out;
+  for (const std::string& column : tw::Localization::Languages()) out += (out.empty() ? "" : ", ") + column;
+  return out;
 }
 
 void GameSettings::Register() {
   tw::ComponentRegistry::Add<SettingsPage>("SettingsPage");
+  tw::Localization::SetLanguage(Live().Language());
+  {
+    std::string locales;
+    for (const std::string& l : tw::PreferredLocales()) locales += (locales.empty() ? "" : ", ") + l;
+    tw::LogDebug("language: " + tw::Localization::Language() + (Live().language.empty() ? " (the system's locales: " + locales + ")" : " (chosen)"));
+  }
   focused = true;
   ApplyGain();
   tw::Engine::OnFocusChanged([](bool now) {

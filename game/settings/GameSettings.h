@@ -1,5 +1,7 @@
 #pragma once
 #include <array>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/platform/Platform.h"
@@ -31,6 +33,8 @@ struct GameSettings {
   /// Seconds a level-up or chest panel ignores its buttons after it opens (0 to 1), so a key held
   /// or a tap meant for moving does not pick a card.
   float choiceDelay = 0.3f;
+  /// The language the player chose (a localisation column, "German"); empty: the system's.
+  std::string language;
 
   static constexpr std::array<int, 5> kFrameCaps = {30, 60, 120, 144, 0};
   static constexpr int kMinWindowWidth = 480, kMinWindowHeight = 270, kMaxWindowSide = 16384;
@@ -48,6 +52,7 @@ struct GameSettings {
     static constexpr std::string_view damageNumbers = "settingsDamageNumbers";
     static constexpr std::string_view screenFlashes = "settingsScreenFlashes";
     static constexpr std::string_view choiceDelay = "settingsChoiceDelay";
+    static constexpr std::string_view language = "settingsLanguage";
   };
 
   /// What the profile holds (defaults for what it lacks or holds wrongly).
@@ -64,6 +69,15 @@ struct GameSettings {
   /// Hooks the settings into the running game: mute on focus loss, the window's size and place
   /// kept on quit.
   static void Register();
+
+  /// The language the texts are shown in: the chosen one while the tables have it, else the first
+  /// of the system's preferred locales they have, else English.
+  std::string Language() const;
+  /// The language a name stands for: a column ("German"), its own name ("Deutsch") or its code
+  /// ("de"), in any case; nothing when the tables have no such language.
+  static std::optional<std::string> LanguageByName(std::string_view name);
+  /// The languages of the tables, for messages ("English, German").
+  static std::string LanguageList();
 
   bool operator==(const GameSettings&) const = default;
 };

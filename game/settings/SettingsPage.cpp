@@ -1,11 +1,13 @@
 #include "game/settings/SettingsPage.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <utility>
 
+#include "engine/core/Localization.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Sprite.h"
@@ -23,9 +25,26 @@ int openPages = 0;
 uint64_t closedInFrame = UINT64_MAX;
 constexpr float kFirstRowY = 220;
 
-std::string OnOff(bool on) { return on ? "On" : "Off"; }
+std::string OnOff(bool on) { return tw::Localization::Get(on ? "Settings_On" : "Settings_Off"); }
 
-std::string Percent(float v) { return std::to_string(static_cast<int>(std::lround(v * 100))) + " %"; }
+std::string Percent(float v) {
+  return tw::Localization::Format("Settings_Percent", {tw::Localization::Number(std::lround(v * 100))});
+}
+
+// The row label's term: "Master volume" -> "Settings_MasterVolume".
+std::string RowTerm(const std::string& label) {
+  std::string term = "Settings_";
+  bool upper = true;
+  for (const char c : label) {
+    if (c == ' ') {
+      upper = true;
+      continue;
+    }
+    term.push_back(upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c);
+    upper = false;
+  }
+  return term;
+}
 
 // Steps `v` by `by` within [0, 1], wrapping from the top back to 0.
 float StepFraction(float v, float by) {
@@ -115,6 +134,7 @@ void SettingsPage::AddRow(const std::string& label, std::function<void()> step, 
   const float y = kFirstRowY - kRowHeight * static_cast<float>(rows_.size());
   tw::GameObject* name = tw::ui::Make(label, page, {0.5f, 0.5f}, {-230, y}, {560, kRowHeight - 8});
   tw::Text* t = tw::ui::AddText(name, label, 38, tw::TextAnchor::MiddleLeft, tw::Color::White(), true);
+  t->SetTerm(RowTerm(label));
   t->raycastTarget = false;
   tw::Text* value = nullptr;
   tw::Button* b = MakeButton(label + " Value", page, {300, y}, {440, kRowHeight - 8}, "", 34, &value);
@@ -138,16 +158,18 @@ void SettingsPage::Build() {
   tw::ui::AddImage(page, tw::Sprites::Find("UI/Panel"));
   page_.Reset(page);
   tw::GameObject* title = tw::ui::Make("Title", &page->transform(), {0.5f, 0.5f}, {0, 330}, {900, 90});
-  tw::ui::AddText(title, "More settings", 64, tw::TextAnchor::MiddleCenter, tw::Color::White(), true)->shadow = 3;
+  tw::Text* heading = tw::ui::AddText(title, "", 64, tw::TextAnchor::MiddleCenter, tw::Color::White(), true);
+  heading->SetTerm("Settings_MoreTitle");
+  heading->shadow = 3;
 
   using tw::DisplayMode;
   AddRow("Display", [] {
     Change([](GameSettings& s) { s.displayMode = static_cast<DisplayMode>((static_cast<int>(s.displayMode) + 1) % 3); });
   }, [] {
     switch (GameSettings::Current().displayMode) {
-      case DisplayMode::Borderless: return std::string("Borderless full screen");
-      case DisplayMode::Exclusive: return std::string("Exclusive full screen");
-      default: return std::string("Windowed");
+      case DisplayMode::Borderless: return tw::Localization::Get("Settings_Borderless");
+      case DisplayMode::Exclusive: return tw::Localization::Get("Settings_Exclusive");
+      default: return tw::Localization::Get("Settings_Windowed");
     }
   });
   AddRow("Vertical sync", [] { Change([](GameSettings& s) { s.vsync = !s.vsync; }); },
@@ -160,7 +182,8 @@ void SettingsPage::Build() {
     });
   }, [] {
     const int cap = GameSettings::Current().frameCap;
-    return cap == 0 ? std::string("Unlimited") : std::to_string(cap) + " fps";
+    return cap == 0 ? tw::Localization::Get("Settings_Unlimited")
+                    : tw::Localization::Format("Settings_Fps", {tw::Localization::Number(cap)});
   });
   AddRow("Master volume", [] { Change([](GameSettings& s) { s.masterVolume = StepFraction(s.masterVolume, 0.1f); }); },
          [] { return Percent(GameSettings::Current().masterVolume); });
@@ -168,13 +191,29 @@ void SettingsPage::Build() {
          [] { return OnOff(GameSettings::Current().muteInBackground); });
   AddRow("Damage numbers", [] { Change([](GameSettings& s) { s.damageNumbers = !s.damageNumbers; }); },
          [] { return OnOff(GameSettings::Current().damageNumbers); });
-  tw::Button* back = MakeButton("BackButton", &page->transform(), {0, -310}, {360, 96}, "Back", 44, nullptr);
+  AddLanguageRow();
+  tw::Text* backLabel = nullptr;
+  tw::Button* back = MakeButton("BackButton", &page->transform(), {0, -330}, {360, 96}, "Back", 44, &backLabel);
+  backLabel->SetTerm("UI_Back");
   back->onClick.AddListener([this] { Close(); });
   page->SetActive(false);
 }
 
 void SettingsPage::Refresh() {
   for (Row& r : rows_) {
-    if (tw::Text* t = r.value.Get()) t->SetText(r.shown());
+    if (tw::Text* t = r.value.Get()) t->SetLocalized(r.shown);
   }
+}
+
+// The language row: each press moves to the tables' next language, applied at once (every text on
+// screen follows before the next frame).
+void SettingsPage::AddLanguageRow() {
+  AddRow("Language", [] {
+    Change([](GameSettings& s) {
+      const std::vector<std::string> all = tw::Localization::Languages();
+      if (all.empty()) return;
+      auto it = std::find(all.begin(), all.end(), tw::Localization::Language());
+      s.language = it == all.end() || it + 1 == all.end() ? all.front() : *(it + 1);
+    });
+  }, [] { return tw::Localization::NativeName(tw::Localization::Language()); });
 }

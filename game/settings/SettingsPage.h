@@ -10,7 +10,7 @@
 #include "engine/ui/Text.h"
 
 /// The settings popup's second page: display (window mode, vsync, frame cap), sound (master
-/// volume, muting in the background) and play (damage numbers). Sits on the popup beside SettingPopup: its "More settings"
+/// volume, muting in the background), play (damage numbers) and the language. Sits on the popup beside SettingPopup: its "More settings"
 /// button hides the popup's first page and shows this one, built once in code; Back (the button
 /// or the back key) returns. Every row is a button that steps its value on a press or a submit,
 /// and every change is applied and kept at once.
@@ -47,6 +47,7 @@ class SettingsPage : public tw::Component {
   void Build();
   void AddRow(const std::string& label, std::function<void()> step, std::function<std::string()> shown);
   void Refresh();
+  void AddLanguageRow();
 
   tw::Ref<tw::GameObject> page_;
   tw::Ref<tw::Button> first_;

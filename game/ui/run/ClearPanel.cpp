@@ -14,7 +14,7 @@ void ClearPanel::Start() {
   if (GameManager* gm = DataManager::Instance().gameManager.Get()) {
     gm->StopMusic();
   }
-  if (tw::Text* t = titleText.Get()) t->SetText(tw::Localization::Get("RunEnd_Clear"));
+  if (tw::Text* t = titleText.Get()) t->SetTerm("RunEnd_Clear");
   if (tw::Text* t = timeText.Get()) t->SetText(GameoverPanel::SurvivedText(DataManager::Instance().timeElased));
   if (tw::Button* b = okButton ? okButton->GetComponent<tw::Button>() : nullptr) {
     b->onClick.AddListener([this] { OKPressed(); });

@@ -37,21 +37,22 @@ std::string GameoverPanel::SurvivedText(float seconds) {
 
 void GameoverPanel::Start() {
   tw::Time::timeScale = 0;
-  if (tw::Text* t = titleText.Get()) t->SetText(tw::Localization::Get("RunEnd_GameOver"));
+  if (tw::Text* t = titleText.Get()) t->SetTerm("RunEnd_GameOver");
   if (tw::Text* t = timeText.Get()) t->SetText(SurvivedText(DataManager::Instance().timeElased));
   const GameManager* gm = Run();
   revive = gm != nullptr ? gm->reviveRest : 0;
   if (tw::Text* t = FirstChildText(OKButton)) {
     if (revive > 0) {
-      t->SetText("Revive : " + std::to_string(revive));
+      const int n = revive;
+      t->SetLocalized([n] { return tw::Localization::Format("RunEnd_ReviveCount", {tw::Localization::Number(n)}); });
     } else {
-      t->SetText(tw::Localization::Get("RunEnd_Results"));
+      t->SetTerm("RunEnd_Results");
     }
   }
   // Where no advert exists (the desktop's stand-in), the second revive is offered as what it is.
   const bool standIn = tw::Adverts::Get().IsStandIn();
   if (tw::Text* t = FirstChildText(ADButton)) {
-    t->SetText(tw::Localization::Get(standIn ? "RunEnd_SecondWind" : "RunEnd_AdvertRevive"));
+    t->SetTerm(standIn ? "RunEnd_SecondWind" : "RunEnd_AdvertRevive");
   }
   if (tw::GameObject* ad = ADButton.Get()) ad->SetActive(gm != nullptr && gm->adContinueRest > 0);
   if (tw::Button* b = OKButton ? OKButton->GetComponent<tw::Button>() : nullptr) {

@@ -1,5 +1,6 @@
 #include "game/ui/run/InGameUpgradeButton.h"
 
+#include "engine/core/Localization.h"
 #include "engine/scene/GameObject.h"
 
 void InGameUpgradeButton::setData(const std::string& name, const std::string& desc, const tw::Sprite* thumbNail,
@@ -7,7 +8,7 @@ void InGameUpgradeButton::setData(const std::string& name, const std::string& de
   if (tw::Text* t = itemName.Get()) t->SetText(name);
   if (tw::Text* t = description.Get()) t->SetText(desc);
   if (tw::Image* i = thumb.Get()) i->sprite = thumbNail;
-  if (tw::Text* t = level.Get()) t->SetText(lv == 0 ? "New Item!" : std::to_string(lv) + " level");
+  if (tw::Text* t = level.Get()) t->SetText(lv == 0 ? tw::Localization::Get("LevelUp_NewItem") : tw::Localization::Format("LevelUp_Level", {tw::Localization::Number(lv)}));
 }
 
 void InGameUpgradeButton::SetMarked(bool on) {

@@ -28,8 +28,12 @@ std::string LineBreaks(std::string s) {
 
 tw::Button* ButtonOf(const tw::Ref<tw::GameObject>& o) { return o ? o->GetComponent<tw::Button>() : nullptr; }
 
-std::string AllowanceText(const char* word, int rest) {
-  return std::string("<size=56>") + word + "</size>\n(" + std::to_string(rest) + " left)";
+// A button's word over what is left of it: "Reroll (2 left)".
+std::function<std::string()> AllowanceText(const char* term, int rest) {
+  return [term, rest] {
+    return "<size=56>" + tw::Localization::Get(term) + "</size>\n" +
+           tw::Localization::Format("LevelUp_Left", {tw::Localization::Number(rest)});
+  };
 }
 
 }  // namespace
@@ -38,8 +42,8 @@ GameManager* InGameUpgradePanel::Run() { return DataManager::Instance().gameMana
 
 void InGameUpgradePanel::Start() {
   tw::Time::timeScale = 0;
-  if (tw::Text* t = titleText.Get()) t->SetText(tw::Localization::Get("LevelUp_Title"));
-  if (tw::Text* t = selectButtonText.Get()) t->SetText(tw::Localization::Get("LevelUp_Select"));
+  if (tw::Text* t = titleText.Get()) t->SetTerm("LevelUp_Title");
+  if (tw::Text* t = selectButtonText.Get()) t->SetTerm("LevelUp_Select");
   if (tw::Button* b = ButtonOf(rerollButton)) b->onClick.AddListener([this] { RerollSelected(); });
   if (tw::Button* b = ButtonOf(skipButton)) b->onClick.AddListener([this] { SkipSelected(); });
   if (tw::Button* b = ButtonOf(selectButton)) b->onClick.AddListener([this] { SelectPressed(); });
@@ -157,7 +161,7 @@ void InGameUpgradePanel::SetRerollButton() {
   const int rest = gm != nullptr ? gm->rerollRest : 0;
   if (tw::GameObject* o = rerollButton.Get()) o->SetActive(rest > 0);
   if (rest > 0) {
-    if (tw::Text* t = rerollButtonText.Get()) t->SetText(AllowanceText("Reroll", rest));
+    if (tw::Text* t = rerollButtonText.Get()) t->SetLocalized(AllowanceText("LevelUp_Reroll", rest));
   }
 }
 
@@ -166,7 +170,7 @@ void InGameUpgradePanel::SetSkipButton() {
   const int rest = gm != nullptr ? gm->skipRest : 0;
   if (tw::GameObject* o = skipButton.Get()) o->SetActive(rest > 0);
   if (rest > 0) {
-    if (tw::Text* t = skipButtonText.Get()) t->SetText(AllowanceText("Skip", rest));
+    if (tw::Text* t = skipButtonText.Get()) t->SetLocalized(AllowanceText("LevelUp_Skip", rest));
   }
 }
 

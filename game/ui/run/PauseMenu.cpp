@@ -25,14 +25,14 @@ tw::Button* ButtonOf(const tw::Ref<tw::GameObject>& o) { return o ? o->GetCompon
 void PauseMenu::Start() {
   tw::Time::timeScale = 0;
   startFrame_ = tw::Time::frameCount;
-  if (tw::Text* t = titleText.Get()) t->SetText(tw::Localization::Get("RunEnd_Pause"));
+  if (tw::Text* t = titleText.Get()) t->SetTerm("RunEnd_Pause");
   if (tw::Button* b = ButtonOf(resumeButton)) {
-    if (tw::Text* t = b->gameObject().GetComponentInChildren<tw::Text>()) t->SetText(tw::Localization::Get("RunEnd_Resume"));
+    if (tw::Text* t = b->gameObject().GetComponentInChildren<tw::Text>()) t->SetTerm("RunEnd_Resume");
     b->onClick.AddListener([this] { ResumePressed(); });
     b->Select();
   }
   if (tw::Button* b = ButtonOf(quitButton)) {
-    if (tw::Text* t = b->gameObject().GetComponentInChildren<tw::Text>()) t->SetText(tw::Localization::Get("RunEnd_Quit"));
+    if (tw::Text* t = b->gameObject().GetComponentInChildren<tw::Text>()) t->SetTerm("RunEnd_Quit");
     b->onClick.AddListener([this] { QuitPressed(); });
   }
 }

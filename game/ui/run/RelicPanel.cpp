@@ -100,9 +100,9 @@ bool RelicPanel::HasOffer(const GameManager& gm) {
 
 void RelicPanel::Start() {
   tw::Time::timeScale = 0;
-  if (tw::Text* t = titleText.Get()) t->SetText(tw::Localization::Get("Relic_Chest_Title"));
-  if (tw::Text* t = selectButtonText.Get()) t->SetText(tw::Localization::Get("Relic_Chest_Select"));
-  if (tw::Text* t = description.Get()) t->SetText(tw::Localization::Get("Relic_Chest_Hint"));
+  if (tw::Text* t = titleText.Get()) t->SetTerm("Relic_Chest_Title");
+  if (tw::Text* t = selectButtonText.Get()) t->SetTerm("Relic_Chest_Select");
+  if (tw::Text* t = description.Get()) t->SetTerm("Relic_Chest_Hint");
   if (tw::Button* b = selectButton.Get()) b->onClick.AddListener([this] { SelectPressed(); });
   Build();
 }

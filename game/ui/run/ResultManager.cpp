@@ -71,16 +71,22 @@ int ResultManager::Gold() const { return static_cast<int>(DataManager::Instance(
 void ResultManager::Start() {
   CurrentRef().Reset(this);
   DataManager& dm = DataManager::Instance();
-  if (tw::Text* t = mapName.Get()) t->SetText(tw::Localization::Get("Map_" + dm.selectedMap + "_Name"));
+  if (tw::Text* t = mapName.Get()) t->SetTerm("Map_" + dm.selectedMap + "_Name");
   if (tw::Text* t = charName.Get()) {
-    t->SetText(tw::Localization::Get(dm.GetCharacterNameByCode(dm.selectedCharacter).value_or(dm.selectedCharacter)));
+    t->SetTerm(dm.GetCharacterNameByCode(dm.selectedCharacter).value_or(dm.selectedCharacter));
   }
-  if (tw::Text* t = timeElased.Get()) t->SetText(GameoverPanel::SurvivedText(dm.timeElased) + " " + tw::Localization::Get("Survived"));
+  // The clock stays mm:ss in every language; counts take the language's separators.
+  if (tw::Text* t = timeElased.Get()) {
+    const std::string clock = GameoverPanel::SurvivedText(dm.timeElased);
+    t->SetLocalized([clock] { return tw::Localization::Format("RunEnd_SurvivedTime", {clock}); });
+  }
   if (tw::Text* t = levelReached.Get()) {
-    t->SetText(std::to_string(dm.levelReached) + " " + tw::Localization::Get("Level Reached"));
+    const int level = dm.levelReached;
+    t->SetLocalized([level] { return tw::Localization::Format("RunEnd_LevelReached", {tw::Localization::Number(level)}); });
   }
   if (tw::Text* t = enemyKilled.Get()) {
-    t->SetText(std::to_string(dm.enemyKilled) + " " + tw::Localization::Get("Monster Killed"));
+    const int kills = dm.enemyKilled;
+    t->SetLocalized([kills] { return tw::Localization::Format("RunEnd_Kills", {tw::Localization::Number(kills)}); });
   }
   FillWeaponTable();
 
@@ -92,9 +98,12 @@ void ResultManager::Start() {
   if (tw::GameObject* c = celebration.Get()) c->SetActive(cleared);
 
   const int g = Gold();
-  if (tw::Text* t = goldEarned.Get()) t->SetText(std::to_string(g) + " Gold " + tw::Localization::Get("Earned"));
-  if (tw::Text* t = normalGold.Get()) t->SetText("Get " + std::to_string(g) + " G");
-  if (tw::Text* t = adGold.Get()) t->SetText("Get " + std::to_string(2 * g) + " G");
+  const auto gold = [](const char* term, int amount) {
+    return [term, amount] { return tw::Localization::Format(term, {tw::Localization::Number(amount)}); };
+  };
+  if (tw::Text* t = goldEarned.Get()) t->SetLocalized(gold("RunEnd_GoldEarned", g));
+  if (tw::Text* t = normalGold.Get()) t->SetLocalized(gold("RunEnd_GetGold", g));
+  if (tw::Text* t = adGold.Get()) t->SetLocalized(gold("RunEnd_GetGold", 2 * g));
 
   dm.GameEnd();
   CheckAchievement();

@@ -1,4 +1,5 @@
 #include "game/ui/run/ResultWeapon.h"
+#include "engine/core/Localization.h"
 
 void ResultWeapon::SetIsTitle(bool isTitle) {
   for (tw::Text* t : {weaponName.Get(), damage.Get(), DPS.Get()}) {
@@ -10,6 +11,6 @@ void ResultWeapon::SetIsTitle(bool isTitle) {
 
 void ResultWeapon::SetWeapon(const std::string& name, int damageDealt, int dps) {
   if (tw::Text* t = weaponName.Get()) t->SetText(name);
-  if (tw::Text* t = damage.Get()) t->SetText(std::to_string(damageDealt));
-  if (tw::Text* t = DPS.Get()) t->SetText(std::to_string(dps));
+  if (tw::Text* t = damage.Get()) t->SetText(tw::Localization::Number(damageDealt));
+  if (tw::Text* t = DPS.Get()) t->SetText(tw::Localization::Number(dps));
 }

@@ -24,14 +24,14 @@ class LocalizationTest : public ::testing::Test {
   }
 };
 
-TEST_F(LocalizationTest, MissingTermOrMissingTextShowsTheTerm) {
+TEST_F(LocalizationTest, MissingTextShowsTheEnglishAndMissingTermShowsTheTerm) {
   Localization::LoadText("Term,English,German\nStart,Start,Los\nOnlyEnglish,Hello,\n");
   EXPECT_EQ(Localization::Get("Start"), "Start");
   EXPECT_EQ(Localization::Get("Nope"), "Nope");
   EXPECT_FALSE(Localization::Has("Nope"));
   Localization::SetLanguage("German");
   EXPECT_EQ(Localization::Get("Start"), "Los");
-  EXPECT_EQ(Localization::Get("OnlyEnglish"), "OnlyEnglish");
+  EXPECT_EQ(Localization::Get("OnlyEnglish"), "Hello");
   Localization::SetLanguage("Klingon");
   EXPECT_EQ(Localization::Get("Start"), "Start");
 }

@@ -9,6 +9,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Localization.h"
+#include "engine/platform/Locales.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -47,7 +48,11 @@ class RunTest : public ::testing::Test {
     AddRoot(TW_ASSET_DIR);
     if (fs::exists(fs::path(TW_GENERATED_DIR) / "art" / "sprites.json")) AddRoot(TW_GENERATED_DIR);
     tw::Templates::AddFolder(std::string(TW_ASSET_DIR) + "/templates");
+    // The shipped tables, in English whatever the machine's locale.
     tw::Localization::Clear();
+    tw::Localization::LoadFolder(std::string(TW_ASSET_DIR) + "/localization");
+    tw::Localization::SetLanguage("English");
+    tw::SetStandInLocales({});
     tw::RegisterEngineComponents();
     game::Register();
   }

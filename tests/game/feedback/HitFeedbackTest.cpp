@@ -213,12 +213,12 @@ TEST_F(FeedbackRun, GoldWidgetsShowTheProfileBalance) {
   b->AddComponent<GoldUpdate>();
   DataManager::Instance().AddGold(1234);
   Frames(1);
-  EXPECT_EQ(aText->text, "1234");
-  EXPECT_EQ(bText->text, "1234");
+  EXPECT_EQ(aText->text, "1,234");
+  EXPECT_EQ(bText->text, "1,234");
   DataManager::Instance().AddGold(-34);
   Frames(1);
-  EXPECT_EQ(aText->text, "1200");
-  EXPECT_EQ(bText->text, "1200");
+  EXPECT_EQ(aText->text, "1,200");
+  EXPECT_EQ(bText->text, "1,200");
 }
 
 }  // namespace

@@ -58,6 +58,28 @@ TEST_F(FrontEndTextsTest, EveryFrontEndScreenFindsAllItsTerms) {
   }
 }
 
+TEST_F(FrontEndTextsTest, EveryFrontEndScreenFindsAllItsTermsInGerman) {
+  tw::Localization::SetLanguage("German");
+  Select("Priestess", PlayerKind::Priestess);
+  DataManager::Instance().timeElased = 1200.5f;
+  for (const std::string scene : {"MainMenuScene", "CharacterScene", "MapScene", "UpgradeScene", "AchievementScene",
+                                  "CollectionScene", "ResultScene"}) {
+    tw::SceneManager::LoadScene(scene);
+    Frames(3);
+    ASSERT_EQ(tw::SceneManager::ActiveScene(), scene);
+    const std::vector<std::string> raw = RawTerms();
+    EXPECT_TRUE(raw.empty()) << scene << " shows " << raw.size() << " untranslated terms, first: " << raw.front();
+  }
+  tw::SceneManager::LoadScene("MainMenuScene");
+  Frames(3);
+  const tw::GameObject* start = tw::World::Get().Find("StartButton");
+  ASSERT_NE(start, nullptr);
+  const tw::Text* label = start->GetComponentInChildren<tw::Text>();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text, tw::Localization::Get("UI_Start"));
+  EXPECT_NE(label->text, "Start") << "the title screen's buttons speak German";
+}
+
 TEST_F(FrontEndTextsTest, EveryLoadingTipIsInTheTable) {
   for (int i = 1; i <= 9; ++i) EXPECT_TRUE(tw::Localization::Has("Tip" + std::to_string(i))) << i;
 }

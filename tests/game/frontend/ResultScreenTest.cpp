@@ -75,9 +75,9 @@ TEST_F(ResultTest, ClearedRunWith523Point7GoldOffers1123And2246) {
   Select("Priestess", PlayerKind::Priestess);
   Finished(1200.5f, 523.7f);
   ResultManager& r = Screen();
-  EXPECT_EQ(r.goldEarned->text, "1123 Gold Earned");
-  EXPECT_EQ(r.normalGold->text, "Get 1123 G");
-  EXPECT_EQ(r.adGold->text, "Get 2246 G");
+  EXPECT_EQ(r.goldEarned->text, "1,123 Gold Earned");
+  EXPECT_EQ(r.normalGold->text, "Get 1,123 G");
+  EXPECT_EQ(r.adGold->text, "Get 2,246 G");
   EXPECT_EQ(r.timeElased->text, "20:00 Survived");
   EXPECT_TRUE(Unlocked(achievement_earn_1000_coin_in_a_single_run));
   EXPECT_EQ(PlayerPrefs::GetInt(ProfileKeys::TotalGold, 0), 1123) << "the totals see the bonus";
@@ -133,9 +133,9 @@ TEST_F(ResultTest, RowsOnlyForHeldWeaponsNormalBeforeEvolvedWithDamagePerSecondH
   const std::vector<ResultWeapon*> rows = Rows(r);
   ASSERT_EQ(rows.size(), 4u) << "title, whip, evolved whip, dagger";
   EXPECT_TRUE(rows[0]->weaponName->bold);
-  EXPECT_EQ(rows[1]->damage->text, "1000");
+  EXPECT_EQ(rows[1]->damage->text, "1,000");
   EXPECT_EQ(rows[1]->DPS->text, "10");
-  EXPECT_EQ(rows[2]->damage->text, "5000");
+  EXPECT_EQ(rows[2]->damage->text, "5,000");
   EXPECT_EQ(rows[2]->DPS->text, "25");
   EXPECT_NE(rows[1]->weaponName->text, rows[2]->weaponName->text);
   EXPECT_EQ(rows[3]->damage->text, "0");

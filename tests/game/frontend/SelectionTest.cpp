@@ -63,7 +63,7 @@ TEST_F(CharacterSelectTest, ALockedHeroShowsItsPriceAndBuyingItWithExactlyThatLe
   Choose("Rogue");
   EXPECT_TRUE(Shown("Buy"));
   EXPECT_FALSE(Shown("Start"));
-  EXPECT_EQ(Find("Buy")->GetComponentInChildren<tw::Text>()->text, std::to_string(price));
+  EXPECT_EQ(Find("Buy")->GetComponentInChildren<tw::Text>()->text, tw::Localization::Number(price));
   Screen().StartPressed();
   Frames(15);
   EXPECT_EQ(tw::SceneManager::ActiveScene(), "CharacterScene") << "a locked hero cannot start";

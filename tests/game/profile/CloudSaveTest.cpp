@@ -13,6 +13,7 @@
 
 #include "engine/core/DeploymentSettings.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Localization.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
@@ -94,6 +95,10 @@ class CloudSaveTest : public ::testing::Test {
     savedRoots_ = tw::Resources::Roots();
     tw::Resources::ClearRoots();
     tw::Resources::AddRoot(TW_ASSET_DIR);
+    // The alerts' wording comes from the shipped tables, in English.
+    tw::Localization::Clear();
+    tw::Localization::LoadFolder(std::string(TW_ASSET_DIR) + "/localization");
+    tw::Localization::SetLanguage("English");
     ASSERT_EQ(DataManager::ConfigureCloudSave(kPassword, kSalt, kVector), "");
   }
 
