@@ -13,7 +13,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIBuild.h"
+#include "game/settings/ControlsPage.h"
 #include "game/settings/GameSettings.h"
+#include "game/settings/SettingsWidgets.h"
 
 namespace {
 
@@ -39,6 +41,10 @@ void Change(const std::function<void(GameSettings&)>& edit) {
   s.Apply();
 }
 
+}  // namespace
+
+namespace settings_ui {
+
 tw::Button* MakeButton(const std::string& name, tw::Transform* parent, tw::Vector2 at, tw::Vector2 size, const std::string& text,
                        float fontSize, tw::Text** label) {
   tw::GameObject* o = tw::ui::Make(name, parent, {0.5f, 0.5f}, at, size);
@@ -53,7 +59,9 @@ tw::Button* MakeButton(const std::string& name, tw::Transform* parent, tw::Vecto
   return b;
 }
 
-}  // namespace
+}  // namespace settings_ui
+
+using settings_ui::MakeButton;
 
 void SettingsPage::Awake() {
   if (tw::Button* b = openButton.Get()) b->onClick.AddListener([this] { Open(); });
@@ -74,6 +82,7 @@ bool SettingsPage::PressRow(const std::string& label) {
 
 void SettingsPage::OnDisable() {
   if (IsOpen()) {
+    if (ControlsPage* c = controls_.Get()) c->Hide();
     page_.Get()->SetActive(false);
     if (tw::GameObject* f = frame.Get()) f->SetActive(true);
     --openPages;
@@ -82,7 +91,8 @@ void SettingsPage::OnDisable() {
 
 bool SettingsPage::IsOpen() const {
   const tw::GameObject* p = page_.Get();
-  return p != nullptr && p->activeSelf();
+  const ControlsPage* c = controls_.Get();
+  return (p != nullptr && p->activeSelf()) || (c != nullptr && c->IsOpen());
 }
 
 void SettingsPage::Open() {
@@ -98,6 +108,7 @@ void SettingsPage::Open() {
 
 void SettingsPage::Close() {
   if (!IsOpen()) return;
+  if (ControlsPage* c = controls_.Get()) c->Hide();
   page_.Get()->SetActive(false);
   --openPages;
   closedInFrame = tw::Time::frameCount;
@@ -106,7 +117,9 @@ void SettingsPage::Close() {
 }
 
 void SettingsPage::Update() {
-  if (std::exchange(openedThisFrame_, false) || !IsOpen()) return;
+  if (std::exchange(openedThisFrame_, false) || !IsOpen() || !page_.Get()->activeSelf()) return;
+  // The back press that closed the controls page is not also this page's.
+  if (ControlsPage::TookBackKey()) return;
   if (tw::Input::BackPressed()) Close();
 }
 
@@ -168,6 +181,7 @@ void SettingsPage::Build() {
          [] { return OnOff(GameSettings::Current().muteInBackground); });
   AddRow("Damage numbers", [] { Change([](GameSettings& s) { s.damageNumbers = !s.damageNumbers; }); },
          [] { return OnOff(GameSettings::Current().damageNumbers); });
+  AddControlsRow();
   tw::Button* back = MakeButton("BackButton", &page->transform(), {0, -310}, {360, 96}, "Back", 44, nullptr);
   back->onClick.AddListener([this] { Close(); });
   page->SetActive(false);
@@ -177,4 +191,13 @@ void SettingsPage::Refresh() {
   for (Row& r : rows_) {
     if (tw::Text* t = r.value.Get()) t->SetText(r.shown());
   }
+}
+
+void SettingsPage::AddControlsRow() {
+  ControlsPage* controls = gameObject().AddComponent<ControlsPage>();
+  controls_.Reset(controls);
+  const size_t index = rows_.size();
+  AddRow("Controls", [this, index] {
+    if (ControlsPage* c = controls_.Get()) c->Open(page_.Get(), rows_[index].button.Get());
+  }, [] { return std::string("Keys, pad, touch..."); });
 }
