@@ -8,6 +8,7 @@
 #include "game/core/GameManager.h"
 #include "game/profile/DataManager.h"
 #include "game/settings/GameSettings.h"
+#include "game/settings/ScreenFlash.h"
 
 void GameManager::ApplyControlSettings() {
   const GameSettings& s = GameSettings::Current();
@@ -17,6 +18,7 @@ void GameManager::ApplyControlSettings() {
   }
   shownLabels_ = 0;
   ShowControlLabels();
+  ScreenFlash::Prepare();
 }
 
 void GameManager::ReadControllerLoss() {

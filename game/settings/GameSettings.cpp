@@ -112,6 +112,8 @@ tw::DisplayOptions GameSettings::Display() const { return {displayMode, vsync, f
 
 void GameSettings::Apply() const {
   Save();
+  // Written through at once: a choice made just before the game is closed or killed is kept.
+  if (tw::PlayerPrefs::IsOpen()) tw::PlayerPrefs::Save();
   ApplyGain();
   if (tw::Platform* p = tw::Engine::GetPlatform()) p->SetDisplay(Display());
 }

@@ -182,7 +182,7 @@ void SettingsPage::Build() {
   AddRow("Damage numbers", [] { Change([](GameSettings& s) { s.damageNumbers = !s.damageNumbers; }); },
          [] { return OnOff(GameSettings::Current().damageNumbers); });
   AddControlsRow();
-  tw::Button* back = MakeButton("BackButton", &page->transform(), {0, -310}, {360, 96}, "Back", 44, nullptr);
+  tw::Button* back = MakeButton("BackButton", &page->transform(), {0, -342}, {360, 96}, "Back", 44, nullptr);
   back->onClick.AddListener([this] { Close(); });
   page->SetActive(false);
 }
