@@ -21,13 +21,8 @@ constexpr float kRowHeight = 68;
 constexpr float kTopRow = 290;
 uint64_t closedInFrame = UINT64_MAX;
 
-std::string OnOff(bool on) { return on ? "On" : "Off"; }
-
-void Change(const std::function<void(GameSettings&)>& edit) {
-  GameSettings s = GameSettings::Current();
-  edit(s);
-  s.Apply();
-}
+using settings_ui::Change;
+using settings_ui::OnOff;
 
 // Steps `v` by `by` up to `max`, wrapping back to 0 after it.
 float Step(float v, float by, float max) {
@@ -88,14 +83,7 @@ void ControlsPage::Close() {
 void ControlsPage::OnDisable() { Hide(); }
 
 bool ControlsPage::PressRow(const std::string& label) {
-  for (Row& r : rows_) {
-    if (r.label != label) continue;
-    if (tw::Button* b = r.button.Get(); b != nullptr && b->IsInteractable()) {
-      b->Press();
-      return true;
-    }
-  }
-  return false;
+  return settings_ui::PressRow(rows_, label);
 }
 
 void ControlsPage::SetStatus(const std::string& s) {
@@ -170,26 +158,18 @@ void ControlsPage::Update() {
 
 ControlsPage::Row& ControlsPage::AddRow(const std::string& label, tw::Vector2 at, std::function<void()> step,
                                         std::function<std::string()> shown) {
-  tw::Transform* page = &page_.Get()->transform();
-  tw::GameObject* name = tw::ui::Make(label, page, {0.5f, 0.5f}, {at.x - 330, at.y}, {340, kRowHeight - 8});
-  tw::Text* t = tw::ui::AddText(name, label, 32, tw::TextAnchor::MiddleLeft, tw::Color::White(), true);
-  t->raycastTarget = false;
-  tw::Text* value = nullptr;
-  tw::Button* b = settings_ui::MakeButton(label + " Value", page, {at.x, at.y}, {300, kRowHeight - 8}, "", 30, &value);
+  const settings_ui::RowLook look{{at.x - 330, at.y}, {340, kRowHeight - 8}, 32, at, {300, kRowHeight - 8}, 30};
+  Row row;
+  static_cast<settings_ui::Row&>(row) =
+      settings_ui::MakeRow(&page_.Get()->transform(), label, look, std::move(step), std::move(shown));
   const size_t index = rows_.size();
-  b->onClick.AddListener([this, index] {
+  row.button->onClick.AddListener([this, index] {
     // The key that just ended a wait does not start another.
     if (capturing_ != tw::Action::Count || captureFrame_ == tw::Time::frameCount) return;
     rows_[index].step();
     Refresh();
   });
-  if (rows_.empty()) first_.Reset(b);
-  Row row;
-  row.label = label;
-  row.button.Reset(b);
-  row.value.Reset(value);
-  row.step = std::move(step);
-  row.shown = std::move(shown);
+  if (rows_.empty()) first_ = row.button;
   rows_.push_back(std::move(row));
   return rows_.back();
 }

@@ -8,6 +8,7 @@
 #include "engine/scene/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/settings/SettingsWidgets.h"
 
 /// The settings popup's controls page, opened from the second page: a key for every keyboard
 /// action, with the controller button beside it named for the pad family connected, and the
@@ -40,13 +41,9 @@ class ControlsPage : public tw::Component {
   void OnDisable() override;
 
  private:
-  struct Row {
-    std::string label;
-    tw::Ref<tw::Button> button;
-    tw::Ref<tw::Text> value;
+  /// A settings row, and on a key row the controller button beside it.
+  struct Row : settings_ui::Row {
     tw::Ref<tw::Text> pad;
-    std::function<void()> step;
-    std::function<std::string()> shown;
   };
   void Build();
   Row& AddRow(const std::string& label, tw::Vector2 at, std::function<void()> step, std::function<std::string()> shown);

@@ -25,20 +25,12 @@ int openPages = 0;
 uint64_t closedInFrame = UINT64_MAX;
 constexpr float kFirstRowY = 220;
 
-std::string OnOff(bool on) { return on ? "On" : "Off"; }
-
 std::string Percent(float v) { return std::to_string(static_cast<int>(std::lround(v * 100))) + " %"; }
 
 // Steps `v` by `by` within [0, 1], wrapping from the top back to 0.
 float StepFraction(float v, float by) {
   const float next = std::round((v + by) * 10.0f) / 10.0f;
   return next > 1.0f + 1e-4f ? 0.0f : std::min(next, 1.0f);
-}
-
-void Change(const std::function<void(GameSettings&)>& edit) {
-  GameSettings s = GameSettings::Current();
-  edit(s);
-  s.Apply();
 }
 
 }  // namespace
@@ -59,9 +51,35 @@ tw::Button* MakeButton(const std::string& name, tw::Transform* parent, tw::Vecto
   return b;
 }
 
+Row MakeRow(tw::Transform* page, const std::string& label, const RowLook& look, std::function<void()> step,
+            std::function<std::string()> shown) {
+  tw::GameObject* name = tw::ui::Make(label, page, {0.5f, 0.5f}, look.nameAt, look.nameSize);
+  tw::Text* t = tw::ui::AddText(name, label, look.nameFont, tw::TextAnchor::MiddleLeft, tw::Color::White(), true);
+  t->raycastTarget = false;
+  tw::Text* value = nullptr;
+  tw::Button* b = MakeButton(label + " Value", page, look.valueAt, look.valueSize, "", look.valueFont, &value);
+  Row row;
+  row.label = label;
+  row.button.Reset(b);
+  row.value.Reset(value);
+  row.step = std::move(step);
+  row.shown = std::move(shown);
+  return row;
+}
+
+void Change(const std::function<void(GameSettings&)>& edit) {
+  GameSettings s = GameSettings::Current();
+  edit(s);
+  s.Apply();
+}
+
+std::string OnOff(bool on) { return on ? "On" : "Off"; }
+
 }  // namespace settings_ui
 
+using settings_ui::Change;
 using settings_ui::MakeButton;
+using settings_ui::OnOff;
 
 void SettingsPage::Awake() {
   if (tw::Button* b = openButton.Get()) b->onClick.AddListener([this] { Open(); });
@@ -70,14 +88,7 @@ void SettingsPage::Awake() {
 bool SettingsPage::TakesBackKey() { return openPages > 0 || closedInFrame == tw::Time::frameCount; }
 
 bool SettingsPage::PressRow(const std::string& label) {
-  for (Row& r : rows_) {
-    if (r.label != label) continue;
-    if (tw::Button* b = r.button.Get(); b != nullptr && b->IsInteractable()) {
-      b->Press();
-      return true;
-    }
-  }
-  return false;
+  return settings_ui::PressRow(rows_, label);
 }
 
 void SettingsPage::OnDisable() {
@@ -124,25 +135,15 @@ void SettingsPage::Update() {
 }
 
 void SettingsPage::AddRow(const std::string& label, std::function<void()> step, std::function<std::string()> shown) {
-  tw::Transform* page = &page_.Get()->transform();
   const float y = kFirstRowY - kRowHeight * static_cast<float>(rows_.size());
-  tw::GameObject* name = tw::ui::Make(label, page, {0.5f, 0.5f}, {-230, y}, {560, kRowHeight - 8});
-  tw::Text* t = tw::ui::AddText(name, label, 38, tw::TextAnchor::MiddleLeft, tw::Color::White(), true);
-  t->raycastTarget = false;
-  tw::Text* value = nullptr;
-  tw::Button* b = MakeButton(label + " Value", page, {300, y}, {440, kRowHeight - 8}, "", 34, &value);
+  const settings_ui::RowLook look{{-230, y}, {560, kRowHeight - 8}, 38, {300, y}, {440, kRowHeight - 8}, 34};
+  settings_ui::Row row = settings_ui::MakeRow(&page_.Get()->transform(), label, look, std::move(step), std::move(shown));
   const size_t index = rows_.size();
-  b->onClick.AddListener([this, index] {
+  row.button->onClick.AddListener([this, index] {
     rows_[index].step();
     Refresh();
   });
-  if (rows_.empty()) first_.Reset(b);
-  Row row;
-  row.label = label;
-  row.button.Reset(b);
-  row.value.Reset(value);
-  row.step = std::move(step);
-  row.shown = std::move(shown);
+  if (rows_.empty()) first_ = row.button;
   rows_.push_back(std::move(row));
 }
 

@@ -8,6 +8,7 @@
 #include "engine/scene/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/settings/SettingsWidgets.h"
 
 /// The settings popup's second page: display (window mode, vsync, frame cap), sound (master
 /// volume, muting in the background), play (damage numbers) and the way to the controls page. Sits on the popup beside SettingPopup: its "More settings"
@@ -37,13 +38,7 @@ class SettingsPage : public tw::Component {
   void OnDisable() override;
 
  private:
-  struct Row {
-    std::string label;
-    tw::Ref<tw::Button> button;
-    tw::Ref<tw::Text> value;
-    std::function<void()> step;
-    std::function<std::string()> shown;
-  };
+  using Row = settings_ui::Row;
   void Build();
   void AddRow(const std::string& label, std::function<void()> step, std::function<std::string()> shown);
   void Refresh();
