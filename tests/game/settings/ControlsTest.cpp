@@ -18,6 +18,7 @@
 #include "game/settings/ScreenFlash.h"
 #include "game/settings/SettingsPage.h"
 #include "game/ui/run/InGameUpgradePanel.h"
+#include "game/ui/run/RelicPanel.h"
 #include "game/weapons/Weapon.h"
 #include "tests/game/frontend/FrontEndFixture.h"
 
@@ -178,6 +179,36 @@ TEST_F(ControlsTest, TheChoiceDelayDropsAnEarlyConfirmAndTakesALaterOne) {
   Push(Event::Kind::Submit);
   Frames(1);
   EXPECT_NE(panel.selectedLevel, -1);
+}
+
+// The chest holds its buttons the same way, real time passing while the run stands still.
+TEST_F(ControlsTest, TheRelicChestHoldsItsButtonsForTheDelayToo) {
+  GameManager& gm = Start();
+  ASSERT_TRUE(gm.OpenPanelNamed("relic"));
+  Frames(2);
+  const RelicPanel* chest = Find<RelicPanel>();
+  ASSERT_NE(chest, nullptr);
+  const ChoiceDelay* delay = chest->gameObject().GetComponent<ChoiceDelay>();
+  ASSERT_NE(delay, nullptr);
+  const tw::Button* select = chest->selectButton.Get();
+  ASSERT_NE(select, nullptr);
+  EXPECT_TRUE(delay->Waiting());
+  EXPECT_FALSE(select->IsInteractable());
+  Frames(20);
+  EXPECT_FALSE(delay->Waiting());
+  EXPECT_TRUE(select->IsInteractable());
+}
+
+TEST_F(ControlsTest, TheRunTakesTheTouchStickAsSet) {
+  GameSettings s;
+  s.touchStickFloating = false;
+  s.touchStickDeadZone = 0.25f;
+  s.Save();
+  GameManager& gm = Start();
+  ASSERT_NE(gm.joyStick.Get(), nullptr);
+  EXPECT_FALSE(gm.joyStick->floating);
+  EXPECT_FLOAT_EQ(gm.joyStick->deadZone, 0.25f);
+  EXPECT_TRUE(gm.joyStick->background->gameObject().activeSelf()) << "a fixed stick shows before any touch";
 }
 
 TEST_F(ControlsTest, WithNoDelayTheFirstConfirmCounts) {
