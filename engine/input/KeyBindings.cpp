@@ -35,10 +35,10 @@ struct ActionInfo {
   std::string_view xbox, playStation;
 };
 constexpr ActionInfo kActionInfo[] = {
-    {"Move up", "MoveUp", Key::W, "Left stick", "Left stick"},
-    {"Move down", "MoveDown", Key::S, "Left stick", "Left stick"},
-    {"Move left", "MoveLeft", Key::A, "Left stick", "Left stick"},
-    {"Move right", "MoveRight", Key::D, "Left stick", "Left stick"},
+    {"Move up", "MoveUp", Key::W, "Stick, d-pad", "Stick, d-pad"},
+    {"Move down", "MoveDown", Key::S, "Stick, d-pad", "Stick, d-pad"},
+    {"Move left", "MoveLeft", Key::A, "Stick, d-pad", "Stick, d-pad"},
+    {"Move right", "MoveRight", Key::D, "Stick, d-pad", "Stick, d-pad"},
     {"Item slot 1", "Item1", Key::E, "RB", "R1"},
     {"Item slot 2", "Item2", Key::Q, "LB", "L1"},
     {"Pause", "Pause", Key::P, "Start", "Options"},
