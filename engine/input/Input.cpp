@@ -9,7 +9,7 @@ void InputState::BeginFrame() {
   released_.fill(false);
   pointerDown_ = pointerUp_ = false;
   scroll_ = 0;
-  back_ = submit_ = false;
+  back_ = submit_ = pause_ = padLost_ = false;
   nav_ = NavDirection::None;
 }
 
@@ -32,6 +32,29 @@ void InputState::PointerRelease(Vector2 p) {
   pointerHeld_ = false;
 }
 
+namespace {
+KeyBindings& LiveBindings() {
+  static KeyBindings bindings;
+  return bindings;
+}
+uint32_t labelsVersion = 1;
+}  // namespace
+
+void InputState::SetPadFamily(PadFamily f) {
+  if (f != padFamily_) ++labelsVersion;
+  padFamily_ = f;
+}
+
+const KeyBindings& Input::Bindings() { return LiveBindings(); }
+
+void Input::SetBindings(const KeyBindings& b) {
+  if (b == LiveBindings()) return;
+  LiveBindings() = b;
+  ++labelsVersion;
+}
+
+uint32_t Input::LabelsVersion() { return labelsVersion; }
+
 InputState& Input::State() {
   static InputState state;
   return state;
@@ -41,10 +64,12 @@ float Input::GetAxis(std::string_view name) {
   const InputState& s = State();
   float keys = 0, pad = 0;
   if (name == "Horizontal") {
-    keys = (GetKey(Key::Right) || GetKey(Key::D) ? 1.0f : 0.0f) - (GetKey(Key::Left) || GetKey(Key::A) ? 1.0f : 0.0f);
+    keys = (GetKey(Key::Right) || ActionHeld(Action::MoveRight) ? 1.0f : 0.0f) -
+           (GetKey(Key::Left) || ActionHeld(Action::MoveLeft) ? 1.0f : 0.0f);
     pad = s.padH_;
   } else if (name == "Vertical") {
-    keys = (GetKey(Key::Up) || GetKey(Key::W) ? 1.0f : 0.0f) - (GetKey(Key::Down) || GetKey(Key::S) ? 1.0f : 0.0f);
+    keys = (GetKey(Key::Up) || ActionHeld(Action::MoveUp) ? 1.0f : 0.0f) -
+           (GetKey(Key::Down) || ActionHeld(Action::MoveDown) ? 1.0f : 0.0f);
     pad = s.padV_;
   } else {
     return 0;

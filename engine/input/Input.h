@@ -4,17 +4,9 @@
 #include <string_view>
 
 #include "engine/core/Math.h"
+#include "engine/input/KeyBindings.h"
 
 namespace tw {
-
-enum class Key : uint8_t {
-  Left, Right, Up, Down, W, A, S, D,
-  Escape, Enter, Space, Backspace, Tab, F11, LeftAlt, RightAlt,
-  Q, E,
-  /// A game controller's shoulder buttons, held like keys.
-  PadLeftShoulder, PadRightShoulder,
-  Count
-};
 
 /// Directions for moving focus between buttons (d-pad, arrow keys with a focused button).
 enum class NavDirection : uint8_t { None, Left, Right, Up, Down };
@@ -37,6 +29,11 @@ class InputState {
   void Back() { back_ = true; }
   void Navigate(NavDirection d) { nav_ = d; }
   void Submit() { submit_ = true; }
+  /// A controller's Start (Options): pauses a run; elsewhere it is a back press too.
+  void Pause() { pause_ = true; }
+  /// A controller went away this frame.
+  void PadDisconnected() { padLost_ = true; }
+  void SetPadFamily(PadFamily f);
 
  private:
   friend class Input;
@@ -47,8 +44,9 @@ class InputState {
   Vector2 pointer_;
   bool pointerHeld_ = false, pointerDown_ = false, pointerUp_ = false;
   float scroll_ = 0;
-  bool back_ = false, submit_ = false;
+  bool back_ = false, submit_ = false, pause_ = false, padLost_ = false;
   NavDirection nav_ = NavDirection::None;
+  PadFamily padFamily_ = PadFamily::None;
 };
 
 /// Input as the game reads it.
@@ -56,14 +54,28 @@ class Input {
  public:
   static InputState& State();
 
-  /// "Horizontal" (left/right arrows, A/D, controller left stick and d-pad) and "Vertical"
-  /// (down/up arrows, S/W, ...), each in [-1, 1]. Other names read 0.
+  /// "Horizontal" (left/right arrows, the keys bound to moving left and right, controller left
+  /// stick and d-pad) and "Vertical" (down/up arrows, ...), each in [-1, 1]. Other names read 0.
   static float GetAxis(std::string_view name);
   static bool GetKey(Key k) { return State().held_[Index(k)]; }
   static bool GetKeyDown(Key k) { return State().pressed_[Index(k)]; }
   static bool GetKeyUp(Key k) { return State().released_[Index(k)]; }
-  /// The escape/back key went down this frame (Escape, a controller's Start or B, a phone's back).
-  static bool BackPressed() { return State().back_ || GetKeyDown(Key::Escape); }
+  /// The escape/back key went down this frame (Escape, the key bound to Back, a controller's
+  /// Start or B, a phone's back).
+  static bool BackPressed() { return State().back_ || State().pause_ || GetKeyDown(Key::Escape) || ActionDown(Action::Back); }
+  /// A run's pause key went down this frame (Escape, the key bound to Pause, a controller's Start).
+  static bool PausePressed() { return State().pause_ || GetKeyDown(Key::Escape) || ActionDown(Action::Pause); }
+  /// The key bound to `a` is held / went down this frame.
+  static bool ActionHeld(Action a) { return GetKey(Bindings().Get(a)); }
+  static bool ActionDown(Action a) { return GetKeyDown(Bindings().Get(a)); }
+  /// The keys the actions are bound to now.
+  static const KeyBindings& Bindings();
+  static void SetBindings(const KeyBindings& b);
+  /// Rises with every change of the bindings or of the controller family (for labels to follow).
+  static uint32_t LabelsVersion();
+  /// A controller was disconnected this frame.
+  static bool PadDisconnected() { return State().padLost_; }
+  static PadFamily ConnectedPadFamily() { return State().padFamily_; }
 
   static bool PointerDown() { return State().pointerDown_; }  ///< went down this frame
   static bool PointerHeld() { return State().pointerHeld_; }
@@ -72,9 +84,7 @@ class Input {
   static float ScrollDelta() { return State().scroll_; }
   static NavDirection Navigation() { return State().nav_; }
   /// A controller's A (or Enter/Space) this frame: press the focused button.
-  static bool SubmitPressed() {
-    return State().submit_ || GetKeyDown(Key::Enter) || GetKeyDown(Key::Space);
-  }
+  static bool SubmitPressed() { return State().submit_ || GetKeyDown(Key::Enter) || ActionDown(Action::Confirm); }
 
  private:
   static size_t Index(Key k) { return static_cast<size_t>(k); }

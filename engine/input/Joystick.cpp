@@ -7,11 +7,39 @@
 
 namespace tw {
 
-void Joystick::Start() {
-  if (RectTransform* bg = background.Get()) {
+void Joystick::KeepRestPosition() {
+  if (restKnown_) return;
+  if (const RectTransform* bg = background.Get()) {
     restPosition_ = bg->anchoredPosition;
-    if (hideOnRelease && !held_) bg->gameObject().SetActive(false);
+    restKnown_ = true;
   }
+}
+
+void Joystick::Start() {
+  KeepRestPosition();
+  if (RectTransform* bg = background.Get()) {
+    if (floating && hideOnRelease && !held_) bg->gameObject().SetActive(false);
+  }
+}
+
+void Joystick::SetFloating(bool on) {
+  KeepRestPosition();
+  floating = on;
+  if (held_) return;
+  if (RectTransform* bg = background.Get()) {
+    bg->anchoredPosition = restPosition_;
+    bg->gameObject().SetActive(!on || !hideOnRelease);
+  }
+}
+
+Vector2 Joystick::BackgroundCentre() const {
+  const RectTransform* area = gameObject().GetComponent<RectTransform>();
+  const RectTransform* bg = background.Get();
+  if (bg == nullptr || area == nullptr) return centre_;
+  const Rect& ar = area->screenRect();
+  const Vector2 s = area->screenScale();
+  const Rect local = bg->ComputeRect({0, 0, ar.w / (s.x != 0 ? s.x : 1), ar.h / (s.y != 0 ? s.y : 1)});
+  return {ar.x + (local.x + local.w / 2) * s.x, ar.y + (local.y + local.h / 2) * s.y};
 }
 
 float Joystick::Radius() const {
@@ -22,15 +50,19 @@ float Joystick::Radius() const {
 
 void Joystick::OnPointerDown(const PointerEvent& e) {
   held_ = true;
+  KeepRestPosition();
+  if (!floating) {
+    centre_ = BackgroundCentre();
+    Follow(e.position);
+    return;
+  }
   centre_ = e.position;
   const RectTransform* area = gameObject().GetComponent<RectTransform>();
   if (RectTransform* bg = background.Get(); bg != nullptr && area != nullptr) {
     // Place the background's centre under the pointer, whatever its anchors, by moving it by
     // how far its centre is from the pointer now (in the area's unscaled units).
-    const Rect& ar = area->screenRect();
     const Vector2 s = area->screenScale();
-    const Rect local = bg->ComputeRect({0, 0, ar.w / (s.x != 0 ? s.x : 1), ar.h / (s.y != 0 ? s.y : 1)});
-    const Vector2 now{ar.x + (local.x + local.w / 2) * s.x, ar.y + (local.y + local.h / 2) * s.y};
+    const Vector2 now = BackgroundCentre();
     bg->anchoredPosition += Vector2{(e.position.x - now.x) / (s.x != 0 ? s.x : 1),
                                     (e.position.y - now.y) / (s.y != 0 ? s.y : 1)};
     bg->gameObject().SetActive(true);
@@ -63,7 +95,7 @@ void Joystick::Release() {
   input_ = {};
   if (RectTransform* h = handle.Get()) h->anchoredPosition = {};
   if (RectTransform* bg = background.Get()) {
-    if (hideOnRelease) {
+    if (floating && hideOnRelease) {
       bg->gameObject().SetActive(false);
     } else {
       bg->anchoredPosition = restPosition_;

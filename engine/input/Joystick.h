@@ -15,7 +15,8 @@ class RectTransform;
 /// radius, and Horizontal/Vertical report the deflection in [-1, 1] on each axis, partial
 /// deflection giving partial values. Below `deadZone` (a fraction of the radius) it reads 0. On
 /// release the values return to 0 and the background hides (unless `hideOnRelease` is off, in
-/// which case it goes back to where it was).
+/// which case it goes back to where it was). A fixed stick (`floating` off) stays where it was
+/// placed and always shows: a press anywhere in the area pushes it from its own centre.
 class Joystick : public Component, public PointerHandler {
  public:
   Ref<RectTransform> background;
@@ -23,7 +24,11 @@ class Joystick : public Component, public PointerHandler {
   float handleRange = 1;
   float deadZone = 0;
   bool hideOnRelease = true;
-  TW_SETTINGS(background, handle, handleRange, deadZone, hideOnRelease)
+  bool floating = true;
+  TW_SETTINGS(background, handle, handleRange, deadZone, hideOnRelease, floating)
+
+  /// Switches between floating and fixed at once (a fixed stick goes back to its place and shows).
+  void SetFloating(bool on);
 
   float Horizontal() const { return input_.x; }
   float Vertical() const { return input_.y; }
@@ -47,10 +52,14 @@ class Joystick : public Component, public PointerHandler {
   void Follow(Vector2 pointer);
   void Release();
   float Radius() const;
+  void KeepRestPosition();
+  /// The background's centre on the canvas now.
+  Vector2 BackgroundCentre() const;
   Vector2 input_;
   Vector2 centre_;  ///< canvas units
   Vector2 restPosition_;
   bool held_ = false;
+  bool restKnown_ = false;
 };
 
 }  // namespace tw

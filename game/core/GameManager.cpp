@@ -98,6 +98,7 @@ void GameManager::GameStart() {
   loot = {};
   lastRun() = {};
   ResetItems();
+  ApplyControlSettings();
   // Panels are made from their templates when they open; reading the templates now keeps that
   // work out of the first level-up.
   for (const tw::TemplateRef* panel : {&pauseCanvas, &upgradeCanvas, &relicCanvas, &clearPanel, &gameoverPanel}) {
@@ -146,7 +147,9 @@ void GameManager::Update() {
 
   // Input. The back key (Escape, a controller's Start) pauses a run in play; the pause menu
   // itself takes the next press to resume.
-  if (tw::Input::BackPressed() && CanPause()) BackPressed();
+  if ((tw::Input::BackPressed() || tw::Input::PausePressed()) && CanPause()) BackPressed();
+  ReadControllerLoss();
+  ShowControlLabels();
   float h = tw::Input::GetAxis("Horizontal");
   float v = tw::Input::GetAxis("Vertical");
   if (const tw::Joystick* stick = joyStick.Get()) {
@@ -194,11 +197,12 @@ void GameManager::Update() {
 }
 
 void GameManager::ReadItemKeys() {
-  // Q or a controller's left shoulder presses slot 2 (the older item, on the left); E or the
-  // right shoulder presses slot 1. Only while the run is moving: a panel has its own keys.
+  // The slot 2 key (Q unless rebound) or a controller's left shoulder presses slot 2 (the older
+  // item, on the left); the slot 1 key (E) or the right shoulder presses slot 1. Only while the
+  // run is moving: a panel has its own keys.
   if (tw::Time::timeScale == 0) return;
-  if (tw::Input::GetKeyDown(tw::Key::Q) || tw::Input::GetKeyDown(tw::Key::PadLeftShoulder)) Item2Pressed();
-  if (tw::Input::GetKeyDown(tw::Key::E) || tw::Input::GetKeyDown(tw::Key::PadRightShoulder)) Item1Pressed();
+  if (tw::Input::ActionDown(tw::Action::Item2) || tw::Input::GetKeyDown(tw::Key::PadLeftShoulder)) Item2Pressed();
+  if (tw::Input::ActionDown(tw::Action::Item1) || tw::Input::GetKeyDown(tw::Key::PadRightShoulder)) Item1Pressed();
 }
 
 // ---- building the run ----

@@ -310,6 +310,15 @@ class GameManager : public tw::Component {
   /// The window lost the focus or the game went to the background: opens the pause menu unless
   /// the run already stands still (a panel is open) or the pause menu is open.
   void FocusLost();
+  // --- Controls (GameManagerControls.cpp) ---
+  /// The touch stick as the settings have it (fixed or floating, its dead zone).
+  void ApplyControlSettings();
+  /// A controller lost in play pauses the run (at once, or as soon as the open panel closes).
+  void ReadControllerLoss();
+  /// The keys printed under the item slots, following the bindings and the pad family.
+  void ShowControlLabels();
+  bool padLostPending_ = false;
+  uint32_t shownLabels_ = 0;
   /// True while the run is in play: no panel open, not paused, fading, cleared or dead; the back
   /// key then opens the pause menu.
   bool CanPause() const;

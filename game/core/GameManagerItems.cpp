@@ -13,6 +13,7 @@
 #include "game/core/ActiveItem.h"
 #include "game/core/ActiveItemPool.h"
 #include "game/core/GameManager.h"
+#include "game/settings/ScreenFlash.h"
 #include "game/core/Player.h"
 #include "game/weapons/Projectile.h"
 
@@ -230,6 +231,7 @@ void GameManager::DoBomb() {
   bomb->transform().SetPosition(h);
   bomb->SetActive(true);
   if (Projectile* p = bomb->GetComponent<Projectile>()) p->Activate(kBombSeconds, nullptr);
+  ScreenFlash::Show(ScreenFlash::Kind::Bomb);
   CancelInvoke(&GameManager::EndBomb);
   Invoke(&GameManager::EndBomb, kBombSeconds);
 }

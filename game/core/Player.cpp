@@ -1,4 +1,5 @@
 #include "game/core/Player.h"
+#include "game/settings/ScreenFlash.h"
 
 #include <algorithm>
 
@@ -101,6 +102,7 @@ void Player::AddHP(float x) {
     x = 0;
   } else {
     if (gm != nullptr) gm->PlaySound("gothit");
+    ScreenFlash::Show(ScreenFlash::Kind::Hit);
     if (sprite_ != nullptr) {
       sprite_->color = {1, 0, 0, 1};
       tw::Tweens::ColorTo(sprite_, tw::Color::White(), 1.0f);

@@ -13,6 +13,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/Player.h"
 #include "game/profile/DataManager.h"
+#include "game/settings/ChoiceDelay.h"
 #include "game/ui/run/ClearPanel.h"
 #include "game/ui/run/GameoverPanel.h"
 #include "game/ui/run/InGameUpgradePanel.h"
@@ -207,6 +208,8 @@ float SimBot::ChoiceScore(const GameManager& gm, const Player& p, WeaponKind kin
 void SimBot::PickLevelUpChoice() {
   InGameUpgradePanel* panel = tw::World::Get().FindObjectOfType<InGameUpgradePanel>();
   if (panel == nullptr || panel->closed() || panel->buttonObjs.empty()) return;
+  // A bot has no stray key to guard against: it chooses without the player's delay.
+  if (ChoiceDelay* d = panel->gameObject().GetComponent<ChoiceDelay>()) d->Finish();
   int pick = tw::Random::Range(0, static_cast<int>(panel->buttonObjs.size()));
   const GameManager* gm = DataManager::Instance().gameManager.Get();
   const Player* player = gm != nullptr ? gm->player.Get() : nullptr;
@@ -235,6 +238,7 @@ void SimBot::PickLevelUpChoice() {
 void SimBot::PickRelic() {
   RelicPanel* panel = tw::World::Get().FindObjectOfType<RelicPanel>();
   if (panel == nullptr || panel->closed()) return;
+  if (ChoiceDelay* d = panel->gameObject().GetComponent<ChoiceDelay>()) d->Finish();
   if (panel->buttons.empty()) {
     panel->SelectPressed();
     return;

@@ -54,7 +54,7 @@ bool ParseKey(const std::string& name, tw::Key& key) {
       return true;
     }
   }
-  return false;
+  return tw::KeyFromNameIgnoringCase(name, key);
 }
 
 void Frames(long n) {

@@ -10,8 +10,10 @@
 #include "engine/core/Localization.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Locales.h"
+#include "engine/input/Input.h"
 #include "engine/scene/Template.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "game/settings/ChoiceDelay.h"
 #include "game/settings/SettingsPage.h"
 
 namespace {
@@ -31,6 +33,35 @@ bool ReadFlag(std::string_view key, bool fallback) {
 float ReadFraction(std::string_view key, float fallback, float max) {
   const float v = tw::PlayerPrefs::GetFloat(key, fallback);
   return std::isfinite(v) && v >= 0 && v <= max ? v : fallback;
+}
+
+// A stored key that is unknown or kept for menus leaves its action on the default; should two
+// actions then share a key, every binding goes back to the defaults.
+void LoadControls(GameSettings& s) {
+  std::array<tw::Key, tw::KeyBindings::kActions> keys{};
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const auto a = static_cast<tw::Action>(i);
+    keys[i] = tw::KeyBindings::Default(a);
+    tw::Key k;
+    const std::string name = tw::PlayerPrefs::GetString(GameSettings::KeyOf(a));
+    if (!name.empty() && tw::KeyFromName(name, k) && !tw::KeyBindings::Reserved(k)) keys[i] = k;
+  }
+  if (!tw::KeyBindings::FromKeys(keys, s.keys)) s.keys = tw::KeyBindings{};
+  tw::Input::SetBindings(s.keys);
+  s.touchStickFloating = ReadFlag(GameSettings::Keys::touchStickFloating, s.touchStickFloating);
+  s.touchStickDeadZone = ReadFraction(GameSettings::Keys::touchStickDeadZone, s.touchStickDeadZone, GameSettings::kMaxDeadZone);
+  s.projectileOutline = ReadFlag(GameSettings::Keys::projectileOutline, s.projectileOutline);
+}
+
+void SaveControls(const GameSettings& s) {
+  for (size_t i = 0; i < tw::KeyBindings::kActions; ++i) {
+    const auto a = static_cast<tw::Action>(i);
+    tw::PlayerPrefs::SetString(GameSettings::KeyOf(a), tw::KeyName(s.keys.Get(a)));
+  }
+  tw::PlayerPrefs::SetInt(GameSettings::Keys::touchStickFloating, s.touchStickFloating ? 1 : 0);
+  tw::PlayerPrefs::SetFloat(GameSettings::Keys::touchStickDeadZone, s.touchStickDeadZone);
+  tw::PlayerPrefs::SetInt(GameSettings::Keys::projectileOutline, s.projectileOutline ? 1 : 0);
+  tw::Input::SetBindings(s.keys);
 }
 
 void ApplyGain() {
@@ -74,6 +105,7 @@ GameSettings GameSettings::Load() {
   s.screenFlashes = ReadFlag(Keys::screenFlashes, s.screenFlashes);
   s.choiceDelay = ReadFraction(Keys::choiceDelay, s.choiceDelay, 1);
   s.language = LanguageByName(tw::PlayerPrefs::GetString(Keys::language)).value_or("");
+  LoadControls(s);
   Live() = s;
   return s;
 }
@@ -97,15 +129,20 @@ void GameSettings::Save() const {
   tw::PlayerPrefs::SetInt(Keys::screenFlashes, screenFlashes ? 1 : 0);
   tw::PlayerPrefs::SetFloat(Keys::choiceDelay, choiceDelay);
   if (!language.empty()) tw::PlayerPrefs::SetString(Keys::language, language);
+  SaveControls(*this);
   Live() = *this;
 }
 
 const GameSettings& GameSettings::Current() { return Live(); }
 
+std::string GameSettings::KeyOf(tw::Action a) { return std::string(Keys::keyPrefix) + std::string(tw::ActionId(a)); }
+
 tw::DisplayOptions GameSettings::Display() const { return {displayMode, vsync, frameCap}; }
 
 void GameSettings::Apply() const {
   Save();
+  // Written through at once: a choice made just before the game is closed or killed is kept.
+  if (tw::PlayerPrefs::IsOpen()) tw::PlayerPrefs::Save();
   ApplyGain();
   if (tw::Platform* p = tw::Engine::GetPlatform()) p->SetDisplay(Display());
   tw::Localization::SetLanguage(Language());
@@ -150,6 +187,7 @@ void GameSettings::Register() {
     for (const std::string& l : tw::PreferredLocales()) locales += (locales.empty() ? "" : ", ") + l;
     tw::LogDebug("language: " + tw::Localization::Language() + (Live().language.empty() ? " (the system's locales: " + locales + ")" : " (chosen)"));
   }
+  tw::ComponentRegistry::Add<ChoiceDelay>("ChoiceDelay");
   focused = true;
   ApplyGain();
   tw::Engine::OnFocusChanged([](bool now) {

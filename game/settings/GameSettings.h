@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/input/KeyBindings.h"
 #include "engine/platform/Platform.h"
 
 /// The player's display, audio and gameplay choices beyond the two volume sliders, kept in the
@@ -36,6 +37,17 @@ struct GameSettings {
   /// The language the player chose (a localisation column, "German"); empty: the system's.
   std::string language;
 
+  // --- Controls and visibility ---
+  /// The key of every keyboard action (no key serves two).
+  tw::KeyBindings keys;
+  /// The on-screen stick appears where the thumb goes down (floating) or stays put (fixed).
+  bool touchStickFloating = true;
+  /// The part of the on-screen stick's reach that reads as no push (0 to kMaxDeadZone).
+  float touchStickDeadZone = 0.1f;
+  /// The player's projectiles drawn with a dark outline, to stand out on every floor.
+  bool projectileOutline = false;
+  static constexpr float kMaxDeadZone = 0.5f;
+
   static constexpr std::array<int, 5> kFrameCaps = {30, 60, 120, 144, 0};
   static constexpr int kMinWindowWidth = 480, kMinWindowHeight = 270, kMaxWindowSide = 16384;
 
@@ -53,7 +65,13 @@ struct GameSettings {
     static constexpr std::string_view screenFlashes = "settingsScreenFlashes";
     static constexpr std::string_view choiceDelay = "settingsChoiceDelay";
     static constexpr std::string_view language = "settingsLanguage";
+    static constexpr std::string_view touchStickFloating = "settingsTouchStickFloating";
+    static constexpr std::string_view touchStickDeadZone = "settingsTouchStickDeadZone";
+    static constexpr std::string_view projectileOutline = "settingsProjectileOutline";
+    /// An action's key, by its name ("W"), under "settingsKey" and the action's id ("settingsKeyMoveUp").
+    static constexpr std::string_view keyPrefix = "settingsKey";
   };
+  static std::string KeyOf(tw::Action a);
 
   /// What the profile holds (defaults for what it lacks or holds wrongly).
   static GameSettings Load();

@@ -15,7 +15,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIBuild.h"
+#include "game/settings/ControlsPage.h"
 #include "game/settings/GameSettings.h"
+#include "game/settings/SettingsWidgets.h"
 
 namespace {
 
@@ -24,8 +26,6 @@ constexpr float kRowHeight = 76;
 int openPages = 0;
 uint64_t closedInFrame = UINT64_MAX;
 constexpr float kFirstRowY = 220;
-
-std::string OnOff(bool on) { return tw::Localization::Get(on ? "Settings_On" : "Settings_Off"); }
 
 std::string Percent(float v) {
   return tw::Localization::Format("Settings_Percent", {tw::Localization::Number(std::lround(v * 100))});
@@ -52,11 +52,9 @@ float StepFraction(float v, float by) {
   return next > 1.0f + 1e-4f ? 0.0f : std::min(next, 1.0f);
 }
 
-void Change(const std::function<void(GameSettings&)>& edit) {
-  GameSettings s = GameSettings::Current();
-  edit(s);
-  s.Apply();
-}
+}  // namespace
+
+namespace settings_ui {
 
 tw::Button* MakeButton(const std::string& name, tw::Transform* parent, tw::Vector2 at, tw::Vector2 size, const std::string& text,
                        float fontSize, tw::Text** label) {
@@ -72,7 +70,36 @@ tw::Button* MakeButton(const std::string& name, tw::Transform* parent, tw::Vecto
   return b;
 }
 
-}  // namespace
+Row MakeRow(tw::Transform* page, const std::string& label, const RowLook& look, std::function<void()> step,
+            std::function<std::string()> shown) {
+  tw::GameObject* name = tw::ui::Make(label, page, {0.5f, 0.5f}, look.nameAt, look.nameSize);
+  tw::Text* t = tw::ui::AddText(name, label, look.nameFont, tw::TextAnchor::MiddleLeft, tw::Color::White(), true);
+  t->raycastTarget = false;
+  tw::Text* value = nullptr;
+  tw::Button* b = MakeButton(label + " Value", page, look.valueAt, look.valueSize, "", look.valueFont, &value);
+  Row row;
+  row.label = label;
+  row.name.Reset(t);
+  row.button.Reset(b);
+  row.value.Reset(value);
+  row.step = std::move(step);
+  row.shown = std::move(shown);
+  return row;
+}
+
+void Change(const std::function<void(GameSettings&)>& edit) {
+  GameSettings s = GameSettings::Current();
+  edit(s);
+  s.Apply();
+}
+
+std::string OnOff(bool on) { return tw::Localization::Get(on ? "Settings_On" : "Settings_Off"); }
+
+}  // namespace settings_ui
+
+using settings_ui::Change;
+using settings_ui::MakeButton;
+using settings_ui::OnOff;
 
 void SettingsPage::Awake() {
   if (tw::Button* b = openButton.Get()) b->onClick.AddListener([this] { Open(); });
@@ -81,18 +108,12 @@ void SettingsPage::Awake() {
 bool SettingsPage::TakesBackKey() { return openPages > 0 || closedInFrame == tw::Time::frameCount; }
 
 bool SettingsPage::PressRow(const std::string& label) {
-  for (Row& r : rows_) {
-    if (r.label != label) continue;
-    if (tw::Button* b = r.button.Get(); b != nullptr && b->IsInteractable()) {
-      b->Press();
-      return true;
-    }
-  }
-  return false;
+  return settings_ui::PressRow(rows_, label);
 }
 
 void SettingsPage::OnDisable() {
   if (IsOpen()) {
+    if (ControlsPage* c = controls_.Get()) c->Hide();
     page_.Get()->SetActive(false);
     if (tw::GameObject* f = frame.Get()) f->SetActive(true);
     --openPages;
@@ -101,7 +122,8 @@ void SettingsPage::OnDisable() {
 
 bool SettingsPage::IsOpen() const {
   const tw::GameObject* p = page_.Get();
-  return p != nullptr && p->activeSelf();
+  const ControlsPage* c = controls_.Get();
+  return (p != nullptr && p->activeSelf()) || (c != nullptr && c->IsOpen());
 }
 
 void SettingsPage::Open() {
@@ -117,6 +139,7 @@ void SettingsPage::Open() {
 
 void SettingsPage::Close() {
   if (!IsOpen()) return;
+  if (ControlsPage* c = controls_.Get()) c->Hide();
   page_.Get()->SetActive(false);
   --openPages;
   closedInFrame = tw::Time::frameCount;
@@ -125,31 +148,23 @@ void SettingsPage::Close() {
 }
 
 void SettingsPage::Update() {
-  if (std::exchange(openedThisFrame_, false) || !IsOpen()) return;
+  if (std::exchange(openedThisFrame_, false) || !IsOpen() || !page_.Get()->activeSelf()) return;
+  // The back press that closed the controls page is not also this page's.
+  if (ControlsPage::TookBackKey()) return;
   if (tw::Input::BackPressed()) Close();
 }
 
 void SettingsPage::AddRow(const std::string& label, std::function<void()> step, std::function<std::string()> shown) {
-  tw::Transform* page = &page_.Get()->transform();
   const float y = kFirstRowY - kRowHeight * static_cast<float>(rows_.size());
-  tw::GameObject* name = tw::ui::Make(label, page, {0.5f, 0.5f}, {-230, y}, {560, kRowHeight - 8});
-  tw::Text* t = tw::ui::AddText(name, label, 38, tw::TextAnchor::MiddleLeft, tw::Color::White(), true);
-  t->SetTerm(RowTerm(label));
-  t->raycastTarget = false;
-  tw::Text* value = nullptr;
-  tw::Button* b = MakeButton(label + " Value", page, {300, y}, {440, kRowHeight - 8}, "", 34, &value);
+  const settings_ui::RowLook look{{-230, y}, {560, kRowHeight - 8}, 38, {300, y}, {440, kRowHeight - 8}, 34};
+  settings_ui::Row row = settings_ui::MakeRow(&page_.Get()->transform(), label, look, std::move(step), std::move(shown));
+  if (tw::Text* name = row.name.Get()) name->SetTerm(RowTerm(label));
   const size_t index = rows_.size();
-  b->onClick.AddListener([this, index] {
+  row.button->onClick.AddListener([this, index] {
     rows_[index].step();
     Refresh();
   });
-  if (rows_.empty()) first_.Reset(b);
-  Row row;
-  row.label = label;
-  row.button.Reset(b);
-  row.value.Reset(value);
-  row.step = std::move(step);
-  row.shown = std::move(shown);
+  if (rows_.empty()) first_ = row.button;
   rows_.push_back(std::move(row));
 }
 
@@ -192,8 +207,9 @@ void SettingsPage::Build() {
   AddRow("Damage numbers", [] { Change([](GameSettings& s) { s.damageNumbers = !s.damageNumbers; }); },
          [] { return OnOff(GameSettings::Current().damageNumbers); });
   AddLanguageRow();
+  AddControlsRow();
   tw::Text* backLabel = nullptr;
-  tw::Button* back = MakeButton("BackButton", &page->transform(), {0, -330}, {360, 96}, "Back", 44, &backLabel);
+  tw::Button* back = MakeButton("BackButton", &page->transform(), {0, -342}, {360, 96}, "Back", 44, &backLabel);
   backLabel->SetTerm("UI_Back");
   back->onClick.AddListener([this] { Close(); });
   page->SetActive(false);
@@ -216,4 +232,13 @@ void SettingsPage::AddLanguageRow() {
       s.language = it == all.end() || it + 1 == all.end() ? all.front() : *(it + 1);
     });
   }, [] { return tw::Localization::NativeName(tw::Localization::Language()); });
+}
+
+void SettingsPage::AddControlsRow() {
+  ControlsPage* controls = gameObject().AddComponent<ControlsPage>();
+  controls_.Reset(controls);
+  const size_t index = rows_.size();
+  AddRow("Controls", [this, index] {
+    if (ControlsPage* c = controls_.Get()) c->Open(page_.Get(), rows_[index].button.Get());
+  }, [] { return tw::Localization::Get("Settings_ControlsValue"); });
 }

@@ -8,9 +8,11 @@
 #include "engine/scene/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/settings/SettingsWidgets.h"
 
 /// The settings popup's second page: display (window mode, vsync, frame cap), sound (master
-/// volume, muting in the background), play (damage numbers) and the language. Sits on the popup beside SettingPopup: its "More settings"
+/// volume, muting in the background), play (damage numbers), the language and the way to the
+/// controls page. Sits on the popup beside SettingPopup: its "More settings"
 /// button hides the popup's first page and shows this one, built once in code; Back (the button
 /// or the back key) returns. Every row is a button that steps its value on a press or a submit,
 /// and every change is applied and kept at once.
@@ -37,19 +39,16 @@ class SettingsPage : public tw::Component {
   void OnDisable() override;
 
  private:
-  struct Row {
-    std::string label;
-    tw::Ref<tw::Button> button;
-    tw::Ref<tw::Text> value;
-    std::function<void()> step;
-    std::function<std::string()> shown;
-  };
+  using Row = settings_ui::Row;
   void Build();
   void AddRow(const std::string& label, std::function<void()> step, std::function<std::string()> shown);
   void Refresh();
   void AddLanguageRow();
+  /// The row that opens the controls page (and the page itself).
+  void AddControlsRow();
 
   tw::Ref<tw::GameObject> page_;
+  tw::Ref<class ControlsPage> controls_;
   tw::Ref<tw::Button> first_;
   std::vector<Row> rows_;
   bool openedThisFrame_ = false;

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/GameManager.h"
 #include "game/profile/DataManager.h"
 #include "game/weapons/Projectile.h"
+#include "game/settings/GameSettings.h"
 #include "game/weapons/WeaponAudioClip.h"
 
 namespace {
@@ -73,11 +75,36 @@ void Weapon::InitializeSpawnPool(int n) {
     if (tw::GameObject* o = tw::Templates::Instantiate(normalProjectilePrefab, &transform())) {
       o->SetActive(false);
       normalSpawnPool.emplace_back(o);
+      CollectOutlinable(o);
     }
     if (tw::GameObject* o = tw::Templates::Instantiate(ultProjectilePrefab, &transform())) {
       o->SetActive(false);
       ultSpawnPool.emplace_back(o);
+      CollectOutlinable(o);
     }
+  }
+  outlined_ = false;
+  ShowOutlines();
+}
+
+void Weapon::CollectOutlinable(tw::GameObject* projectile) {
+  std::vector<tw::SpriteRenderer*> found;
+  projectile->GetComponentsInChildren<tw::SpriteRenderer>(found, true);
+  for (tw::SpriteRenderer* r : found) {
+    if (!r->material.outline) outlinable_.emplace_back(r);
+  }
+}
+
+void Weapon::ShowOutlines() {
+  const bool want = GameSettings::Current().projectileOutline;
+  if (want == outlined_) return;
+  outlined_ = want;
+  for (const tw::Ref<tw::SpriteRenderer>& ref : outlinable_) {
+    tw::SpriteRenderer* r = ref.Get();
+    if (r == nullptr) continue;
+    r->material.outline = want;
+    r->material.outlineColor = {0.06f, 0.04f, 0.1f, 1.0f};
+    r->material.outlineWidth = 0;  // one art pixel
   }
 }
 
@@ -92,6 +119,7 @@ tw::GameObject* Weapon::ActivateProjectile(float _duration, Weapon* manager) {
   cool = originCool * coolAdjust;
   projectileNumber = originProjectileNumber + statNumber;
 
+  ShowOutlines();
   std::vector<tw::Ref<tw::GameObject>>& pool = upgraded ? ultSpawnPool : normalSpawnPool;
   tw::GameObject* obj = nullptr;
   while (!pool.empty() && obj == nullptr) {

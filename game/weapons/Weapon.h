@@ -12,6 +12,10 @@
 #include "engine/scene/Template.h"
 #include "game/profile/GameKinds.h"
 
+namespace tw {
+class SpriteRenderer;
+}
+
 class GameManager;
 class Projectile;
 class WeaponAudioClip;
@@ -111,6 +115,12 @@ class Weapon : public tw::Component {
   void OnDestroy() override;
 
  private:
+  /// Remembers the sprites of a pooled projectile that have no outline of their own.
+  void CollectOutlinable(tw::GameObject* projectile);
+  /// Gives those sprites a dark outline, or takes it away, as the player's setting is now.
+  void ShowOutlines();
   mutable WeaponAudioClip* audio_ = nullptr;
   mutable bool audioLooked_ = false;
+  std::vector<tw::Ref<tw::SpriteRenderer>> outlinable_;
+  bool outlined_ = false;
 };

@@ -22,7 +22,8 @@ bool ParseKey(const std::string& name, Key& out) {
       return true;
     }
   }
-  return false;
+  // Any other key by the name the game shows for it, in any case ("p", "f5", "left shift").
+  return KeyFromNameIgnoringCase(name, out);
 }
 }  // namespace
 
@@ -40,6 +41,12 @@ void HeadlessPlatform::PollEvents() {
       case Event::Kind::Axes: in.SetControllerAxes(e.point.x, e.point.y); break;
       case Event::Kind::Back: in.Back(); break;
       case Event::Kind::Submit: in.Submit(); break;
+      case Event::Kind::Pause: in.Pause(); break;
+      case Event::Kind::PadLost:
+        in.PadDisconnected();
+        in.SetPadFamily(PadFamily::None);
+        break;
+      case Event::Kind::PadFamily: in.SetPadFamily(e.family); break;
       case Event::Kind::Navigate: in.Navigate(e.direction); break;
       case Event::Kind::Scroll: in.Scroll(e.point.x); break;
     }
@@ -97,6 +104,14 @@ bool HeadlessPlatform::LoadScript(const std::string& text) {
       e.kind = Event::Kind::Back;
     } else if (what == "submit") {
       e.kind = Event::Kind::Submit;
+    } else if (what == "pause") {
+      e.kind = Event::Kind::Pause;
+    } else if (what == "pad") {
+      // "pad lost", "pad xbox", "pad playstation": a controller going away or arriving.
+      good = static_cast<bool>(in >> arg);
+      e.kind = arg == "lost" ? Event::Kind::PadLost : Event::Kind::PadFamily;
+      e.family = arg == "xbox" ? PadFamily::Xbox : arg == "playstation" ? PadFamily::PlayStation : PadFamily::None;
+      good = good && (arg == "lost" || e.family != PadFamily::None);
     } else if (what == "scroll") {
       e.kind = Event::Kind::Scroll;
       good = static_cast<bool>(in >> e.point.x);

@@ -17,12 +17,13 @@ class HeadlessPlatform : public Platform {
 
   struct Event {
     enum class Kind : uint8_t { KeyDown, KeyUp, PointerDown, PointerMove, PointerUp, Axes, Back, Submit,
-                                Navigate, Scroll };
+                                Navigate, Scroll, Pause, PadLost, PadFamily };
     uint64_t frame = 0;  ///< applied at the start of this frame (Time::frameCount)
     Kind kind = Kind::KeyDown;
     Key key = Key::Count;
     Vector2 point;       ///< pointer position, or axes (x, y), or scroll in x
     NavDirection direction = NavDirection::None;
+    tw::PadFamily family = tw::PadFamily::None;  ///< the pad that arrived (PadFamily)
   };
 
   float FrameSeconds() override { return frameSeconds_ > 0 ? frameSeconds_ : kStep; }
@@ -39,7 +40,7 @@ class HeadlessPlatform : public Platform {
   void Push(const Event& e);
   /// Parses a script: one event a line, "FRAME key down|up NAME", "FRAME pointer down|move|up X Y",
   /// "FRAME axes X Y", "FRAME back", "FRAME submit", "FRAME nav left|right|up|down",
-  /// "FRAME scroll N". Lines starting with '#' are comments. Returns false and logs on bad lines.
+  /// "FRAME scroll N", "FRAME pause" (a controller's Start), "FRAME pad lost|xbox|playstation". Lines starting with '#' are comments. Returns false and logs on bad lines.
   bool LoadScript(const std::string& text);
   uint64_t presentedFrames() const { return presented_; }
   /// True while scripted events are still to come.

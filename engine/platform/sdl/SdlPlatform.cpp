@@ -45,7 +45,41 @@ bool MapKey(SDL_Keycode k, Key& out) {
     case SDLK_RALT: out = Key::RightAlt; return true;
     case SDLK_q: out = Key::Q; return true;
     case SDLK_e: out = Key::E; return true;
-    default: return false;
+    case SDLK_LSHIFT: out = Key::LeftShift; return true;
+    case SDLK_RSHIFT: out = Key::RightShift; return true;
+    case SDLK_LCTRL: out = Key::LeftCtrl; return true;
+    case SDLK_RCTRL: out = Key::RightCtrl; return true;
+    case SDLK_F12: out = Key::F12; return true;
+    default: break;
+  }
+  // The other letters, digits and F1-F10, which a player may bind actions to.
+  char name[4] = {};
+  if (k >= SDLK_a && k <= SDLK_z) {
+    name[0] = static_cast<char>('A' + (k - SDLK_a));
+  } else if (k >= SDLK_0 && k <= SDLK_9) {
+    name[0] = static_cast<char>('0' + (k - SDLK_0));
+  } else if (k >= SDLK_F1 && k <= SDLK_F10) {
+    name[0] = 'F';
+    const int n = static_cast<int>(k - SDLK_F1) + 1;
+    if (n < 10) {
+      name[1] = static_cast<char>('0' + n);
+    } else {
+      name[1] = '1';
+      name[2] = '0';
+    }
+  } else {
+    return false;
+  }
+  return KeyFromName(name, out);
+}
+
+// The button names a pad shows follow its maker's family.
+PadFamily FamilyOf(SDL_GameController* c) {
+  switch (SDL_GameControllerGetType(c)) {
+    case SDL_CONTROLLER_TYPE_PS3:
+    case SDL_CONTROLLER_TYPE_PS4:
+    case SDL_CONTROLLER_TYPE_PS5: return PadFamily::PlayStation;
+    default: return PadFamily::Xbox;
   }
 }
 
@@ -423,6 +457,7 @@ void SdlPlatform::PollEvents() {
           SDL_GameControllerClose(c);  // the same pad reported twice (present at start)
         } else {
           controllers_[id] = c;
+          in.SetPadFamily(FamilyOf(c));
           LogDebug(std::string("controller connected: ") + (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?"));
         }
         break;
@@ -432,14 +467,16 @@ void SdlPlatform::PollEvents() {
         if (it != controllers_.end()) {
           SDL_GameControllerClose(it->second);
           controllers_.erase(it);
+          in.PadDisconnected();
+          in.SetPadFamily(controllers_.empty() ? PadFamily::None : FamilyOf(controllers_.begin()->second));
         }
         break;
       }
       case SDL_CONTROLLERBUTTONDOWN:
         switch (e.cbutton.button) {
           case SDL_CONTROLLER_BUTTON_A: in.Submit(); break;
-          case SDL_CONTROLLER_BUTTON_B:
-          case SDL_CONTROLLER_BUTTON_START: in.Back(); break;
+          case SDL_CONTROLLER_BUTTON_B: in.Back(); break;
+          case SDL_CONTROLLER_BUTTON_START: in.Pause(); break;
           case SDL_CONTROLLER_BUTTON_DPAD_LEFT: in.Navigate(NavDirection::Left); break;
           case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: in.Navigate(NavDirection::Right); break;
           case SDL_CONTROLLER_BUTTON_DPAD_UP: in.Navigate(NavDirection::Up); break;

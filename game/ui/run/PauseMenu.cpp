@@ -38,7 +38,7 @@ void PauseMenu::Start() {
 }
 
 void PauseMenu::Update() {
-  if (tw::Input::BackPressed() && tw::Time::frameCount != startFrame_) ResumePressed();
+  if ((tw::Input::BackPressed() || tw::Input::PausePressed()) && tw::Time::frameCount != startFrame_) ResumePressed();
 }
 
 void PauseMenu::ResumePressed() {

@@ -476,4 +476,40 @@ TEST_F(ControllerTest, APressesTheFocusedButtonAndStartAndBAreBack) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(ControllerTest, StartPausesAndAPadGoingAwayIsReportedOnce) {
+  EXPECT_EQ(Input::ConnectedPadFamily(), PadFamily::Xbox) << "a pad of no known maker shows Xbox names";
+  Button(SDL_CONTROLLER_BUTTON_START, true);
+  Step();
+  EXPECT_TRUE(Input::PausePressed());
+  Button(SDL_CONTROLLER_BUTTON_START, false);
+  Step();
+  EXPECT_FALSE(Input::PadDisconnected());
+  ASSERT_EQ(SDL_JoystickDetachVirtual(device_), 0);
+  device_ = -1;
+  Step();
+  EXPECT_TRUE(Input::PadDisconnected());
+  EXPECT_EQ(Input::ConnectedPadFamily(), PadFamily::None);
+  Step();
+  EXPECT_FALSE(Input::PadDisconnected()) << "one frame's news";
+}
+
+// A pad that says it is a DualShock 4 gets PlayStation names.
+TEST_F(WindowTest, APlayStationPadIsKnownByItsMaker) {
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  desc.vendor_id = 0x054c;   // Sony
+  desc.product_id = 0x09cc;  // DualShock 4, second model
+  desc.name = "Virtual DualShock 4";
+  const int device = SDL_JoystickAttachVirtualEx(&desc);
+  if (device < 0) GTEST_SKIP() << "no virtual controllers: " << SDL_GetError();
+  Step();
+  EXPECT_EQ(Input::ConnectedPadFamily(), PadFamily::PlayStation);
+  EXPECT_EQ(PadButtonName(Action::Confirm, Input::ConnectedPadFamily()), "Cross");
+  SDL_JoystickDetachVirtual(device);
+  Step();
+}
+
 }  // namespace

@@ -122,3 +122,32 @@ TEST_F(JoystickTest, DisablingReleasesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A fixed stick shows at its place before any press, and a press elsewhere in the area pushes it
+// from its own centre rather than moving it there.
+TEST_F(JoystickTest, AFixedStickStaysPutAndReadsFromItsOwnCentre) {
+  stick->SetFloating(false);
+  ASSERT_TRUE(stick->background->gameObject().activeSelf());
+  Frame();
+  const Vector2 home = BackgroundCentre();  // the middle of the area: (480, 270)
+  Press(home + Vector2{50, 0});
+  EXPECT_NEAR(stick->Horizontal(), 0.5f, 1e-4);
+  EXPECT_NEAR(stick->Vertical(), 0, 1e-4);
+  Frame();
+  EXPECT_NEAR(BackgroundCentre().x, home.x, 1e-3) << "the ring does not follow the press";
+  MoveTo(home + Vector2{0, -300});
+  EXPECT_NEAR(stick->Vertical(), -1, 1e-4);
+  Release(home);
+  EXPECT_TRUE(stick->background->gameObject().activeSelf()) << "a fixed stick stays shown";
+  EXPECT_FLOAT_EQ(stick->Horizontal(), 0);
+  // Back to floating: hidden until the next press, which places it under the pointer.
+  stick->SetFloating(true);
+  EXPECT_FALSE(stick->background->gameObject().activeSelf());
+  Press({300, 200});
+  Frame();
+  EXPECT_NEAR(BackgroundCentre().x, 300, 1e-3);
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
+#include "game/settings/ChoiceDelay.h"
 #include "game/core/GameManager.h"
 #include "game/core/Player.h"
 #include "game/core/SimBot.h"
@@ -41,9 +42,14 @@ class LevelUpTest : public core_test::RunTest {
     Frames(2);
     InGameUpgradePanel* p = Panel();
     if (p == nullptr) throw std::runtime_error("no level-up panel opened");
+    NoDelay(*p);
     return *p;
   }
 
+  /// These tests choose at once; the choice delay has tests of its own.
+  static void NoDelay(const InGameUpgradePanel& p) {
+    if (ChoiceDelay* d = p.gameObject().GetComponent<ChoiceDelay>()) d->Finish();
+  }
   static InGameUpgradePanel* Panel() { return tw::World::Get().FindObjectOfType<InGameUpgradePanel>(); }
   static InGameUpgradeButton& ButtonAt(const InGameUpgradePanel& p, size_t i) {
     return *p.buttonObjs.at(i)->GetComponent<InGameUpgradeButton>();
@@ -329,6 +335,7 @@ TEST_F(LevelUpTest, TwoLevelsAtOnceOpenOnePanelThenTheNextAfterItCloses) {
   InGameUpgradePanel* first = Panel();
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(ThePlayer().level, 2);
+  NoDelay(*first);
   Click(*first, 0);
   PressSelect(*first);
   Frames(1);

@@ -13,6 +13,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/settings/ChoiceDelay.h"
 #include "game/core/GameManager.h"
 #include "game/core/Player.h"
 #include "game/profile/DataManager.h"
@@ -69,6 +70,8 @@ class RelicChest : public core_test::RunTest {
     Frames(1);
     RelicPanel* p = tw::World::Get().FindObjectOfType<RelicPanel>();
     if (p == nullptr) throw std::runtime_error("no chest opened");
+    // These tests choose at once; the choice delay has tests of its own.
+    if (ChoiceDelay* d = p->gameObject().GetComponent<ChoiceDelay>()) d->Finish();
     return *p;
   }
   static InGameRelicButton& Reel(const RelicPanel& p, size_t i) {

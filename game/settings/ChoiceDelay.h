@@ -1,0 +1,36 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+#include "engine/ui/Button.h"
+
+/// On a choice panel (level-up, relic chest): for the player's choice delay after it opens
+/// (GameSettings::choiceDelay, real time, as the run stands still), its buttons take no press,
+/// click or confirm, and they fade in from faint to full over that time, so a key held or a tap
+/// meant for moving does not pick a card. A press during the delay is dropped, not kept for later.
+class ChoiceDelay : public tw::Component {
+ public:
+  /// Ends the delay now (bots and tests that choose at once).
+  void Finish();
+  bool Waiting() const { return !done_; }
+
+ protected:
+  void Update() override;
+  void OnDisable() override { Finish(); }
+
+ private:
+  struct Held {
+    tw::Ref<tw::Button> button;
+    bool interactable = true;
+    tw::Color disabled;
+  };
+  void Hold(float shown);
+  bool started_ = false;
+  bool done_ = false;
+  double start_ = 0;
+  float seconds_ = 0;
+  std::vector<Held> held_;
+  std::vector<tw::Button*> found_;
+};
