@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -16,12 +17,15 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Notices.h"
 #include "engine/storage/PreferenceStore.h"
+#include "FaultyVfs.h"
 
 namespace tw {
 namespace {
@@ -391,6 +395,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadFileCase{"GarbageBytes",
                     [](const fs::path& db) { WriteBytes(db, GarbageBytes(5000, 7)); }},
+        BadFileCase{"EmptyFile", [](const fs::path& db) { WriteBytes(db, ""); }},
         BadFileCase{"ShortText",
                     [](const fs::path& db) { WriteBytes(db, "gold=120\nname=Wren\n"); }},
         BadFileCase{"DatabaseHeaderThenGarbage",
@@ -462,14 +467,22 @@ TEST_F(PreferenceStoreTest, JournalsOfABadFileGoAsideWithIt) {
   EXPECT_EQ(reopened.GetString("name"), "Wren");
 }
 
-TEST_F(PreferenceStoreTest, AnEmptyFileIsANewDatabaseNotABadOne) {
-  WriteBytes(db_, "");
+TEST_F(PreferenceStoreTest, ANewProfileComesIntoPlaceWhole) {
+  // Made beside the path and renamed into place, so no moment leaves an empty or half-made file,
+  // and an empty one found at start is a profile whose contents were lost.
   LogCapture log;
-  PreferenceStore store(db_);
+  {
+    PreferenceStore store(db_);
+    EXPECT_EQ(log.Errors(), "");
+    const std::string bytes = ReadBytes(db_);
+    EXPECT_EQ(bytes.substr(0, 16), std::string("SQLite format 3\0", 16));
+    EXPECT_FALSE(fs::exists(dir_ / "profile.db.tmp"));
+    store.SetInt("gold", 1);
+    EXPECT_TRUE(store.Save());
+  }
+  PreferenceStore reopened(db_);
+  EXPECT_EQ(reopened.GetInt("gold"), 1);
   EXPECT_EQ(log.Errors(), "");
-  EXPECT_TRUE(EntriesStartingWith(dir_, "profile.db.corrupt-").empty());
-  store.SetInt("gold", 1);
-  EXPECT_TRUE(store.Save());
 }
 
 TEST_F(PreferenceStoreTest, SecondBadFileIsKeptAsideBesideTheFirst) {
@@ -823,6 +836,230 @@ TEST_F(PreferenceStoreTest, AcknowledgedSavesSurviveAKilledProcess) {
     EXPECT_FALSE(store.HasKey(prefix + std::to_string(last + 1)));
   }
 }
+
+// --- The store over a file system that fails on command ---
+
+using test::Fault;
+using test::FaultOp;
+using test::FaultyVfs;
+
+// What a profile holds: each present key with its value.
+using Held = std::map<std::string, std::variant<std::int32_t, std::string>>;
+
+constexpr int kSweepSaves = 6;
+
+std::vector<std::string> SweepKeys() {
+  std::vector<std::string> keys = {"last", "story"};
+  for (int i = 0; i < kSweepSaves; ++i) keys.push_back("save" + std::to_string(i));
+  return keys;
+}
+
+// The writes of the sweep's save `i`, made on the store and on `held`. The story grows with every
+// save, so the file grows and long values spill over several pages.
+void SweepWrites(int i, PreferenceStore& store, Held& held) {
+  auto setInt = [&](const std::string& key, std::int32_t v) {
+    store.SetInt(key, v);
+    held[key] = v;
+  };
+  auto setString = [&](const std::string& key, const std::string& v) {
+    store.SetString(key, v);
+    held[key] = v;
+  };
+  setInt("save" + std::to_string(i), i * 7 + 1);
+  setInt("last", i);
+  setString("story", std::string(1500 + 3000 * static_cast<std::size_t>(i), static_cast<char>('a' + i)));
+  if (i == 3) {
+    store.DeleteKey("save1");
+    held.erase("save1");
+  }
+  if (i == 4) setString("save2", "now a text");
+}
+
+Held Holding(const PreferenceStore& store) {
+  static const std::string kNone = "\x01none";
+  Held held;
+  for (const std::string& key : SweepKeys()) {
+    if (!store.HasKey(key)) continue;
+    std::string text = store.GetString(key, kNone);
+    if (text != kNone) {
+      held[key] = std::move(text);
+    } else {
+      held[key] = store.GetInt(key, -1);
+    }
+  }
+  return held;
+}
+
+std::string Describe(const Held& held) {
+  std::string out;
+  for (const auto& [key, value] : held) {
+    out += key + "=";
+    if (const auto* i = std::get_if<std::int32_t>(&value)) {
+      out += std::to_string(*i);
+    } else {
+      const std::string& s = std::get<std::string>(value);
+      out += std::to_string(s.size()) + "x" + (s.empty() ? std::string() : s.substr(0, 1));
+    }
+    out += " ";
+  }
+  return out;
+}
+
+// What the game would find if it stopped now and started again: the profile and its journal as
+// they lie on the disk, copied elsewhere and opened through the normal file system.
+Held FoundOnRestart(const fs::path& db, const fs::path& scratch) {
+  fs::remove_all(scratch);
+  fs::create_directories(scratch);
+  for (const char* suffix : {"", "-journal"}) {
+    fs::path from = db;
+    from += suffix;
+    if (fs::exists(from)) fs::copy_file(from, scratch / (std::string("profile.db") + suffix));
+  }
+  LogCapture log;
+  PreferenceStore restarted(scratch / "profile.db");
+  EXPECT_TRUE(restarted.HasDatabase()) << log.Errors();
+  EXPECT_TRUE(EntriesStartingWith(scratch, "profile.db.corrupt-").empty()) << log.Errors();
+  return Holding(restarted);
+}
+
+std::size_t FailureNotices() {
+  std::size_t count = 0;
+  for (const Notice& n : Notices::Pending()) {
+    if (n.term == "Notice_ProfileSaveFailed" || n.term == "Notice_ProfileInMemory") ++count;
+  }
+  return count;
+}
+
+// One way the file system fails; the sweep fails each call of `op` in turn.
+struct FaultCase {
+  const char* label;
+  FaultOp op;
+  int code;
+  // A full disk stays full: every later call fails too until room is made, after the save that
+  // follows the first failure.
+  bool sticky = false;
+  // Failures planned beside the swept one, so that the swept calls happen at all.
+  std::vector<Fault> also = {};
+};
+
+class PreferenceStoreFaultTest : public PreferenceStoreTest,
+                                 public ::testing::WithParamInterface<FaultCase> {
+ protected:
+  static void SetUpTestSuite() { FaultyVfs::Install(); }
+
+  void SetUp() override {
+    PreferenceStoreTest::SetUp();
+    // Hundreds of profiles are made, saved and reopened; in memory-backed folders their flushes
+    // cost nothing. What a power cut leaves is the killed-process test's business.
+    const fs::path shm = "/dev/shm";
+    if (access(shm.c_str(), W_OK | X_OK) == 0) {
+      fs::remove_all(dir_);
+      dir_ = shm / dir_.filename();
+      fs::create_directories(dir_);
+      db_ = dir_ / "profile.db";
+    }
+  }
+
+  void Plan(int call) {
+    const FaultCase& c = GetParam();
+    FaultyVfs::Reset();
+    for (const Fault& f : c.also) FaultyVfs::Plan(f);
+    if (call > 0) FaultyVfs::Plan({c.op, call, c.code, c.sticky});
+  }
+
+  struct Result {
+    int injected = 0;  // failures of the swept operation reported
+    int calls = 0;     // calls of the swept operation
+  };
+
+  // Runs the save sequence on a fresh profile with failure `call` of the swept operation (none
+  // for 0).
+  Result Run(int call) {
+    SCOPED_TRACE(std::string("failing ") + FaultOpName(GetParam().op) + " " + std::to_string(call));
+    const fs::path folder = dir_ / ("call" + std::to_string(call));
+    const fs::path db = folder / "profile.db";
+    Notices::Clear();
+    LogCapture log;
+    Plan(call);
+
+    Result result;
+    std::vector<bool> ok;  // how each step ended: the opening, then every save
+    Held session;
+    Held acknowledged;
+    {
+      PreferenceStore store(db, FaultyVfs::kName);
+      ok.push_back(store.HasDatabase());
+      bool healed = false;
+      for (int i = 0; i < kSweepSaves; ++i) {
+        SCOPED_TRACE("save " + std::to_string(i));
+        SweepWrites(i, store, session);
+        const bool saved = store.Save();
+        ok.push_back(saved);
+        if (saved) acknowledged = session;
+        // The session never loses what it wrote, whatever became of the save.
+        EXPECT_EQ(Describe(Holding(store)), Describe(session)) << log.Errors();
+        // A save reported as done is on the disk; one reported as failed changed nothing there.
+        EXPECT_EQ(Describe(FoundOnRestart(db, dir_ / "restart")), Describe(acknowledged)) << log.Errors();
+        if (GetParam().sticky && !healed && std::count(ok.begin(), ok.end(), false) >= 2) {
+          FaultyVfs::Heal(GetParam().op);
+          healed = true;
+        }
+      }
+      result = {FaultyVfs::Injected(GetParam().op), FaultyVfs::Calls(GetParam().op)};
+      const int injected = FaultyVfs::Injected();
+      // The fault is over: the next save, as the game makes at its next chance, takes everything.
+      FaultyVfs::Reset();
+      ok.push_back(store.Save());
+      EXPECT_TRUE(ok.back()) << log.Errors();
+      EXPECT_EQ(Describe(Holding(store)), Describe(session));
+
+      // The player is told once for every run of failed steps.
+      std::size_t runs = 0;
+      for (std::size_t k = 0; k < ok.size(); ++k) {
+        if (!ok[k] && (k == 0 || ok[k - 1])) ++runs;
+      }
+      EXPECT_EQ(FailureNotices(), runs) << log.Errors();
+      EXPECT_EQ(runs > 0, injected > 0) << "a failure nobody heard of, or one from nowhere";
+      Notices::Clear();
+      log.Clear();
+    }
+    // Reopened with the normal file system, the profile holds everything, and nothing was
+    // taken for a bad file.
+    PreferenceStore reopened(db);
+    EXPECT_EQ(log.Errors(), "");
+    EXPECT_EQ(Describe(Holding(reopened)), Describe(session));
+    EXPECT_TRUE(EntriesStartingWith(folder, "profile.db.corrupt-").empty());
+    if (!HasFailure()) fs::remove_all(folder);
+    return result;
+  }
+};
+
+TEST_P(PreferenceStoreFaultTest, EverySavedValueSurvivesAFailureAtAnyCall) {
+  // A run without the swept failure counts the calls there are to fail.
+  const Result clean = Run(0);
+  const int calls = clean.calls;
+  ASSERT_GT(calls, 0) << "the save sequence never reaches a " << FaultOpName(GetParam().op);
+  for (int call = 1; call <= calls; ++call) {
+    EXPECT_GT(Run(call).injected, 0) << "call " << call << " was never failed";
+    if (HasFailure()) break;  // one failing call says enough
+  }
+  Notices::Clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, PreferenceStoreFaultTest,
+    ::testing::Values(
+        FaultCase{"Write", FaultOp::Write, SQLITE_IOERR_WRITE},
+        FaultCase{"FullDisk", FaultOp::Write, SQLITE_FULL},
+        FaultCase{"DiskStaysFull", FaultOp::Write, SQLITE_FULL, true},
+        FaultCase{"Sync", FaultOp::Sync, SQLITE_IOERR_FSYNC},
+        FaultCase{"JournalDelete", FaultOp::Delete, SQLITE_IOERR_DELETE},
+        // A truncate comes when a save that grew the file is rolled back: here the flush of the
+        // database itself (each save's third flush, after its pages were written) fails in the
+        // second save and in the fourth, whose long story needs new pages.
+        FaultCase{"TruncateInARollback", FaultOp::Truncate, SQLITE_IOERR_TRUNCATE, false,
+                  {{FaultOp::Sync, 6, SQLITE_IOERR_FSYNC}, {FaultOp::Sync, 12, SQLITE_IOERR_FSYNC}}}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace tw
