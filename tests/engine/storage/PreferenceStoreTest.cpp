@@ -18,6 +18,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <random>
 #include <string>
 #include <variant>
 #include <vector>
@@ -586,6 +587,32 @@ TEST_F(PreferenceStoreTest, ReadOnlyFolderSoTheStoreLivesInMemory) {
   fs::permissions(locked, fs::perms::owner_all, fs::perm_options::add);
 }
 
+TEST_F(PreferenceStoreTest, BadFileInAReadOnlyFolderIsLeftAsItIs) {
+  // It cannot be moved aside, so it is not replaced either: the session runs in memory.
+  const fs::path locked = dir_ / "locked";
+  fs::create_directories(locked);
+  const std::string garbage = GarbageBytes(3000, 21);
+  WriteBytes(locked / "profile.db", garbage);
+  fs::permissions(dir_, fs::perms(0755));
+  fs::permissions(locked, fs::perms(0555));
+  TW_RUN_HELD_BACK_BY_PERMISSIONS(locked, [&] {
+    Notices::Clear();
+    LogCapture log;
+    PreferenceStore store(locked / "profile.db");
+    EXPECT_FALSE(store.HasDatabase());
+    EXPECT_TRUE(log.HasError("could not be moved aside")) << log.Errors();
+    ASSERT_EQ(Notices::Pending().size(), 1u);
+    EXPECT_EQ(Notices::Pending()[0].term, "Notice_ProfileInMemory");
+    store.SetInt("gold", 3);
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(store.GetInt("gold"), 3);
+    Notices::Clear();
+  });
+  fs::permissions(locked, fs::perms::owner_all, fs::perm_options::add);
+  EXPECT_TRUE(ReadBytes(locked / "profile.db") == garbage);
+  EXPECT_EQ(std::distance(fs::directory_iterator(locked), fs::directory_iterator()), 1);
+}
+
 // Ways a healthy profile can be out of reach. None of them says the data is bad, so the file is
 // left exactly as it is, the session runs in memory and the player is told.
 struct KeptCase {
@@ -835,6 +862,84 @@ TEST_F(PreferenceStoreTest, AcknowledgedSavesSurviveAKilledProcess) {
     }
     EXPECT_FALSE(store.HasKey(prefix + std::to_string(last + 1)));
   }
+}
+
+// Kills at random moments while one profile takes 10,000 saves: a child resumes after the last
+// save it finds, saves one value after another and reports each acknowledged save through a pipe
+// until it is killed without warning at a random moment; then the file must hold every
+// acknowledged value and open cleanly, and the next child carries on. In a memory-backed folder
+// when there is one, so that the many saves are quick: a killed process leaves its writes to the
+// operating system either way.
+TEST_F(PreferenceStoreTest, TenThousandSavesKilledAtRandomMomentsLoseNothingAcknowledged) {
+  constexpr std::int32_t kSaves = 10000;
+  fs::path dir = dir_;
+  if (access("/dev/shm", W_OK | X_OK) == 0) dir = fs::path("/dev/shm") / dir_.filename();
+  fs::create_directories(dir);
+  const fs::path db = dir / "profile.db";
+  std::mt19937 random(20261225);
+  std::uniform_int_distribution<int> pauseMicros(0, 20000);
+
+  auto text = [](std::int32_t i) { return std::string(50 + i % 150, static_cast<char>('a' + i % 26)); };
+  std::int32_t acked = -1;
+  int kills = 0;
+  while (acked + 1 < kSaves) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(fds[0]);
+      SetErrorLogToStderr(false);
+      PreferenceStore store(db);
+      for (std::int32_t i = store.GetInt("last", -1) + 1; i < kSaves; ++i) {
+        store.SetInt("n" + std::to_string(i), i * 3);
+        store.SetString("text" + std::to_string(i % 500), text(i));
+        store.SetInt("last", i);
+        if (!store.Save()) _exit(2);
+        if (write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(3);
+      }
+      _exit(0);
+    }
+    close(fds[1]);
+    // The first acknowledgement says the child is saving; the kill comes a random while later.
+    std::int32_t value = 0;
+    if (read(fds[0], &value, sizeof value) == sizeof value) acked = value;
+    usleep(static_cast<useconds_t>(pauseMicros(random)));
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    while (read(fds[0], &value, sizeof value) == sizeof value) {
+      ASSERT_EQ(value, acked + 1);
+      acked = value;
+    }
+    close(fds[0]);
+    if (WIFEXITED(status)) {
+      ASSERT_EQ(WEXITSTATUS(status), 0) << "a save failed";
+    } else {
+      ++kills;
+    }
+
+    LogCapture log;
+    PreferenceStore store(db);
+    ASSERT_EQ(log.Errors(), "");
+    const std::int32_t last = store.GetInt("last", -1);
+    ASSERT_GE(last, acked) << "an acknowledged save was lost";
+    ASSERT_LE(last, acked + 1);
+    acked = last;  // the save in flight at the kill may have landed
+  }
+  EXPECT_GE(kills, 5) << "the kills did not strike while the saves went on";
+
+  LogCapture log;
+  PreferenceStore store(db);
+  EXPECT_EQ(log.Errors(), "");
+  EXPECT_TRUE(EntriesStartingWith(dir, "profile.db.corrupt-").empty());
+  for (std::int32_t i = 0; i < kSaves; ++i) {
+    ASSERT_EQ(store.GetInt("n" + std::to_string(i), -1), i * 3) << "value " << i;
+  }
+  for (std::int32_t i = kSaves - 500; i < kSaves; ++i) {
+    ASSERT_EQ(store.GetString("text" + std::to_string(i % 500)), text(i));
+  }
+  if (dir != dir_) fs::remove_all(dir);
 }
 
 // --- The store over a file system that fails on command ---
