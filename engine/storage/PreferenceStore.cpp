@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -201,6 +202,11 @@ bool PreferenceStore::Open(bool retry) {
 bool PreferenceStore::CreateFresh(std::string& reason) {
   // Written beside the path, flushed and renamed into place: a crash or a full disk never leaves a
   // profile that is empty or half made.
+  const fs::path parent = path_.parent_path().empty() ? fs::path(".") : path_.parent_path();
+  if (::access(parent.c_str(), W_OK | X_OK) != 0) {
+    reason = std::string("its folder cannot be written: ") + std::strerror(errno);
+    return false;
+  }
   const std::optional<std::string> image = FreshDatabaseImage(reason);
   if (!image) {
     reason = "a new profile cannot be made: " + reason;
