@@ -791,6 +791,32 @@ TEST_F(PreferenceStoreTest, ReadOnlyFileKeepsServingReadsButCannotSave) {
   });
 }
 
+// Forks a child that opens the store at `db` and, for each `i` from `first(store)` to `end`,
+// makes the writes `write(store, i)`, saves them and sends `i` down a pipe once the save is
+// acknowledged. Returns the child (negative when it could not be started) and the pipe's reading
+// end. A failed save ends the child with status 2.
+std::pair<pid_t, int> StartSaving(const fs::path& db,
+                                  const std::function<std::int32_t(const PreferenceStore&)>& first,
+                                  std::int32_t end,
+                                  const std::function<void(PreferenceStore&, std::int32_t)>& write) {
+  int fds[2];
+  if (pipe(fds) != 0) return {-1, -1};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    SetErrorLogToStderr(false);
+    PreferenceStore store(db);
+    for (std::int32_t i = first(store); i < end; ++i) {
+      write(store, i);
+      if (!store.Save()) _exit(2);
+      if (::write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(3);
+    }
+    _exit(0);
+  }
+  close(fds[1]);
+  return {child, fds[0]};
+}
+
 // A child process writes and saves one value after another, telling the parent through a pipe
 // after each acknowledged save, and is killed without warning. Every acknowledged value must be
 // in the file afterwards, and the file must still open cleanly.
@@ -804,30 +830,20 @@ TEST_F(PreferenceStoreTest, AcknowledgedSavesSurviveAKilledProcess) {
 
   std::vector<std::int32_t> lastAcked(kRounds, -1);
   for (int round = 0; round < kRounds; ++round) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t child = fork();
+    const std::string prefix = "round" + std::to_string(round) + ".";
+    const auto [child, acks] = StartSaving(
+        db_, [](const PreferenceStore&) { return 0; }, kSavesPerRound,
+        [&](PreferenceStore& store, std::int32_t i) {
+          store.SetInt(prefix + std::to_string(i), i * 3);
+          store.SetString(prefix + "text" + std::to_string(i), std::string(200, 'a' + i % 26));
+          store.SetInt(prefix + "last", i);
+        });
     ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(fds[0]);
-      SetErrorLogToStderr(false);
-      PreferenceStore store(db_);
-      const std::string prefix = "round" + std::to_string(round) + ".";
-      for (std::int32_t i = 0; i < kSavesPerRound; ++i) {
-        store.SetInt(prefix + std::to_string(i), i * 3);
-        store.SetString(prefix + "text" + std::to_string(i), std::string(200, 'a' + i % 26));
-        store.SetInt(prefix + "last", i);
-        if (!store.Save()) _exit(2);
-        if (write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(3);
-      }
-      _exit(0);
-    }
-    close(fds[1]);
 
     std::int32_t acked = -1;
     std::int32_t value = 0;
     int received = 0;
-    while (received < killAfter[round] && read(fds[0], &value, sizeof value) == sizeof value) {
+    while (received < killAfter[round] && read(acks, &value, sizeof value) == sizeof value) {
       EXPECT_EQ(value, acked + 1);
       acked = value;
       ++received;
@@ -838,8 +854,8 @@ TEST_F(PreferenceStoreTest, AcknowledgedSavesSurviveAKilledProcess) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "child ended on its own with " << WEXITSTATUS(status);
     // Acknowledgements already in the pipe were sent before the kill and count too.
-    while (read(fds[0], &value, sizeof value) == sizeof value) acked = value;
-    close(fds[0]);
+    while (read(acks, &value, sizeof value) == sizeof value) acked = value;
+    close(acks);
     ASSERT_GE(acked, killAfter[round] - 1);
     lastAcked[round] = acked;
   }
@@ -883,36 +899,26 @@ TEST_F(PreferenceStoreTest, TenThousandSavesKilledAtRandomMomentsLoseNothingAckn
   std::int32_t acked = -1;
   int kills = 0;
   while (acked + 1 < kSaves) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t child = fork();
+    const auto [child, acks] = StartSaving(
+        db, [](const PreferenceStore& store) { return store.GetInt("last", -1) + 1; }, kSaves,
+        [&](PreferenceStore& store, std::int32_t i) {
+          store.SetInt("n" + std::to_string(i), i * 3);
+          store.SetString("text" + std::to_string(i % 500), text(i));
+          store.SetInt("last", i);
+        });
     ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(fds[0]);
-      SetErrorLogToStderr(false);
-      PreferenceStore store(db);
-      for (std::int32_t i = store.GetInt("last", -1) + 1; i < kSaves; ++i) {
-        store.SetInt("n" + std::to_string(i), i * 3);
-        store.SetString("text" + std::to_string(i % 500), text(i));
-        store.SetInt("last", i);
-        if (!store.Save()) _exit(2);
-        if (write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(3);
-      }
-      _exit(0);
-    }
-    close(fds[1]);
     // The first acknowledgement says the child is saving; the kill comes a random while later.
     std::int32_t value = 0;
-    if (read(fds[0], &value, sizeof value) == sizeof value) acked = value;
+    if (read(acks, &value, sizeof value) == sizeof value) acked = value;
     usleep(static_cast<useconds_t>(pauseMicros(random)));
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    while (read(fds[0], &value, sizeof value) == sizeof value) {
+    while (read(acks, &value, sizeof value) == sizeof value) {
       ASSERT_EQ(value, acked + 1);
       acked = value;
     }
-    close(fds[0]);
+    close(acks);
     if (WIFEXITED(status)) {
       ASSERT_EQ(WEXITSTATUS(status), 0) << "a save failed";
     } else {
