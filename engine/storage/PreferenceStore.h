@@ -21,8 +21,9 @@ namespace tw {
 /// at once but reach the file only when `Save` succeeds, in a single transaction, so an
 /// acknowledged `Save` survives the process being killed (and a power cut). Nothing is saved
 /// implicitly: pending writes are lost if the store is destroyed without a `Save`. Reads of keys
-/// without a pending write go to the database through prepared statements; nothing is cached, so
-/// another store on the same file sees what this one saved.
+/// without a pending write go to the database through prepared statements, so another store on
+/// the same file sees what this one saved. A new profile is made beside its path and renamed into
+/// place whole, so the store never leaves an empty or half-made file.
 ///
 /// Each entry has one type, the type it was last written with. Reading it as another type returns
 /// the caller's default, exactly as an absent key does. When the file cannot be read for a moment
@@ -31,7 +32,7 @@ namespace tw {
 ///
 /// The store never crashes on a bad file, and never costs the player a file that is merely out of
 /// reach. Only a file SQLite finds is not a database or is damaged (or a database of something
-/// else) is reported in the error log with its path, renamed aside to "<name>.corrupt-<timestamp>"
+/// else, or an empty file) is reported in the error log with its path, renamed aside to "<name>.corrupt-<timestamp>"
 /// (with its journal files) and replaced by a fresh database, with a player notice (`Notices`)
 /// saying where the old file went. Any other failure (no permission, a lock held by another
 /// process, an unreadable journal, a path too long, a link to a missing file, a FIFO or folder of
