@@ -96,6 +96,17 @@ class PreferenceStoreTest : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
 
+  // Moves the test's folder into memory-backed storage when the system has some, for tests that
+  // save thousands of times: a flush there costs nothing. Removed after the test like any other.
+  void UseMemoryBackedFolder() {
+    const fs::path shm = "/dev/shm";
+    if (access(shm.c_str(), W_OK | X_OK) != 0) return;
+    fs::remove_all(dir_);
+    dir_ = shm / dir_.filename();
+    fs::create_directories(dir_);
+    db_ = dir_ / "profile.db";
+  }
+
   fs::path dir_;
   fs::path db_;
 };
@@ -888,9 +899,8 @@ TEST_F(PreferenceStoreTest, AcknowledgedSavesSurviveAKilledProcess) {
 // operating system either way.
 TEST_F(PreferenceStoreTest, TenThousandSavesKilledAtRandomMomentsLoseNothingAcknowledged) {
   constexpr std::int32_t kSaves = 10000;
-  fs::path dir = dir_;
-  if (access("/dev/shm", W_OK | X_OK) == 0) dir = fs::path("/dev/shm") / dir_.filename();
-  fs::create_directories(dir);
+  UseMemoryBackedFolder();
+  const fs::path dir = dir_;
   const fs::path db = dir / "profile.db";
   std::mt19937 random(20261225);
   std::uniform_int_distribution<int> pauseMicros(0, 20000);
@@ -945,7 +955,6 @@ TEST_F(PreferenceStoreTest, TenThousandSavesKilledAtRandomMomentsLoseNothingAckn
   for (std::int32_t i = kSaves - 500; i < kSaves; ++i) {
     ASSERT_EQ(store.GetString("text" + std::to_string(i % 500)), text(i));
   }
-  if (dir != dir_) fs::remove_all(dir);
 }
 
 // --- The store over a file system that fails on command ---
@@ -1061,14 +1070,8 @@ class PreferenceStoreFaultTest : public PreferenceStoreTest,
   void SetUp() override {
     PreferenceStoreTest::SetUp();
     // Hundreds of profiles are made, saved and reopened; in memory-backed folders their flushes
-    // cost nothing. What a power cut leaves is the killed-process test's business.
-    const fs::path shm = "/dev/shm";
-    if (access(shm.c_str(), W_OK | X_OK) == 0) {
-      fs::remove_all(dir_);
-      dir_ = shm / dir_.filename();
-      fs::create_directories(dir_);
-      db_ = dir_ / "profile.db";
-    }
+    // cost nothing. What a power cut leaves is not what these tests look at.
+    UseMemoryBackedFolder();
   }
 
   void Plan(int call) {
