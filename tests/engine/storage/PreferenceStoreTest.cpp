@@ -903,7 +903,10 @@ TEST_F(PreferenceStoreTest, TenThousandSavesKilledAtRandomMomentsLoseNothingAckn
   const fs::path dir = dir_;
   const fs::path db = dir / "profile.db";
   std::mt19937 random(20261225);
-  std::uniform_int_distribution<int> pauseMicros(0, 20000);
+  // The kill comes after a random number of acknowledgements and a random pause, so that it
+  // strikes at any point of a save, and every round makes some hundred saves however fast they go.
+  std::uniform_int_distribution<int> acksBeforeKill(1, 300);
+  std::uniform_int_distribution<int> pauseMicros(0, 2000);
 
   auto text = [](std::int32_t i) { return std::string(50 + i % 150, static_cast<char>('a' + i % 26)); };
   std::int32_t acked = -1;
@@ -917,9 +920,11 @@ TEST_F(PreferenceStoreTest, TenThousandSavesKilledAtRandomMomentsLoseNothingAckn
           store.SetInt("last", i);
         });
     ASSERT_GE(child, 0);
-    // The first acknowledgement says the child is saving; the kill comes a random while later.
     std::int32_t value = 0;
-    if (read(acks, &value, sizeof value) == sizeof value) acked = value;
+    for (int n = acksBeforeKill(random); n > 0 && read(acks, &value, sizeof value) == sizeof value; --n) {
+      ASSERT_EQ(value, acked + 1);
+      acked = value;
+    }
     usleep(static_cast<useconds_t>(pauseMicros(random)));
     kill(child, SIGKILL);
     int status = 0;
