@@ -18,6 +18,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <ostream>
 #include <random>
 #include <string>
 #include <variant>
@@ -226,6 +227,8 @@ struct TypedCase {
   std::function<void(PreferenceStore&)> write;
   std::function<void(const PreferenceStore&)> check;
 };
+// Printed as its label, so that a failing row says which it was.
+void PrintTo(const TypedCase& row, std::ostream* os) { *os << row.label; }
 
 class PreferenceStoreTypesTest : public PreferenceStoreTest,
                                  public ::testing::WithParamInterface<TypedCase> {};
@@ -348,6 +351,8 @@ struct BadFileCase {
   std::function<void(const fs::path& db)> make;
   bool asideIsDirectory = false;
 };
+// Printed as its label, so that a failing row says which it was.
+void PrintTo(const BadFileCase& row, std::ostream* os) { *os << row.label; }
 
 class PreferenceStoreBadFileTest : public PreferenceStoreTest,
                                    public ::testing::WithParamInterface<BadFileCase> {};
@@ -631,6 +636,8 @@ struct KeptCase {
   // Makes the situation; returns the path the store is given.
   std::function<fs::path(const fs::path& dir)> make;
 };
+// Printed as its label, so that a failing row says which it was.
+void PrintTo(const KeptCase& row, std::ostream* os) { *os << row.label; }
 
 class PreferenceStoreKeptTest : public PreferenceStoreTest, public ::testing::WithParamInterface<KeptCase> {};
 
@@ -1066,6 +1073,8 @@ struct FaultCase {
   // Failures planned beside the swept one, so that the swept calls happen at all.
   std::vector<Fault> also = {};
 };
+// Printed as its label, so that a failing row says which it was.
+void PrintTo(const FaultCase& row, std::ostream* os) { *os << row.label; }
 
 class PreferenceStoreFaultTest : public PreferenceStoreTest,
                                  public ::testing::WithParamInterface<FaultCase> {
