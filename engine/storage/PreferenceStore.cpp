@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -62,15 +63,16 @@ std::optional<std::string> NotARegularFile(const fs::path& path) {
   return std::nullopt;  // absent, or SQLite reports why it cannot be reached
 }
 
-// True when the file at `path` is a non-empty regular file that does not start like a database.
-// Caught before SQLite sees it: SQLite discards journals it cannot make sense of, and those may
-// hold the last of the player's changes.
+// True when the file at `path` is a regular file that does not start like a database. Caught
+// before SQLite sees it: SQLite discards journals it cannot make sense of, and those may hold the
+// last of the player's changes. An empty file counts: the store never leaves one (a new profile
+// comes into place whole), so an empty profile is one whose contents were lost.
 bool LacksDatabaseHeader(const fs::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;  // SQLite reports why it cannot be opened
   struct stat info {};
   bool lacks = false;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
     static constexpr char kMagic[] = "SQLite format 3";  // with its terminating NUL: 16 bytes
     char header[sizeof kMagic] = {};
     const ssize_t got = ::pread(fd, header, sizeof header, 0);
@@ -112,13 +114,35 @@ int Run(sqlite3* db, const char* sql, std::string* firstText = nullptr) {
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// The bytes of a database holding an empty preference table, or nothing when SQLite cannot make
+// one (out of memory).
+std::optional<std::string> FreshDatabaseImage(std::string& error) {
+  sqlite3* db = nullptr;
+  std::optional<std::string> image;
+  if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK &&
+      Run(db, kCreateTable) == SQLITE_OK) {
+    sqlite3_int64 size = 0;
+    unsigned char* bytes = sqlite3_serialize(db, "main", &size, 0);
+    if (bytes != nullptr) {
+      image.emplace(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+      sqlite3_free(bytes);
+    }
+  }
+  if (!image) error = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
+  sqlite3_close(db);
+  return image;
+}
+
 int BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
   return sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
 
 }  // namespace
 
-PreferenceStore::PreferenceStore(fs::path dbPath) : path_(std::move(dbPath)) { Open(false); }
+PreferenceStore::PreferenceStore(fs::path dbPath, std::string vfsName)
+    : path_(std::move(dbPath)), vfs_(std::move(vfsName)) {
+  Open(false);
+}
 
 PreferenceStore::~PreferenceStore() { Close(); }
 
@@ -133,6 +157,7 @@ bool PreferenceStore::Open(bool retry) {
     LogError("PreferenceStore: cannot open " + Quoted(path_) + " (" + reason +
              "); it is left untouched and preferences are kept in memory until it can be opened");
     Notices::Add({"Notice_ProfileInMemory", {path_.string(), reason}});
+    failureNoticed_ = true;
     return false;
   };
 
@@ -143,6 +168,10 @@ bool PreferenceStore::Open(bool retry) {
     if (ec) return keepInMemory("the folder " + Quoted(parent) + " cannot be made: " + ec.message());
   }
   if (const std::optional<std::string> odd = NotARegularFile(path_)) return keepInMemory(*odd);
+  if (!EntryExists(path_)) {
+    std::string why;
+    if (!CreateFresh(why)) return keepInMemory(why);
+  }
 
   const int busyMs = retry ? 0 : kBusyTimeoutMs;
   std::string reason;
@@ -161,10 +190,30 @@ bool PreferenceStore::Open(bool retry) {
   if (!aside) return keepInMemory("it is unusable (" + reason + ") and could not be moved aside");
   Notices::Add({"Notice_ProfileMovedAside", {aside->string()}});
   std::string freshReason;
-  if (TryOpen(freshReason, busyMs) != OpenResult::Ok) {
+  if (!CreateFresh(freshReason) || TryOpen(freshReason, busyMs) != OpenResult::Ok) {
     Close();
     LogError("PreferenceStore: cannot create a fresh database at " + Quoted(path_) + " (" +
              freshReason + "); preferences are kept in memory only");
+    return false;
+  }
+  return true;
+}
+
+bool PreferenceStore::CreateFresh(std::string& reason) {
+  // Written beside the path, flushed and renamed into place: a crash or a full disk never leaves a
+  // profile that is empty or half made.
+  const fs::path parent = path_.parent_path().empty() ? fs::path(".") : path_.parent_path();
+  if (::access(parent.c_str(), W_OK | X_OK) != 0) {
+    reason = std::string("its folder cannot be written: ") + std::strerror(errno);
+    return false;
+  }
+  const std::optional<std::string> image = FreshDatabaseImage(reason);
+  if (!image) {
+    reason = "a new profile cannot be made: " + reason;
+    return false;
+  }
+  if (!WriteFileDurably(path_, *image, reason)) {
+    reason = "a new profile cannot be made: " + reason;
     return false;
   }
   return true;
@@ -175,8 +224,8 @@ PreferenceStore::OpenResult PreferenceStore::TryOpen(std::string& reason, int bu
     reason = "file is not a database";
     return OpenResult::BadFile;
   }
-  int rc =
-      sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                           vfs_.empty() ? nullptr : vfs_.c_str());
   if (rc != SQLITE_OK) {
     reason = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     return IsBadFileCode(rc) ? OpenResult::BadFile : OpenResult::Failed;
@@ -310,80 +359,87 @@ const PreferenceStore::Value* PreferenceStore::FindPending(std::string_view key)
   return it != pending_.end() ? &it->second : nullptr;
 }
 
-bool PreferenceStore::StepLookup(std::string_view key) const {
+PreferenceStore::Found PreferenceStore::Lookup(std::string_view key) const {
+  if (const Value* value = FindPending(key)) {
+    return std::visit([](const auto& v) -> Found { return v; }, *value);
+  }
+  // After DeleteAll the saved entries are gone as far as this store is concerned.
+  if (clearAll_) return Deleted{};
+  if (std::optional<Found> stored = ReadStored(key)) {
+    Remember(key, *stored);
+    return std::move(*stored);
+  }
+  // The file cannot be read just now (a save that failed must be rolled back first, and the disk
+  // will not take it): what this session last knew of the key is still the player's value, where
+  // a default would let a value worked out from it be saved over the real one.
+  auto it = known_.find(key);
+  return it != known_.end() ? it->second : Found{Deleted{}};
+}
+
+std::optional<PreferenceStore::Found> PreferenceStore::ReadStored(std::string_view key) const {
   // While the file is out of reach, reads try it again now and then: a value worked out from a
   // default (gold plus a reward) must not be saved over the player's real one once it is back.
   if (db_ == nullptr) {
     const auto now = std::chrono::steady_clock::now();
-    if (now < nextReadRetry_) return false;
+    if (now < nextReadRetry_) return std::nullopt;
     nextReadRetry_ = now + kReadRetryInterval;
-    if (!const_cast<PreferenceStore*>(this)->Open(true)) return false;
+    if (!const_cast<PreferenceStore*>(this)->Open(true)) return std::nullopt;
   }
-  // After DeleteAll the saved entries are gone as far as this store is concerned.
-  if (clearAll_) return false;
   int rc = BindText(lookup_, 1, key);
   if (rc == SQLITE_OK) rc = sqlite3_step(lookup_);
-  if (rc == SQLITE_ROW) return true;
-  if (rc != SQLITE_DONE) {
+  std::optional<Found> found;
+  if (rc == SQLITE_ROW) {
+    found = Odd{};
+    const int kind = sqlite3_column_int(lookup_, 0);
+    const int type = sqlite3_column_type(lookup_, 1);
+    if (kind == kKindInt && type == SQLITE_INTEGER) {
+      const sqlite3_int64 stored = sqlite3_column_int64(lookup_, 1);
+      if (stored >= INT32_MIN && stored <= INT32_MAX) found = static_cast<std::int32_t>(stored);
+    } else if (kind == kKindFloat) {
+      // SQLite turns a NaN into NULL when it is bound.
+      found = type == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
+                                  : static_cast<float>(sqlite3_column_double(lookup_, 1));
+    } else if (kind == kKindString) {
+      const auto* text = static_cast<const char*>(sqlite3_column_blob(lookup_, 1));
+      const int size = sqlite3_column_bytes(lookup_, 1);
+      found = text != nullptr ? std::string(text, static_cast<std::size_t>(size)) : std::string();
+    }
+  } else if (rc == SQLITE_DONE) {
+    found = Deleted{};
+  } else {
     LogError("PreferenceStore: cannot read \"" + std::string(key) + "\" from " + Quoted(path_) +
              " (" + sqlite3_errmsg(db_) + ")");
   }
-  ResetLookup();
-  return false;
-}
-
-void PreferenceStore::ResetLookup() const {
   sqlite3_reset(lookup_);
   sqlite3_clear_bindings(lookup_);
+  return found;
+}
+
+void PreferenceStore::Remember(std::string_view key, const Found& found) const {
+  auto it = known_.find(key);
+  if (it != known_.end()) {
+    it->second = found;
+  } else {
+    known_.emplace(std::string(key), found);
+  }
 }
 
 std::int32_t PreferenceStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
-  if (const Value* value = FindPending(key)) {
-    const auto* i = std::get_if<std::int32_t>(value);
-    return i != nullptr ? *i : defaultValue;
-  }
-  if (!StepLookup(key)) return defaultValue;
-  std::int32_t result = defaultValue;
-  if (sqlite3_column_int(lookup_, 0) == kKindInt &&
-      sqlite3_column_type(lookup_, 1) == SQLITE_INTEGER) {
-    const sqlite3_int64 stored = sqlite3_column_int64(lookup_, 1);
-    if (stored >= INT32_MIN && stored <= INT32_MAX) result = static_cast<std::int32_t>(stored);
-  }
-  ResetLookup();
-  return result;
+  const Found found = Lookup(key);
+  const auto* i = std::get_if<std::int32_t>(&found);
+  return i != nullptr ? *i : defaultValue;
 }
 
 float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
-  if (const Value* value = FindPending(key)) {
-    const auto* f = std::get_if<float>(value);
-    return f != nullptr ? *f : defaultValue;
-  }
-  if (!StepLookup(key)) return defaultValue;
-  float result = defaultValue;
-  if (sqlite3_column_int(lookup_, 0) == kKindFloat) {
-    // SQLite turns a NaN into NULL when it is bound.
-    result = sqlite3_column_type(lookup_, 1) == SQLITE_NULL
-                 ? std::numeric_limits<float>::quiet_NaN()
-                 : static_cast<float>(sqlite3_column_double(lookup_, 1));
-  }
-  ResetLookup();
-  return result;
+  const Found found = Lookup(key);
+  const auto* f = std::get_if<float>(&found);
+  return f != nullptr ? *f : defaultValue;
 }
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
-  if (const Value* value = FindPending(key)) {
-    const auto* s = std::get_if<std::string>(value);
-    return s != nullptr ? *s : std::string(defaultValue);
-  }
-  if (!StepLookup(key)) return std::string(defaultValue);
-  std::string result(defaultValue);
-  if (sqlite3_column_int(lookup_, 0) == kKindString) {
-    const auto* text = static_cast<const char*>(sqlite3_column_blob(lookup_, 1));
-    const int size = sqlite3_column_bytes(lookup_, 1);
-    result = text != nullptr ? std::string(text, static_cast<std::size_t>(size)) : std::string();
-  }
-  ResetLookup();
-  return result;
+  Found found = Lookup(key);
+  auto* s = std::get_if<std::string>(&found);
+  return s != nullptr ? std::move(*s) : std::string(defaultValue);
 }
 
 void PreferenceStore::SetInt(std::string_view key, std::int32_t value) { Put(key, value); }
@@ -393,10 +449,7 @@ void PreferenceStore::SetString(std::string_view key, std::string_view value) {
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const {
-  if (const Value* value = FindPending(key)) return !std::holds_alternative<Deleted>(*value);
-  if (!StepLookup(key)) return false;
-  ResetLookup();
-  return true;
+  return !std::holds_alternative<Deleted>(Lookup(key));
 }
 
 void PreferenceStore::DeleteKey(std::string_view key) { Put(key, Deleted{}); }
@@ -412,18 +465,35 @@ bool PreferenceStore::Save() {
   if (db_ == nullptr && !Open(true)) {
     LogError("PreferenceStore: cannot save preferences to " + Quoted(path_) +
              ": no database could be opened; changes are kept and saved when it can be");
+    NoticeSaveFailed("no database could be opened");
     return false;
   }
-  if (!HasPendingChanges()) return true;
+  if (!HasPendingChanges()) {
+    failureNoticed_ = false;
+    return true;
+  }
   std::string error;
   if (!WriteTransaction(error)) {
     LogError("PreferenceStore: cannot save preferences to " + Quoted(path_) + " (" + error +
              "); changes stay pending");
+    NoticeSaveFailed(error);
     return false;
+  }
+  // What is now in the file is what this session knows, should a later read fail.
+  if (clearAll_) known_.clear();
+  for (auto& [key, value] : pending_) {
+    Remember(key, std::visit([](auto& v) -> Found { return std::move(v); }, value));
   }
   pending_.clear();
   clearAll_ = false;
+  failureNoticed_ = false;
   return true;
+}
+
+void PreferenceStore::NoticeSaveFailed(const std::string& reason) {
+  if (failureNoticed_) return;
+  failureNoticed_ = true;
+  Notices::Add({"Notice_ProfileSaveFailed", {path_.string(), reason}});
 }
 
 bool PreferenceStore::WriteTransaction(std::string& error) {

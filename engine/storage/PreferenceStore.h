@@ -21,15 +21,18 @@ namespace tw {
 /// at once but reach the file only when `Save` succeeds, in a single transaction, so an
 /// acknowledged `Save` survives the process being killed (and a power cut). Nothing is saved
 /// implicitly: pending writes are lost if the store is destroyed without a `Save`. Reads of keys
-/// without a pending write go to the database through prepared statements; nothing is cached, so
-/// another store on the same file sees what this one saved.
+/// without a pending write go to the database through prepared statements, so another store on
+/// the same file sees what this one saved. A new profile is made beside its path and renamed into
+/// place whole, so the store never leaves an empty or half-made file.
 ///
 /// Each entry has one type, the type it was last written with. Reading it as another type returns
-/// the caller's default, exactly as an absent key does.
+/// the caller's default, exactly as an absent key does. When the file cannot be read for a moment
+/// (a failed save waits to be rolled back and the disk will not take it), a read answers with what
+/// this session last read or saved for the key.
 ///
 /// The store never crashes on a bad file, and never costs the player a file that is merely out of
 /// reach. Only a file SQLite finds is not a database or is damaged (or a database of something
-/// else) is reported in the error log with its path, renamed aside to "<name>.corrupt-<timestamp>"
+/// else, or an empty file) is reported in the error log with its path, renamed aside to "<name>.corrupt-<timestamp>"
 /// (with its journal files) and replaced by a fresh database, with a player notice (`Notices`)
 /// saying where the old file went. Any other failure (no permission, a lock held by another
 /// process, an unreadable journal, a path too long, a link to a missing file, a FIFO or folder of
@@ -41,8 +44,10 @@ namespace tw {
 /// Not thread-safe: use one store from one thread.
 class PreferenceStore {
  public:
-  /// Opens (or creates) the database at `dbPath`, creating missing parent folders.
-  explicit PreferenceStore(std::filesystem::path dbPath);
+  /// Opens (or creates) the database at `dbPath`, creating missing parent folders. `vfsName` names
+  /// a registered SQLite file system to reach the file through (tests use one that fails on
+  /// command); empty means SQLite's default, which is what the game uses.
+  explicit PreferenceStore(std::filesystem::path dbPath, std::string vfsName = {});
   ~PreferenceStore();
   PreferenceStore(const PreferenceStore&) = delete;
   PreferenceStore& operator=(const PreferenceStore&) = delete;
@@ -64,7 +69,8 @@ class PreferenceStore {
   void DeleteAll();
 
   /// Writes every pending change in one transaction. True when they are durable (also when
-  /// nothing was pending). On failure logs one error, keeps the changes pending and returns false.
+  /// nothing was pending). On failure logs one error, keeps the changes pending and returns false;
+  /// the first failure after a good save also leaves the player a notice (`Notices`).
   bool Save();
 
   /// True when a database is open; false when the store lives in memory only.
@@ -76,6 +82,10 @@ class PreferenceStore {
  private:
   struct Deleted {};
   using Value = std::variant<Deleted, std::int32_t, float, std::string>;
+  /// A stored entry no getter can read (a kind or storage class this store does not write).
+  struct Odd {};
+  /// What a read finds: absent (`Deleted`), present but unreadable, or a value.
+  using Found = std::variant<Deleted, Odd, std::int32_t, float, std::string>;
 
   struct KeyHash {
     using is_transparent = void;
@@ -90,6 +100,8 @@ class PreferenceStore {
   /// `retry` is a later attempt from `Save`: it does not wait for locks nor report again.
   bool Open(bool retry);
   OpenResult TryOpen(std::string& reason, int busyMs);
+  /// Puts a database with an empty preference table at the path; false with the reason if not.
+  bool CreateFresh(std::string& reason);
   /// Renames the file (and its journals) aside; the new path, or nothing when it could not be.
   std::optional<std::filesystem::path> MoveAside(std::string_view reason);
   bool PrepareStatements();
@@ -97,18 +109,29 @@ class PreferenceStore {
   void Put(std::string_view key, Value value);
   /// The pending value for `key`, or null when the key has no pending write.
   const Value* FindPending(std::string_view key) const;
-  /// Runs the lookup for `key` and leaves the statement on its row; false when there is no row.
-  bool StepLookup(std::string_view key) const;
-  void ResetLookup() const;
+  /// What `key` holds for this session: its pending write, else the file's entry.
+  Found Lookup(std::string_view key) const;
+  /// The file's entry for `key`, or nothing when the file cannot be read.
+  std::optional<Found> ReadStored(std::string_view key) const;
+  void Remember(std::string_view key, const Found& found) const;
   bool WriteTransaction(std::string& error);
 
+  /// Tells the player, once until a save succeeds again, that saves are failing.
+  void NoticeSaveFailed(const std::string& reason);
+
   std::filesystem::path path_;
+  std::string vfs_;
+  /// The player has been told that this session's changes are not reaching the file.
+  bool failureNoticed_ = false;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* lookup_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* erase_ = nullptr;
   sqlite3_stmt* eraseAll_ = nullptr;
   std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> pending_;
+  /// Every entry this session has read from the file or saved to it, as it was then. Reads go to
+  /// the file; this answers only while the file cannot be read.
+  mutable std::unordered_map<std::string, Found, KeyHash, std::equal_to<>> known_;
   bool clearAll_ = false;
   /// While no database is open, reads try to open it again at most this often.
   static constexpr std::chrono::milliseconds kReadRetryInterval{500};

@@ -76,7 +76,11 @@ void MainMenu::Start() {
 }
 
 void MainMenu::Update() {
-  // The back key does nothing here; notices posted while the menu is up show at once.
+  // The back key does nothing here; notices posted while the menu is up show at once, the
+  // profile's among them (a save that failed just now).
+  if (!tw::Notices::Pending().empty()) {
+    for (const tw::Notice& n : tw::Notices::Take()) PostNotice(n.Text());
+  }
   if (!Notices().empty()) ShowNotices();
 }
 

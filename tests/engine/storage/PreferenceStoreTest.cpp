@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -16,12 +17,17 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
+#include <ostream>
+#include <random>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Notices.h"
 #include "engine/storage/PreferenceStore.h"
+#include "FaultyVfs.h"
 
 namespace tw {
 namespace {
@@ -89,6 +95,17 @@ class PreferenceStoreTest : public ::testing::Test {
     std::error_code ec;
     fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(dir_, ec);
+  }
+
+  // Moves the test's folder into memory-backed storage when the system has some, for tests that
+  // save thousands of times: a flush there costs nothing. Removed after the test like any other.
+  void UseMemoryBackedFolder() {
+    const fs::path shm = "/dev/shm";
+    if (access(shm.c_str(), W_OK | X_OK) != 0) return;
+    fs::remove_all(dir_);
+    dir_ = shm / dir_.filename();
+    fs::create_directories(dir_);
+    db_ = dir_ / "profile.db";
   }
 
   fs::path dir_;
@@ -210,6 +227,8 @@ struct TypedCase {
   std::function<void(PreferenceStore&)> write;
   std::function<void(const PreferenceStore&)> check;
 };
+// Printed as its label, so that a failing row says which it was.
+void PrintTo(const TypedCase& row, std::ostream* os) { *os << row.label; }
 
 class PreferenceStoreTypesTest : public PreferenceStoreTest,
                                  public ::testing::WithParamInterface<TypedCase> {};
@@ -332,6 +351,8 @@ struct BadFileCase {
   std::function<void(const fs::path& db)> make;
   bool asideIsDirectory = false;
 };
+// Printed as its label, so that a failing row says which it was.
+void PrintTo(const BadFileCase& row, std::ostream* os) { *os << row.label; }
 
 class PreferenceStoreBadFileTest : public PreferenceStoreTest,
                                    public ::testing::WithParamInterface<BadFileCase> {};
@@ -391,6 +412,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadFileCase{"GarbageBytes",
                     [](const fs::path& db) { WriteBytes(db, GarbageBytes(5000, 7)); }},
+        BadFileCase{"EmptyFile", [](const fs::path& db) { WriteBytes(db, ""); }},
         BadFileCase{"ShortText",
                     [](const fs::path& db) { WriteBytes(db, "gold=120\nname=Wren\n"); }},
         BadFileCase{"DatabaseHeaderThenGarbage",
@@ -462,14 +484,22 @@ TEST_F(PreferenceStoreTest, JournalsOfABadFileGoAsideWithIt) {
   EXPECT_EQ(reopened.GetString("name"), "Wren");
 }
 
-TEST_F(PreferenceStoreTest, AnEmptyFileIsANewDatabaseNotABadOne) {
-  WriteBytes(db_, "");
+TEST_F(PreferenceStoreTest, ANewProfileComesIntoPlaceWhole) {
+  // Made beside the path and renamed into place, so no moment leaves an empty or half-made file,
+  // and an empty one found at start is a profile whose contents were lost.
   LogCapture log;
-  PreferenceStore store(db_);
+  {
+    PreferenceStore store(db_);
+    EXPECT_EQ(log.Errors(), "");
+    const std::string bytes = ReadBytes(db_);
+    EXPECT_EQ(bytes.substr(0, 16), std::string("SQLite format 3\0", 16));
+    EXPECT_FALSE(fs::exists(dir_ / "profile.db.tmp"));
+    store.SetInt("gold", 1);
+    EXPECT_TRUE(store.Save());
+  }
+  PreferenceStore reopened(db_);
+  EXPECT_EQ(reopened.GetInt("gold"), 1);
   EXPECT_EQ(log.Errors(), "");
-  EXPECT_TRUE(EntriesStartingWith(dir_, "profile.db.corrupt-").empty());
-  store.SetInt("gold", 1);
-  EXPECT_TRUE(store.Save());
 }
 
 TEST_F(PreferenceStoreTest, SecondBadFileIsKeptAsideBesideTheFirst) {
@@ -573,6 +603,32 @@ TEST_F(PreferenceStoreTest, ReadOnlyFolderSoTheStoreLivesInMemory) {
   fs::permissions(locked, fs::perms::owner_all, fs::perm_options::add);
 }
 
+TEST_F(PreferenceStoreTest, BadFileInAReadOnlyFolderIsLeftAsItIs) {
+  // It cannot be moved aside, so it is not replaced either: the session runs in memory.
+  const fs::path locked = dir_ / "locked";
+  fs::create_directories(locked);
+  const std::string garbage = GarbageBytes(3000, 21);
+  WriteBytes(locked / "profile.db", garbage);
+  fs::permissions(dir_, fs::perms(0755));
+  fs::permissions(locked, fs::perms(0555));
+  TW_RUN_HELD_BACK_BY_PERMISSIONS(locked, [&] {
+    Notices::Clear();
+    LogCapture log;
+    PreferenceStore store(locked / "profile.db");
+    EXPECT_FALSE(store.HasDatabase());
+    EXPECT_TRUE(log.HasError("could not be moved aside")) << log.Errors();
+    ASSERT_EQ(Notices::Pending().size(), 1u);
+    EXPECT_EQ(Notices::Pending()[0].term, "Notice_ProfileInMemory");
+    store.SetInt("gold", 3);
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(store.GetInt("gold"), 3);
+    Notices::Clear();
+  });
+  fs::permissions(locked, fs::perms::owner_all, fs::perm_options::add);
+  EXPECT_TRUE(ReadBytes(locked / "profile.db") == garbage);
+  EXPECT_EQ(std::distance(fs::directory_iterator(locked), fs::directory_iterator()), 1);
+}
+
 // Ways a healthy profile can be out of reach. None of them says the data is bad, so the file is
 // left exactly as it is, the session runs in memory and the player is told.
 struct KeptCase {
@@ -580,6 +636,8 @@ struct KeptCase {
   // Makes the situation; returns the path the store is given.
   std::function<fs::path(const fs::path& dir)> make;
 };
+// Printed as its label, so that a failing row says which it was.
+void PrintTo(const KeptCase& row, std::ostream* os) { *os << row.label; }
 
 class PreferenceStoreKeptTest : public PreferenceStoreTest, public ::testing::WithParamInterface<KeptCase> {};
 
@@ -751,6 +809,32 @@ TEST_F(PreferenceStoreTest, ReadOnlyFileKeepsServingReadsButCannotSave) {
   });
 }
 
+// Forks a child that opens the store at `db` and, for each `i` from `first(store)` to `end`,
+// makes the writes `write(store, i)`, saves them and sends `i` down a pipe once the save is
+// acknowledged. Returns the child (negative when it could not be started) and the pipe's reading
+// end. A failed save ends the child with status 2.
+std::pair<pid_t, int> StartSaving(const fs::path& db,
+                                  const std::function<std::int32_t(const PreferenceStore&)>& first,
+                                  std::int32_t end,
+                                  const std::function<void(PreferenceStore&, std::int32_t)>& write) {
+  int fds[2];
+  if (pipe(fds) != 0) return {-1, -1};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    SetErrorLogToStderr(false);
+    PreferenceStore store(db);
+    for (std::int32_t i = first(store); i < end; ++i) {
+      write(store, i);
+      if (!store.Save()) _exit(2);
+      if (::write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(3);
+    }
+    _exit(0);
+  }
+  close(fds[1]);
+  return {child, fds[0]};
+}
+
 // A child process writes and saves one value after another, telling the parent through a pipe
 // after each acknowledged save, and is killed without warning. Every acknowledged value must be
 // in the file afterwards, and the file must still open cleanly.
@@ -764,30 +848,20 @@ TEST_F(PreferenceStoreTest, AcknowledgedSavesSurviveAKilledProcess) {
 
   std::vector<std::int32_t> lastAcked(kRounds, -1);
   for (int round = 0; round < kRounds; ++round) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t child = fork();
+    const std::string prefix = "round" + std::to_string(round) + ".";
+    const auto [child, acks] = StartSaving(
+        db_, [](const PreferenceStore&) { return 0; }, kSavesPerRound,
+        [&](PreferenceStore& store, std::int32_t i) {
+          store.SetInt(prefix + std::to_string(i), i * 3);
+          store.SetString(prefix + "text" + std::to_string(i), std::string(200, 'a' + i % 26));
+          store.SetInt(prefix + "last", i);
+        });
     ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(fds[0]);
-      SetErrorLogToStderr(false);
-      PreferenceStore store(db_);
-      const std::string prefix = "round" + std::to_string(round) + ".";
-      for (std::int32_t i = 0; i < kSavesPerRound; ++i) {
-        store.SetInt(prefix + std::to_string(i), i * 3);
-        store.SetString(prefix + "text" + std::to_string(i), std::string(200, 'a' + i % 26));
-        store.SetInt(prefix + "last", i);
-        if (!store.Save()) _exit(2);
-        if (write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(3);
-      }
-      _exit(0);
-    }
-    close(fds[1]);
 
     std::int32_t acked = -1;
     std::int32_t value = 0;
     int received = 0;
-    while (received < killAfter[round] && read(fds[0], &value, sizeof value) == sizeof value) {
+    while (received < killAfter[round] && read(acks, &value, sizeof value) == sizeof value) {
       EXPECT_EQ(value, acked + 1);
       acked = value;
       ++received;
@@ -798,8 +872,8 @@ TEST_F(PreferenceStoreTest, AcknowledgedSavesSurviveAKilledProcess) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "child ended on its own with " << WEXITSTATUS(status);
     // Acknowledgements already in the pipe were sent before the kill and count too.
-    while (read(fds[0], &value, sizeof value) == sizeof value) acked = value;
-    close(fds[0]);
+    while (read(acks, &value, sizeof value) == sizeof value) acked = value;
+    close(acks);
     ASSERT_GE(acked, killAfter[round] - 1);
     lastAcked[round] = acked;
   }
@@ -823,6 +897,297 @@ TEST_F(PreferenceStoreTest, AcknowledgedSavesSurviveAKilledProcess) {
     EXPECT_FALSE(store.HasKey(prefix + std::to_string(last + 1)));
   }
 }
+
+// Kills at random moments while one profile takes 10,000 saves: a child resumes after the last
+// save it finds, saves one value after another and reports each acknowledged save through a pipe
+// until it is killed without warning at a random moment; then the file must hold every
+// acknowledged value and open cleanly, and the next child carries on. In a memory-backed folder
+// when there is one, so that the many saves are quick: a killed process leaves its writes to the
+// operating system either way.
+TEST_F(PreferenceStoreTest, TenThousandSavesKilledAtRandomMomentsLoseNothingAcknowledged) {
+  constexpr std::int32_t kSaves = 10000;
+  UseMemoryBackedFolder();
+  const fs::path dir = dir_;
+  const fs::path db = dir / "profile.db";
+  std::mt19937 random(20261225);
+  // The kill comes after a random number of acknowledgements and a random pause, so that it
+  // strikes at any point of a save, and every round makes some hundred saves however fast they go.
+  std::uniform_int_distribution<int> acksBeforeKill(1, 300);
+  std::uniform_int_distribution<int> pauseMicros(0, 2000);
+
+  auto text = [](std::int32_t i) { return std::string(50 + i % 150, static_cast<char>('a' + i % 26)); };
+  std::int32_t acked = -1;
+  int kills = 0;
+  while (acked + 1 < kSaves) {
+    const auto [child, acks] = StartSaving(
+        db, [](const PreferenceStore& store) { return store.GetInt("last", -1) + 1; }, kSaves,
+        [&](PreferenceStore& store, std::int32_t i) {
+          store.SetInt("n" + std::to_string(i), i * 3);
+          store.SetString("text" + std::to_string(i % 500), text(i));
+          store.SetInt("last", i);
+        });
+    ASSERT_GE(child, 0);
+    std::int32_t value = 0;
+    for (int n = acksBeforeKill(random); n > 0 && read(acks, &value, sizeof value) == sizeof value; --n) {
+      ASSERT_EQ(value, acked + 1);
+      acked = value;
+    }
+    usleep(static_cast<useconds_t>(pauseMicros(random)));
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    while (read(acks, &value, sizeof value) == sizeof value) {
+      ASSERT_EQ(value, acked + 1);
+      acked = value;
+    }
+    close(acks);
+    if (WIFEXITED(status)) {
+      ASSERT_EQ(WEXITSTATUS(status), 0) << "a save failed";
+    } else {
+      ++kills;
+    }
+
+    LogCapture log;
+    PreferenceStore store(db);
+    ASSERT_EQ(log.Errors(), "");
+    const std::int32_t last = store.GetInt("last", -1);
+    ASSERT_GE(last, acked) << "an acknowledged save was lost";
+    ASSERT_LE(last, acked + 1);
+    acked = last;  // the save in flight at the kill may have landed
+  }
+  EXPECT_GE(kills, 5) << "the kills did not strike while the saves went on";
+
+  LogCapture log;
+  PreferenceStore store(db);
+  EXPECT_EQ(log.Errors(), "");
+  EXPECT_TRUE(EntriesStartingWith(dir, "profile.db.corrupt-").empty());
+  for (std::int32_t i = 0; i < kSaves; ++i) {
+    ASSERT_EQ(store.GetInt("n" + std::to_string(i), -1), i * 3) << "value " << i;
+  }
+  for (std::int32_t i = kSaves - 500; i < kSaves; ++i) {
+    ASSERT_EQ(store.GetString("text" + std::to_string(i % 500)), text(i));
+  }
+}
+
+// --- The store over a file system that fails on command ---
+
+using test::Fault;
+using test::FaultOp;
+using test::FaultyVfs;
+
+// What a profile holds: each present key with its value.
+using Held = std::map<std::string, std::variant<std::int32_t, std::string>>;
+
+constexpr int kSweepSaves = 6;
+
+std::vector<std::string> SweepKeys() {
+  std::vector<std::string> keys = {"last", "story"};
+  for (int i = 0; i < kSweepSaves; ++i) keys.push_back("save" + std::to_string(i));
+  return keys;
+}
+
+// The writes of the sweep's save `i`, made on the store and on `held`. The story grows with every
+// save, so the file grows and long values spill over several pages.
+void SweepWrites(int i, PreferenceStore& store, Held& held) {
+  auto setInt = [&](const std::string& key, std::int32_t v) {
+    store.SetInt(key, v);
+    held[key] = v;
+  };
+  auto setString = [&](const std::string& key, const std::string& v) {
+    store.SetString(key, v);
+    held[key] = v;
+  };
+  setInt("save" + std::to_string(i), i * 7 + 1);
+  setInt("last", i);
+  setString("story", std::string(1500 + 3000 * static_cast<std::size_t>(i), static_cast<char>('a' + i)));
+  if (i == 3) {
+    store.DeleteKey("save1");
+    held.erase("save1");
+  }
+  if (i == 4) setString("save2", "now a text");
+}
+
+Held Holding(const PreferenceStore& store) {
+  static const std::string kNone = "\x01none";
+  Held held;
+  for (const std::string& key : SweepKeys()) {
+    if (!store.HasKey(key)) continue;
+    std::string text = store.GetString(key, kNone);
+    if (text != kNone) {
+      held[key] = std::move(text);
+    } else {
+      held[key] = store.GetInt(key, -1);
+    }
+  }
+  return held;
+}
+
+std::string Describe(const Held& held) {
+  std::string out;
+  for (const auto& [key, value] : held) {
+    out += key + "=";
+    if (const auto* i = std::get_if<std::int32_t>(&value)) {
+      out += std::to_string(*i);
+    } else {
+      const std::string& s = std::get<std::string>(value);
+      out += std::to_string(s.size()) + "x" + (s.empty() ? std::string() : s.substr(0, 1));
+    }
+    out += " ";
+  }
+  return out;
+}
+
+// What the game would find if it stopped now and started again: the profile and its journal as
+// they lie on the disk, copied elsewhere and opened through the normal file system.
+Held FoundOnRestart(const fs::path& db, const fs::path& scratch) {
+  fs::remove_all(scratch);
+  fs::create_directories(scratch);
+  for (const char* suffix : {"", "-journal"}) {
+    fs::path from = db;
+    from += suffix;
+    if (fs::exists(from)) fs::copy_file(from, scratch / (std::string("profile.db") + suffix));
+  }
+  LogCapture log;
+  PreferenceStore restarted(scratch / "profile.db");
+  EXPECT_TRUE(restarted.HasDatabase()) << log.Errors();
+  EXPECT_TRUE(EntriesStartingWith(scratch, "profile.db.corrupt-").empty()) << log.Errors();
+  return Holding(restarted);
+}
+
+std::size_t FailureNotices() {
+  std::size_t count = 0;
+  for (const Notice& n : Notices::Pending()) {
+    if (n.term == "Notice_ProfileSaveFailed" || n.term == "Notice_ProfileInMemory") ++count;
+  }
+  return count;
+}
+
+// One way the file system fails; the sweep fails each call of `op` in turn.
+struct FaultCase {
+  const char* label;
+  FaultOp op;
+  int code;
+  // A full disk stays full: every later call fails too until room is made, after the save that
+  // follows the first failure.
+  bool sticky = false;
+  // Failures planned beside the swept one, so that the swept calls happen at all.
+  std::vector<Fault> also = {};
+};
+// Printed as its label, so that a failing row says which it was.
+void PrintTo(const FaultCase& row, std::ostream* os) { *os << row.label; }
+
+class PreferenceStoreFaultTest : public PreferenceStoreTest,
+                                 public ::testing::WithParamInterface<FaultCase> {
+ protected:
+  static void SetUpTestSuite() { FaultyVfs::Install(); }
+
+  void SetUp() override {
+    PreferenceStoreTest::SetUp();
+    // Hundreds of profiles are made, saved and reopened; in memory-backed folders their flushes
+    // cost nothing. What a power cut leaves is not what these tests look at.
+    UseMemoryBackedFolder();
+  }
+
+  void Plan(int call) {
+    const FaultCase& c = GetParam();
+    FaultyVfs::Reset();
+    for (const Fault& f : c.also) FaultyVfs::Plan(f);
+    if (call > 0) FaultyVfs::Plan({c.op, call, c.code, c.sticky});
+  }
+
+  struct Result {
+    int injected = 0;  // failures of the swept operation reported
+    int calls = 0;     // calls of the swept operation
+  };
+
+  // Runs the save sequence on a fresh profile with failure `call` of the swept operation (none
+  // for 0).
+  Result Run(int call) {
+    SCOPED_TRACE(std::string("failing ") + FaultOpName(GetParam().op) + " " + std::to_string(call));
+    const fs::path folder = dir_ / ("call" + std::to_string(call));
+    const fs::path db = folder / "profile.db";
+    Notices::Clear();
+    LogCapture log;
+    Plan(call);
+
+    Result result;
+    std::vector<bool> ok;  // how each step ended: the opening, then every save
+    Held session;
+    Held acknowledged;
+    {
+      PreferenceStore store(db, FaultyVfs::kName);
+      ok.push_back(store.HasDatabase());
+      bool healed = false;
+      for (int i = 0; i < kSweepSaves; ++i) {
+        SCOPED_TRACE("save " + std::to_string(i));
+        SweepWrites(i, store, session);
+        const bool saved = store.Save();
+        ok.push_back(saved);
+        if (saved) acknowledged = session;
+        // The session never loses what it wrote, whatever became of the save.
+        EXPECT_EQ(Describe(Holding(store)), Describe(session)) << log.Errors();
+        // A save reported as done is on the disk; one reported as failed changed nothing there.
+        EXPECT_EQ(Describe(FoundOnRestart(db, dir_ / "restart")), Describe(acknowledged)) << log.Errors();
+        if (GetParam().sticky && !healed && std::count(ok.begin(), ok.end(), false) >= 2) {
+          FaultyVfs::Heal(GetParam().op);
+          healed = true;
+        }
+      }
+      result = {FaultyVfs::Injected(GetParam().op), FaultyVfs::Calls(GetParam().op)};
+      const int injected = FaultyVfs::Injected();
+      // The fault is over: the next save, as the game makes at its next chance, takes everything.
+      FaultyVfs::Reset();
+      ok.push_back(store.Save());
+      EXPECT_TRUE(ok.back()) << log.Errors();
+      EXPECT_EQ(Describe(Holding(store)), Describe(session));
+
+      // The player is told once for every run of failed steps.
+      std::size_t runs = 0;
+      for (std::size_t k = 0; k < ok.size(); ++k) {
+        if (!ok[k] && (k == 0 || ok[k - 1])) ++runs;
+      }
+      EXPECT_EQ(FailureNotices(), runs) << log.Errors();
+      EXPECT_EQ(runs > 0, injected > 0) << "a failure nobody heard of, or one from nowhere";
+      Notices::Clear();
+      log.Clear();
+    }
+    // Reopened with the normal file system, the profile holds everything, and nothing was
+    // taken for a bad file.
+    PreferenceStore reopened(db);
+    EXPECT_EQ(log.Errors(), "");
+    EXPECT_EQ(Describe(Holding(reopened)), Describe(session));
+    EXPECT_TRUE(EntriesStartingWith(folder, "profile.db.corrupt-").empty());
+    if (!HasFailure()) fs::remove_all(folder);
+    return result;
+  }
+};
+
+TEST_P(PreferenceStoreFaultTest, EverySavedValueSurvivesAFailureAtAnyCall) {
+  // A run without the swept failure counts the calls there are to fail.
+  const Result clean = Run(0);
+  const int calls = clean.calls;
+  ASSERT_GT(calls, 0) << "the save sequence never reaches a " << FaultOpName(GetParam().op);
+  for (int call = 1; call <= calls; ++call) {
+    EXPECT_GT(Run(call).injected, 0) << "call " << call << " was never failed";
+    if (HasFailure()) break;  // one failing call says enough
+  }
+  Notices::Clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, PreferenceStoreFaultTest,
+    ::testing::Values(
+        FaultCase{"Write", FaultOp::Write, SQLITE_IOERR_WRITE},
+        FaultCase{"FullDisk", FaultOp::Write, SQLITE_FULL},
+        FaultCase{"DiskStaysFull", FaultOp::Write, SQLITE_FULL, true},
+        FaultCase{"Sync", FaultOp::Sync, SQLITE_IOERR_FSYNC},
+        FaultCase{"JournalDelete", FaultOp::Delete, SQLITE_IOERR_DELETE},
+        // A truncate comes when a save that grew the file is rolled back: here the flush of the
+        // database itself (each save's third flush, after its pages were written) fails in the
+        // second save and in the fourth, whose long story needs new pages.
+        FaultCase{"TruncateInARollback", FaultOp::Truncate, SQLITE_IOERR_TRUNCATE, false,
+                  {{FaultOp::Sync, 6, SQLITE_IOERR_FSYNC}, {FaultOp::Sync, 12, SQLITE_IOERR_FSYNC}}}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace tw

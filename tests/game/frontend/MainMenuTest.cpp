@@ -127,6 +127,21 @@ TEST_F(MenuTest, ProfileNoticesFromBeforeTheMenuShowOnIt) {
   EXPECT_TRUE(tw::Notices::Pending().empty());
 }
 
+// A save that fails while the menu is up (the disk filled) is told at once; the menu goes on.
+TEST_F(MenuTest, AProfileNoticeArrivingWhileTheMenuIsUpShowsAtOnce) {
+  tw::Localization::LoadFolder(std::string(TW_ASSET_DIR) + "/localization");
+  Open("MainMenuScene");
+  ASSERT_TRUE(Menu().notice);
+  EXPECT_FALSE(Menu().notice->gameObject().activeSelf());
+  tw::Notices::Add({"Notice_ProfileSaveFailed", {"/home/wren/profile.db", "database or disk is full"}});
+  Frames(1);
+  EXPECT_TRUE(Menu().notice->gameObject().activeSelf());
+  EXPECT_NE(Menu().notice->text.find("could not be saved to /home/wren/profile.db (database or disk is full)"),
+            std::string::npos)
+      << Menu().notice->text;
+  EXPECT_TRUE(tw::Notices::Pending().empty());
+}
+
 TEST_F(MenuTest, OptionsOpenTheSettingsPopupWhoseSlidersActOnTheMusicAndAreStored) {
   Open("MainMenuScene");
   Play("click Options\nwait 1");
