@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
@@ -33,6 +34,7 @@ struct State {
   Ref<Selectable> focus;
   bool focusVisible = false;
   uint64_t lastInputFrame = std::numeric_limits<uint64_t>::max();
+  float unit = 1;  // screen units per canvas unit of the canvas being laid out
 };
 
 State& S() {
@@ -92,7 +94,7 @@ void Visit(GameObject& o, const Rect& parentLocal, const Xform& parentX, const R
     rt->SetScreenRect(screen, x.scale);
   }
   if (auto* layout = Enabled<LayoutGroup>(o)) layout->Arrange(local);
-  if (auto* g = Enabled<Graphic>(o)) S().elements.push_back({&o, g, screen, clipIn});
+  if (auto* g = Enabled<Graphic>(o)) S().elements.push_back({&o, g, screen, clipIn, S().unit});
   Rect clip = clipIn;
   if (Enabled<ScrollRect>(o) != nullptr) clip = Intersect(clipIn, screen);
   for (Transform* child : o.transform().children()) Visit(child->gameObject(), local, x, clip, false);
@@ -215,8 +217,17 @@ void UISystem::Rebuild() {
     if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
     return a->creationOrder() < b->creationOrder();
   });
-  const Rect full{0, 0, Canvas::kWidth, Canvas::kHeight};
-  for (Canvas* c : st.roots) Visit(c->gameObject(), full, Xform{}, full, true);
+  // Elements and screen rectangles are in screen units; each canvas lays out in its own units.
+  const Vector2 screen = Screen::Units();
+  const Rect clip{0, 0, screen.x, screen.y};
+  for (Canvas* c : st.roots) {
+    const float k = c->UnitScale();
+    const Vector2 size = c->Size();
+    Xform x;
+    x.scale = {k, k};
+    st.unit = k;
+    Visit(c->gameObject(), {0, 0, size.x, size.y}, x, clip, true);
+  }
   for (Selectable* s : st.selectables) s->ApplyLook();
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Screen.h"
 #include "engine/scene/Template.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "game/settings/SettingsPage.h"
@@ -33,6 +34,8 @@ void ApplyGain() {
   tw::AudioSource::SetMasterGain(s.muteInBackground && !focused ? 0.0f : s.masterVolume);
 }
 
+void ApplyUIScale() { tw::Screen::SetUIScale(static_cast<float>(Live().uiScale) / 100.0f); }
+
 }  // namespace
 
 GameSettings GameSettings::Load() {
@@ -53,7 +56,10 @@ GameSettings GameSettings::Load() {
   s.damageNumbers = ReadFlag(Keys::damageNumbers, s.damageNumbers);
   s.screenFlashes = ReadFlag(Keys::screenFlashes, s.screenFlashes);
   s.choiceDelay = ReadFraction(Keys::choiceDelay, s.choiceDelay, 1);
+  const int scale = tw::PlayerPrefs::GetInt(Keys::uiScale, s.uiScale);
+  if (scale >= kMinUIScale && scale <= kMaxUIScale) s.uiScale = scale;
   Live() = s;
+  ApplyUIScale();
   return s;
 }
 
@@ -68,6 +74,7 @@ void GameSettings::Save() const {
   tw::PlayerPrefs::SetInt(Keys::damageNumbers, damageNumbers ? 1 : 0);
   tw::PlayerPrefs::SetInt(Keys::screenFlashes, screenFlashes ? 1 : 0);
   tw::PlayerPrefs::SetFloat(Keys::choiceDelay, choiceDelay);
+  tw::PlayerPrefs::SetInt(Keys::uiScale, uiScale);
   Live() = *this;
 }
 
@@ -78,6 +85,7 @@ tw::DisplayOptions GameSettings::Display() const { return {displayMode, vsync, f
 void GameSettings::Apply() const {
   Save();
   ApplyGain();
+  ApplyUIScale();
   if (tw::Platform* p = tw::Engine::GetPlatform()) p->SetDisplay(Display());
 }
 

@@ -26,8 +26,13 @@ struct GameSettings {
   /// Seconds a level-up or chest panel ignores its buttons after it opens (0 to 1), so a key held
   /// or a tap meant for moving does not pick a card.
   float choiceDelay = 0.3f;
+  /// Menus, HUD and panels drawn at this size, in percent (kMinUIScale to kMaxUIScale).
+  int uiScale = 100;
 
   static constexpr std::array<int, 5> kFrameCaps = {30, 60, 120, 144, 0};
+  /// The steps the settings page offers; any whole percent in range is kept.
+  static constexpr std::array<int, 6> kUIScales = {75, 90, 100, 110, 125, 150};
+  static constexpr int kMinUIScale = 75, kMaxUIScale = 150;
   static constexpr int kMinWindowWidth = 480, kMinWindowHeight = 270, kMaxWindowSide = 16384;
 
   struct Keys {
@@ -41,6 +46,7 @@ struct GameSettings {
     static constexpr std::string_view damageNumbers = "settingsDamageNumbers";
     static constexpr std::string_view screenFlashes = "settingsScreenFlashes";
     static constexpr std::string_view choiceDelay = "settingsChoiceDelay";
+    static constexpr std::string_view uiScale = "settingsUiScale";
   };
 
   /// What the profile holds (defaults for what it lacks or holds wrongly).
@@ -51,7 +57,8 @@ struct GameSettings {
   static const GameSettings& Current();
 
   tw::DisplayOptions Display() const;
-  /// Saves, then puts the settings to work: the display on the platform, the master volume.
+  /// Saves, then puts the settings to work: the display on the platform, the master volume, the
+  /// UI scale.
   void Apply() const;
 
   /// Hooks the settings into the running game: mute on focus loss, the window size kept on quit.

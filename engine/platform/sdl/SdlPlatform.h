@@ -10,6 +10,7 @@
 #include "engine/core/Math.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
+#include "engine/ui/LayoutCheck.h"
 
 namespace tw {
 
@@ -19,7 +20,7 @@ class SdlRenderer;
 /// How the window opens.
 struct SdlOptions {
   std::string title = "Tarnwick";
-  int width = 1280;   ///< window size in screen points (the canvas is letterboxed inside)
+  int width = 1280;   ///< window size in screen points (the picture fills it at any shape)
   int height = 720;
   bool fullscreen = false;  ///< borderless full screen on the desktop's resolution
   bool vsync = true;
@@ -35,7 +36,7 @@ struct SdlOptions {
 };
 
 /// The windowed backend. One resizable, high-DPI-aware window drawn through an SDL_Renderer
-/// (GPU when there is one), with the 1920 x 1080 canvas letterboxed to 16:9. F11 and Alt+Enter
+/// (GPU when there is one), with the UI and the world filling it at any aspect ratio. F11 and Alt+Enter
 /// toggle borderless full screen. Frame time is real time clamped to 1/3 s.
 ///
 /// Input: arrow keys and WASD (the Horizontal and Vertical axes), Escape (back), Enter and Space
@@ -134,6 +135,12 @@ bool RenderShot(const std::string& scene, int frames, int width, int height, con
 /// Draws the objects as they stand now (no frame is run) into a `width` x `height` PNG with the
 /// software renderer. False (logged) when the file cannot be written.
 bool SaveFramePng(const std::string& outPng, int width, int height);
+
+/// Lays the UI out as it stands now for a `width` x `height` picture and checks it (see
+/// CheckLayout), measuring every text with the font at that size; nothing is drawn, so even a
+/// 4K check costs little. With `outPng` set, a picture of the same shape `shotWidth` pixels wide
+/// is saved as well. Leaves the screen at the checked size.
+std::vector<LayoutProblem> CheckFrameLayout(int width, int height, const std::string& outPng = {}, int shotWidth = 960);
 
 /// The default profile folder: SDL's per-user preference path for "Tarnwick" (empty when SDL
 /// cannot make one).
