@@ -7,7 +7,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Localization.h"
+#include "engine/core/Random.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Time.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/scene/SceneManager.h"
@@ -60,6 +62,8 @@ void Step(int frames) {
 std::vector<Target> Targets() {
   auto panel = [](const char* name) { return [name] { return game::OpenRunPanel(name); }; };
   return {
+      // First: the run it shows also chooses the hero and map the loading screen needs.
+      {"results", "ResultScene", {}, true},
       {"title", "MainMenuScene", {}},
       {"settings", "MainMenuScene", [] { return game::OpenSettings(1); }},
       {"settings-more", "MainMenuScene", [] { return game::OpenSettings(2); }},
@@ -77,7 +81,6 @@ std::vector<Target> Targets() {
       {"gameover", "GameScene", panel("gameover")},
       {"revive", "GameScene", panel("revive")},
       {"clear", "GameScene", panel("clear")},
-      {"results", "ResultScene", {}, true},
   };
 }
 
@@ -101,6 +104,9 @@ int CheckEveryLayout(const LayoutOptions& options, const std::function<bool()>& 
   for (const Target& t : Targets()) {
     if (!options.only.empty() && options.only != t.name) continue;
     tw::HeadlessPlatform platform;
+    // A panel of the target before stopped the clock; every check plays the same run.
+    tw::Time::timeScale = 1;
+    tw::Random::InitState(20240611);
     if (t.afterRun) {
       if (!playRun || !playRun()) {
         note(std::string(t.name) + ": the run before it could not be played");

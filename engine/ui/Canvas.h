@@ -26,7 +26,10 @@ class Canvas : public Component {
   /// The smallest rectangle, in canvas units, that this canvas's layout reads well in: a UI
   /// scale above 100 % stops where the canvas would become smaller than this.
   Vector2 minSize{kWidth, kHeight};
-  TW_SETTINGS(sortingOrder, keyNavigation, minSize)
+  /// False for a canvas whose widgets follow the world (damage numbers) and so may stand
+  /// anywhere, partly off the screen too: the layout check passes over it.
+  bool checkLayout = true;
+  TW_SETTINGS(sortingOrder, keyNavigation, minSize, checkLayout)
 
   /// Screen units per canvas unit at the current screen and UI scale.
   float UnitScale() const;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Screen.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
 
@@ -47,8 +48,10 @@ std::vector<LayoutProblem> CheckLayout(const TextMeasure& measure) {
   const Rect screen{0, 0, u.x, u.y};
   for (const UIElement& e : UISystem::Elements()) {
     if (e.graphic == nullptr || e.object == nullptr) continue;
+    if (e.canvas != nullptr && !e.canvas->checkLayout) continue;
     if (e.graphic->DrawColor().a <= 0.01f) continue;
-    const Rect seen = Overlap(e.rect, e.clip);
+    // Only scroll views clip: the whole screen as the clip is none at all.
+    const Rect seen = Covers(e.clip, screen) ? e.rect : Overlap(e.rect, e.clip);
     if (seen.w <= 0 || seen.h <= 0) continue;
     const auto* text = dynamic_cast<const Text*>(e.graphic);
     if (text != nullptr && text->text.empty()) continue;

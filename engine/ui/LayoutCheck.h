@@ -22,7 +22,8 @@ using TextMeasure = std::function<bool(const Text& text, const Rect& rect, float
 /// Checks the UI as the last UISystem::Rebuild left it: every visible part (its rectangle inside
 /// the scroll views that clip it) lies on the screen, and every text fits its box as the font
 /// really lays it out (no line wider than the box, no more lines than its height holds, no word
-/// broken for want of width). Parts that cover the whole screen (backdrops) may reach past it.
+/// broken for want of width). Parts that cover the whole screen (backdrops) may reach past it;
+/// canvases that follow the world (Canvas::checkLayout false) are passed over.
 std::vector<LayoutProblem> CheckLayout(const TextMeasure& measure);
 
 /// The object's names from its canvas down ("HUD/Gold/Text").

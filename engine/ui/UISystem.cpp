@@ -35,6 +35,7 @@ struct State {
   bool focusVisible = false;
   uint64_t lastInputFrame = std::numeric_limits<uint64_t>::max();
   float unit = 1;  // screen units per canvas unit of the canvas being laid out
+  const Canvas* canvas = nullptr;
 };
 
 State& S() {
@@ -93,11 +94,28 @@ void Visit(GameObject& o, const Rect& parentLocal, const Xform& parentX, const R
   if (rt != nullptr) {
     rt->SetScreenRect(screen, x.scale);
   }
+  // A canvas inside another one lays its widgets out at its own UI scale (a panel in the HUD's
+  // canvas grows only as far as the panel still fits).
+  const Canvas* nested = root ? nullptr : Enabled<Canvas>(o);
+  const float outerUnit = S().unit;
+  const Canvas* outerCanvas = S().canvas;
+  if (nested != nullptr) {
+    // Scales of its own transform (a tween) stay; the outer canvas's unit gives way to its own.
+    const float k = nested->UnitScale();
+    const Vector2 scale{x.scale.x / outerUnit * k, x.scale.y / outerUnit * k};
+    local = {0, 0, screen.w / std::abs(scale.x), screen.h / std::abs(scale.y)};
+    x.offset = {screen.x, screen.y};
+    x.scale = {std::abs(scale.x), std::abs(scale.y)};
+    S().unit = k;
+    S().canvas = nested;
+  }
   if (auto* layout = Enabled<LayoutGroup>(o)) layout->Arrange(local);
-  if (auto* g = Enabled<Graphic>(o)) S().elements.push_back({&o, g, screen, clipIn, S().unit});
+  if (auto* g = Enabled<Graphic>(o)) S().elements.push_back({&o, g, screen, clipIn, S().unit, S().canvas});
   Rect clip = clipIn;
   if (Enabled<ScrollRect>(o) != nullptr) clip = Intersect(clipIn, screen);
   for (Transform* child : o.transform().children()) Visit(child->gameObject(), local, x, clip, false);
+  S().unit = outerUnit;
+  S().canvas = outerCanvas;
 }
 
 bool InsideAnotherCanvas(const Canvas* c) {
@@ -226,6 +244,7 @@ void UISystem::Rebuild() {
     Xform x;
     x.scale = {k, k};
     st.unit = k;
+    st.canvas = c;
     Visit(c->gameObject(), {0, 0, size.x, size.y}, x, clip, true);
   }
   for (Selectable* s : st.selectables) s->ApplyLook();

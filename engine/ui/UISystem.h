@@ -19,6 +19,7 @@ struct UIElement {
   Rect rect;
   Rect clip;
   float unit = 1;
+  const Canvas* canvas = nullptr;  ///< the root canvas it is drawn in
 };
 
 /// The UI pass shared by every canvas: layout, drawing order, pointer dispatch, focus and
