@@ -50,6 +50,7 @@ struct Target {
   const char* scene;
   std::function<bool()> open;  ///< after the scene has settled; empty: the scene as it is
   bool afterRun = false;       ///< the scene shows a finished run
+  int frames = 0;              ///< frames to settle (0: the usual)
 };
 
 constexpr int kSettleFrames = 45;
@@ -73,7 +74,8 @@ std::vector<Target> Targets() {
       {"achievements", "AchievementScene", {}},
       {"collection", "CollectionScene", {}},
       {"gallery", "Gallery", {}},
-      {"loading", "LoadingScene", {}},
+      // Caught while it still loads: a few frames later the run has begun.
+      {"loading", "LoadingScene", {}, false, 3},
       {"hud", "GameScene", {}},
       {"levelup", "GameScene", panel("levelup")},
       {"relic", "GameScene", panel("relic")},
@@ -130,7 +132,7 @@ int CheckEveryLayout(const LayoutOptions& options, const std::function<bool()>& 
       }
     }
     tw::SceneManager::LoadScene(t.scene);
-    Step(t.open ? kRunFrames : kSettleFrames);
+    Step(t.frames > 0 ? t.frames : t.open ? kRunFrames : kSettleFrames);
     if (t.open) {
       if (!t.open()) {
         note(std::string(t.name) + ": cannot be opened");
