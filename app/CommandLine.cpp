@@ -225,6 +225,14 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
       ->check(Whole<uint64_t>(0, std::numeric_limits<uint64_t>::max() - 10000));
   balance->add_option("--seconds", b.seconds, "game seconds a run may last at most")->check(Finite(1, kMaxSeconds));
 
+  CLI::App* layout = app.add_subcommand(
+      "layout", "check every screen and panel at every screen size for widgets off the screen and overflowing text");
+  layout->add_option("--out", o.layout.out, "folder for the pictures and problems.txt")->required()->check(NotEmpty("a folder"));
+  layout->add_option("--language", o.layout.language, "language to check (default: the active one)")
+      ->check(NotEmpty("a language"));
+  layout->add_option("--only", o.layout.only, "one screen or panel by name (title, settings, hud, levelup...)")
+      ->check(NotEmpty("a name"));
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {
@@ -234,7 +242,7 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
     return 2;
   }
 
-  for (CLI::App* cmd : {sim, shot, audio, list, profile, script, balance}) {
+  for (CLI::App* cmd : {sim, shot, audio, list, profile, script, balance, layout}) {
     if (cmd->parsed()) o.command = cmd->get_name();
   }
   for (const CLI::Option* seed : seeds) o.seedGiven = o.seedGiven || seed->count() > 0;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/Balance.h"
+#include "app/LayoutSweep.h"
 #include "game/Game.h"
 
 namespace app {
@@ -41,6 +42,7 @@ struct Options {
   std::string language;
   /// balance: what the report plays (its profile and hard mode come from --profile and --hard).
   BalanceOptions balance;
+  LayoutOptions layout;
 };
 
 /// Reads the command line into `o`. Returns nothing when the program should go on, otherwise the

@@ -326,6 +326,24 @@ int main(int argc, char** argv) {
   if (o.command == "sim") return Sim(o);
   if (o.command == "profile") return PrintProfile(o);
   if (o.command == "script") return RunScript(o);
+  if (o.command == "layout") {
+    // The results screen is checked after a short run played as `sim` would.
+    auto playRun = [&o] {
+      Options run = o;
+      run.scene = "GameScene";
+      run.seconds = 20;
+      run.secondsGiven = true;
+      tw::HeadlessPlatform platform;
+      nlohmann::json report;
+      game::RunOptions into = o.run;
+      into.intoRun = true;
+      if (!game::ConfigureRun(into)) return false;
+      const bool ok = SimulateRun(run, platform, report) == 0;
+      tw::Engine::SetPlatform(nullptr);
+      return ok;
+    };
+    return app::CheckEveryLayout(o.layout, playRun, std::cout);
+  }
   if (o.command == "shot" && FirstScene(o) == "ResultScene" && (!o.run.character.empty() || !o.run.map.empty())) {
     return ShotOfResults(o);
   }

@@ -27,6 +27,7 @@
 #include "game/profile/ProfileKeys.h"
 #include "game/profile/Register.h"
 #include "game/settings/GameSettings.h"
+#include "game/settings/SettingsPage.h"
 #include "game/ui/run/ClearPanel.h"
 #include "game/ui/run/GameoverPanel.h"
 #include "game/ui/run/InGameUpgradePanel.h"
@@ -139,6 +140,22 @@ bool OpenRunPanel(const std::string& panel) {
   }
   return true;
 }
+bool OpenSettings(int page) {
+  for (const auto& o : tw::World::Get().objects()) {
+    auto* popup = o->GetComponent<SettingPopup>();
+    if (popup == nullptr || o->destroying()) continue;
+    popup->Show();
+    if (page >= 2) {
+      auto* more = o->GetComponent<SettingsPage>();
+      if (more == nullptr) return false;
+      more->Open();
+    }
+    return true;
+  }
+  tw::LogError("no settings popup in this scene");
+  return false;
+}
+
 int BookRun() { return ResultManager::BookRun(); }
 
 std::string CodeList() { return ListCodes(); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/Screen.h"
 #include "engine/scene/GameObject.h"
 
 namespace tw {
@@ -11,7 +12,6 @@ std::vector<Camera*>& Cameras() {
   static std::vector<Camera*> v;
   return v;
 }
-constexpr float kCanvasW = 1920, kCanvasH = 1080;
 }  // namespace
 
 Camera* Camera::main() { return Cameras().empty() ? nullptr : Cameras().front(); }
@@ -33,18 +33,29 @@ void Camera::LateUpdate() {
 
 Rect Camera::ViewRect() const {
   const Vector3 p = transform().position();
-  const float h = orthographicSize, w = orthographicSize * aspect;
+  float h = orthographicSize, w = orthographicSize * aspect;
+  if (showMore) {
+    const Vector2 u = Screen::Units();
+    w *= u.x / Screen::kReferenceWidth;
+    h *= u.y / Screen::kReferenceHeight;
+  }
   return {p.x - w, p.y - h, 2 * w, 2 * h};
 }
 
+Rect Camera::ScreenArea() const {
+  if (!showMore) return Screen::WorldRect();
+  const Vector2 u = Screen::Units();
+  return {0, 0, u.x, u.y};
+}
+
 Vector2 Camera::WorldToCanvas(Vector2 world) const {
-  const Rect v = ViewRect();
-  return {(world.x - v.x) / v.w * kCanvasW, (world.y - v.y) / v.h * kCanvasH};
+  const Rect v = ViewRect(), s = ScreenArea();
+  return {s.x + (world.x - v.x) / v.w * s.w, s.y + (world.y - v.y) / v.h * s.h};
 }
 
 Vector2 Camera::CanvasToWorld(Vector2 canvas) const {
-  const Rect v = ViewRect();
-  return {v.x + canvas.x / kCanvasW * v.w, v.y + canvas.y / kCanvasH * v.h};
+  const Rect v = ViewRect(), s = ScreenArea();
+  return {v.x + (canvas.x - s.x) / s.w * v.w, v.y + (canvas.y - s.y) / s.h * v.h};
 }
 
 }  // namespace tw

@@ -40,6 +40,7 @@ struct TextLayout {
   TextAnchor alignment = TextAnchor::UpperLeft;
   uint64_t fontGeneration = 0;
   float usedWidth = 0, usedHeight = 0;  ///< size of the laid-out text, canvas units
+  bool brokeWord = false;               ///< a word longer than the line was cut to fit
 };
 
 /// Text in its rectangle: DejaVu Sans at `fontSize` canvas units, `bold`, coloured, aligned,

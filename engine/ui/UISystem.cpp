@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
@@ -34,6 +35,8 @@ struct State {
   Ref<Selectable> focus;
   bool focusVisible = false;
   uint64_t lastInputFrame = std::numeric_limits<uint64_t>::max();
+  float unit = 1;  // screen units per canvas unit of the canvas being laid out
+  const Canvas* canvas = nullptr;
 };
 
 State& S() {
@@ -92,15 +95,32 @@ void Visit(GameObject& o, const Rect& parentLocal, const Xform& parentX, const R
   if (rt != nullptr) {
     rt->SetScreenRect(screen, x.scale);
   }
+  // A canvas inside another one lays its widgets out at its own UI scale (a panel in the HUD's
+  // canvas grows only as far as the panel still fits).
+  const Canvas* nested = root ? nullptr : Enabled<Canvas>(o);
+  const float outerUnit = S().unit;
+  const Canvas* outerCanvas = S().canvas;
+  if (nested != nullptr) {
+    // Scales of its own transform (a tween) stay; the outer canvas's unit gives way to its own.
+    const float k = nested->UnitScale();
+    const Vector2 scale{x.scale.x / outerUnit * k, x.scale.y / outerUnit * k};
+    local = {0, 0, screen.w / std::abs(scale.x), screen.h / std::abs(scale.y)};
+    x.offset = {screen.x, screen.y};
+    x.scale = {std::abs(scale.x), std::abs(scale.y)};
+    S().unit = k;
+    S().canvas = nested;
+  }
   if (auto* layout = Enabled<LayoutGroup>(o)) layout->Arrange(local);
   if (auto* g = Enabled<Graphic>(o)) {
     // A text that follows the language is made again after a change, before it is laid out.
     if (auto* t = dynamic_cast<Text*>(g)) t->Relocalize();
-    S().elements.push_back({&o, g, screen, clipIn});
+    S().elements.push_back({&o, g, screen, clipIn, S().unit, S().canvas});
   }
   Rect clip = clipIn;
   if (Enabled<ScrollRect>(o) != nullptr) clip = Intersect(clipIn, screen);
   for (Transform* child : o.transform().children()) Visit(child->gameObject(), local, x, clip, false);
+  S().unit = outerUnit;
+  S().canvas = outerCanvas;
 }
 
 bool InsideAnotherCanvas(const Canvas* c) {
@@ -220,8 +240,18 @@ void UISystem::Rebuild() {
     if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
     return a->creationOrder() < b->creationOrder();
   });
-  const Rect full{0, 0, Canvas::kWidth, Canvas::kHeight};
-  for (Canvas* c : st.roots) Visit(c->gameObject(), full, Xform{}, full, true);
+  // Elements and screen rectangles are in screen units; each canvas lays out in its own units.
+  const Vector2 screen = Screen::Units();
+  const Rect clip{0, 0, screen.x, screen.y};
+  for (Canvas* c : st.roots) {
+    const float k = c->UnitScale();
+    const Vector2 size = c->Size();
+    Xform x;
+    x.scale = {k, k};
+    st.unit = k;
+    st.canvas = c;
+    Visit(c->gameObject(), {0, 0, size.x, size.y}, x, clip, true);
+  }
   for (Selectable* s : st.selectables) s->ApplyLook();
 }
 

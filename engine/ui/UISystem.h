@@ -11,12 +11,15 @@ class Graphic;
 class Selectable;
 
 /// One drawn UI part, in drawing order: its rectangle and the clip rectangle of the scroll views
-/// around it, both in canvas units.
+/// around it, both in screen units (see Screen), and the screen units per canvas unit of its
+/// canvas (the UI scale at work: text is drawn that much larger).
 struct UIElement {
   GameObject* object = nullptr;
   Graphic* graphic = nullptr;
   Rect rect;
   Rect clip;
+  float unit = 1;
+  const Canvas* canvas = nullptr;  ///< the root canvas it is drawn in
 };
 
 /// The UI pass shared by every canvas: layout, drawing order, pointer dispatch, focus and

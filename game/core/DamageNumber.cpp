@@ -77,7 +77,15 @@ void DamageNumber::Follow() {
   // point in the picture of this frame.
   const tw::Camera* cam = tw::Camera::main();
   if (cam == nullptr || rect_ == nullptr) return;
-  rect_->anchoredPosition = cam->WorldToCanvas({world_.x, world_.y + rise_});
+  // The camera answers in screen units; the number's canvas may be drawn at another UI scale.
+  tw::Vector2 at = cam->WorldToCanvas({world_.x, world_.y + rise_});
+  if (const tw::Transform* parent = transform().parent()) {
+    if (const auto* box = parent->gameObject().GetComponent<tw::RectTransform>()) {
+      const tw::Vector2 k = box->screenScale();
+      if (k.x > 0 && k.y > 0) at = {at.x / k.x, at.y / k.y};
+    }
+  }
+  rect_->anchoredPosition = at;
 }
 
 void DamageNumber::OnDestroy() {

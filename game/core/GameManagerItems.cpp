@@ -156,6 +156,11 @@ void GameManager::MoveItemImage(const tw::Sprite* sprite, int from, int to) {
     const tw::Transform* parent = t.parent();
     const tw::Vector2 origin = parent != nullptr ? ScreenCentre(parent->gameObject()) : tw::Vector2{};
     target = ScreenCentre(slot->gameObject()) - origin;
+    // Screen units to the canvas's own, which the UI scale makes larger or smaller.
+    const auto* box = parent != nullptr ? parent->gameObject().GetComponent<tw::RectTransform>() : nullptr;
+    if (box != nullptr && box->screenScale().x > 0 && box->screenScale().y > 0) {
+      target = {target.x / box->screenScale().x, target.y / box->screenScale().y};
+    }
   }
 
   tw::Tweens::KillAll(&picture);

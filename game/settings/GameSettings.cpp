@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Locales.h"
 #include "engine/input/Input.h"
+#include "engine/core/Screen.h"
 #include "engine/scene/Template.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "game/settings/ChoiceDelay.h"
@@ -82,6 +83,7 @@ void ReadWindowPlace(GameSettings& s) {
   s.windowX = x;
   s.windowY = y;
 }
+void ApplyUIScale() { tw::Screen::SetUIScale(static_cast<float>(Live().uiScale) / 100.0f); }
 
 }  // namespace
 
@@ -106,7 +108,10 @@ GameSettings GameSettings::Load() {
   s.choiceDelay = ReadFraction(Keys::choiceDelay, s.choiceDelay, 1);
   s.language = LanguageByName(tw::PlayerPrefs::GetString(Keys::language)).value_or("");
   LoadControls(s);
+  const int scale = tw::PlayerPrefs::GetInt(Keys::uiScale, s.uiScale);
+  if (scale >= kMinUIScale && scale <= kMaxUIScale) s.uiScale = scale;
   Live() = s;
+  ApplyUIScale();
   return s;
 }
 
@@ -130,6 +135,7 @@ void GameSettings::Save() const {
   tw::PlayerPrefs::SetFloat(Keys::choiceDelay, choiceDelay);
   if (!language.empty()) tw::PlayerPrefs::SetString(Keys::language, language);
   SaveControls(*this);
+  tw::PlayerPrefs::SetInt(Keys::uiScale, uiScale);
   Live() = *this;
 }
 
@@ -144,6 +150,7 @@ void GameSettings::Apply() const {
   // Written through at once: a choice made just before the game is closed or killed is kept.
   if (tw::PlayerPrefs::IsOpen()) tw::PlayerPrefs::Save();
   ApplyGain();
+  ApplyUIScale();
   if (tw::Platform* p = tw::Engine::GetPlatform()) p->SetDisplay(Display());
   tw::Localization::SetLanguage(Language());
 }

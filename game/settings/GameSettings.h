@@ -47,8 +47,13 @@ struct GameSettings {
   /// The player's projectiles drawn with a dark outline, to stand out on every floor.
   bool projectileOutline = false;
   static constexpr float kMaxDeadZone = 0.5f;
+  /// Menus, HUD and panels drawn at this size, in percent (kMinUIScale to kMaxUIScale).
+  int uiScale = 100;
 
   static constexpr std::array<int, 5> kFrameCaps = {30, 60, 120, 144, 0};
+  /// The steps the settings page offers; any whole percent in range is kept.
+  static constexpr std::array<int, 6> kUIScales = {75, 90, 100, 110, 125, 150};
+  static constexpr int kMinUIScale = 75, kMaxUIScale = 150;
   static constexpr int kMinWindowWidth = 480, kMinWindowHeight = 270, kMaxWindowSide = 16384;
 
   struct Keys {
@@ -70,6 +75,7 @@ struct GameSettings {
     static constexpr std::string_view projectileOutline = "settingsProjectileOutline";
     /// An action's key, by its name ("W"), under "settingsKey" and the action's id ("settingsKeyMoveUp").
     static constexpr std::string_view keyPrefix = "settingsKey";
+    static constexpr std::string_view uiScale = "settingsUiScale";
   };
   static std::string KeyOf(tw::Action a);
 
@@ -81,7 +87,8 @@ struct GameSettings {
   static const GameSettings& Current();
 
   tw::DisplayOptions Display() const;
-  /// Saves, then puts the settings to work: the display on the platform, the master volume.
+  /// Saves, then puts the settings to work: the display on the platform, the master volume, the
+  /// UI scale.
   void Apply() const;
 
   /// Hooks the settings into the running game: mute on focus loss, the window's size and place

@@ -21,11 +21,11 @@
 
 namespace {
 
-constexpr float kRowHeight = 76;
+constexpr float kRowHeight = 72;
 // The page shown, and the frame the last one closed in.
 int openPages = 0;
 uint64_t closedInFrame = UINT64_MAX;
-constexpr float kFirstRowY = 220;
+constexpr float kFirstRowY = 240;
 
 std::string Percent(float v) {
   return tw::Localization::Format("Settings_Percent", {tw::Localization::Number(std::lround(v * 100))});
@@ -204,6 +204,13 @@ void SettingsPage::Build() {
          [] { return Percent(GameSettings::Current().masterVolume); });
   AddRow("Mute in background", [] { Change([](GameSettings& s) { s.muteInBackground = !s.muteInBackground; }); },
          [] { return OnOff(GameSettings::Current().muteInBackground); });
+  AddRow("UI scale", [] {
+    Change([](GameSettings& s) {
+      const auto& steps = GameSettings::kUIScales;
+      auto next = std::upper_bound(steps.begin(), steps.end(), s.uiScale);
+      s.uiScale = next == steps.end() ? steps.front() : *next;
+    });
+  }, [] { return std::to_string(GameSettings::Current().uiScale) + " %"; });
   AddRow("Damage numbers", [] { Change([](GameSettings& s) { s.damageNumbers = !s.damageNumbers; }); },
          [] { return OnOff(GameSettings::Current().damageNumbers); });
   AddLanguageRow();

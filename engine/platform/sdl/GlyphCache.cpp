@@ -156,6 +156,7 @@ bool GlyphCache::Layout(const Text& text, float width, float height, float scale
   L.lineSpacing = text.lineSpacing;
   L.fontGeneration = cacheId_;
   L.usedWidth = L.usedHeight = 0;
+  L.brokeWord = false;
   if (!fontOk_ || scale <= 0) return false;
 
   if (text.richText) {
@@ -229,6 +230,7 @@ bool GlyphCache::Layout(const Text& text, float width, float height, float scale
       } else {
         lines.push_back({lineStart, i, widthOf(lineStart, i)});
         lineStart = i;
+        L.brokeWord = true;
       }
       x = 0;
       for (size_t k = lineStart; k < i; ++k) x += items[k].advance;

@@ -10,6 +10,7 @@
 #include "engine/core/Math.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
+#include "engine/ui/LayoutCheck.h"
 
 namespace tw {
 
@@ -19,7 +20,7 @@ class SdlRenderer;
 /// How the window opens.
 struct SdlOptions {
   std::string title = "Tarnwick";
-  int width = 1280;   ///< window size in screen points (the canvas is letterboxed inside)
+  int width = 1280;   ///< window size in screen points (the picture fills it at any shape)
   int height = 720;
   /// Where the window's top-left corner goes on the desktop (screen points); unplaced, centred.
   /// A place no display shows enough of to grab the window is dropped for the centre.
@@ -39,10 +40,10 @@ struct SdlOptions {
 };
 
 /// The windowed backend. One resizable, high-DPI-aware window drawn through an SDL_Renderer
-/// (GPU when there is one), with the 1920 x 1080 canvas letterboxed to 16:9 in the drawable's
-/// pixels (on a high-DPI screen more than the window's points, so the picture stays sharp). F11
-/// and Alt+Enter toggle the chosen full-screen mode; leaving it puts the window back at the size
-/// and place it had. Frame time is real time clamped to 1/3 s.
+/// (GPU when there is one), with the UI and the world filling it at any aspect ratio, in the
+/// drawable's pixels (on a high-DPI screen more than the window's points, so the picture stays
+/// sharp). F11 and Alt+Enter toggle the chosen full-screen mode; leaving it puts the window back at
+/// the size and place it had. Frame time is real time clamped to 1/3 s.
 ///
 /// Input: arrow keys and WASD (the Horizontal and Vertical axes), Escape (back), Enter and Space
 /// (submit); the mouse and the first finger are the pointer, in canvas units (mouse events that
@@ -155,6 +156,12 @@ bool RenderShot(const std::string& scene, int frames, int width, int height, con
 /// Draws the objects as they stand now (no frame is run) into a `width` x `height` PNG with the
 /// software renderer. False (logged) when the file cannot be written.
 bool SaveFramePng(const std::string& outPng, int width, int height);
+
+/// Lays the UI out as it stands now for a `width` x `height` picture and checks it (see
+/// CheckLayout), measuring every text with the font at that size; nothing is drawn, so even a
+/// 4K check costs little. With `outPng` set, a picture of the same shape `shotWidth` pixels wide
+/// is saved as well. Leaves the screen at the checked size.
+std::vector<LayoutProblem> CheckFrameLayout(int width, int height, const std::string& outPng = {}, int shotWidth = 960);
 
 /// Opens a window (per `options`), loads `scene` and runs until the window is closed or the
 /// game quits, then saves the preference store. Returns the exit code (1 when no window could be

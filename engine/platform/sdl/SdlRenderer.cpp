@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
-#include "engine/platform/sdl/WindowGeometry.h"
+#include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
@@ -188,12 +188,12 @@ SDL_Texture* SdlRenderer::Derived(int index, PageTextures& p, int step) {
 SDL_FRect SdlRenderer::Viewport() const { return viewport_; }
 
 Vector2 SdlRenderer::PixelToCanvas(float x, float y) const {
-  const SDL_FRect v = viewport_;
-  return {(x - v.x) / v.w * Canvas::kWidth, (1 - (y - v.y) / v.h) * Canvas::kHeight};
+  const float k = unitPixels_;
+  return {(x - viewport_.x) / k, (viewport_.y + viewport_.h - y) / k};
 }
 
 SDL_FPoint SdlRenderer::CanvasPoint(Vector2 c) const {
-  return {viewport_.x + c.x / Canvas::kWidth * viewport_.w, viewport_.y + (1 - c.y / Canvas::kHeight) * viewport_.h};
+  return {viewport_.x + c.x * unitPixels_, viewport_.y + viewport_.h - c.y * unitPixels_};
 }
 
 void SdlRenderer::Flush() {
@@ -232,7 +232,8 @@ void SdlRenderer::PushMesh(const UIMesh& mesh, float invW, float invH, SDL_Textu
 }
 
 void SdlRenderer::SetClip(const Rect& clip) {
-  const bool full = clip.x <= 0.5f && clip.y <= 0.5f && clip.w >= Canvas::kWidth - 1 && clip.h >= Canvas::kHeight - 1;
+  const Vector2 screen = Screen::Units();
+  const bool full = clip.x <= 0.5f && clip.y <= 0.5f && clip.w >= screen.x - 1 && clip.h >= screen.y - 1;
   if (full && !clipping_) return;
   if (!full && clipping_ && clip.x == clip_.x && clip.y == clip_.y && clip.w == clip_.w && clip.h == clip_.h) return;
   Flush();
@@ -252,7 +253,18 @@ void SdlRenderer::SetClip(const Rect& clip) {
 void SdlRenderer::RefreshViewport() {
   int w = 1, h = 1;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
-  viewport_ = LetterboxCanvas(w, h);
+  const float fw = static_cast<float>(std::max(1, w)), fh = static_cast<float>(std::max(1, h));
+  // The UI and the world fill the whole output at any aspect ratio (see Screen).
+  viewport_ = {0, 0, fw, fh};
+  Screen::SetPixels(fw, fh);
+  unitPixels_ = Screen::PixelsPerUnit();
+}
+
+void SdlRenderer::AssumeOutput(float width, float height) {
+  Screen::SetPixels(width, height);
+  const Vector2 px = Screen::Pixels();
+  viewport_ = {0, 0, px.x, px.y};
+  unitPixels_ = Screen::PixelsPerUnit();
 }
 
 void SdlRenderer::DrawFrame() {
@@ -281,6 +293,7 @@ void SdlRenderer::DrawWorld() {
   BuildWorldDrawList(cam, renderers_, quads_);
   lastQuads_ = quads_.size();
   const Rect view = cam->ViewRect();
+  worldArea_ = cam->ScreenArea();
   for (const DrawQuad& q : quads_) DrawWorldQuad(q, view);
 }
 
@@ -288,10 +301,13 @@ void SdlRenderer::DrawWorldQuad(const DrawQuad& q, const Rect& view) {
   if (q.color.a <= 0.002f) return;
   PageTextures* page = Page(q.texture);
   if (page == nullptr) return;
-  const float kx = viewport_.w / view.w, ky = viewport_.h / view.h;
+  // The camera's 16:9 view covers the output, cropped to its shape.
+  const Rect& area = worldArea_;
+  const float kx = area.w * unitPixels_ / view.w, ky = area.h * unitPixels_ / view.h;
+  const float left = viewport_.x + area.x * unitPixels_, bottom = viewport_.y + viewport_.h - area.y * unitPixels_;
   SDL_FPoint p[4];
   for (int i = 0; i < 4; ++i) {
-    p[i] = {viewport_.x + (q.corner[i].x - view.x) * kx, viewport_.y + viewport_.h - (q.corner[i].y - view.y) * ky};
+    p[i] = {left + (q.corner[i].x - view.x) * kx, bottom - (q.corner[i].y - view.y) * ky};
   }
   const float uv[8] = {q.u0, q.v1, q.u1, q.v1, q.u1, q.v0, q.u0, q.v0};
   const auto wv = static_cast<float>(page->whiteRow);
@@ -335,17 +351,21 @@ void SdlRenderer::DrawWorldQuad(const DrawQuad& q, const Rect& view) {
   }
 }
 
-void SdlRenderer::DrawText(const Text& text, const Rect& rect) {
-  const float scale = viewport_.h / Canvas::kHeight;
-  if (text.text.empty() || !glyphs_.Layout(text, rect.w, rect.h, scale)) return;
+bool SdlRenderer::LayOutText(const Text& text, const Rect& rect, float unit) {
+  // Laid out in its canvas's units, at the pixels one of them covers.
+  return !text.text.empty() && unit > 0 && glyphs_.Layout(text, rect.w / unit, rect.h / unit, unitPixels_ * unit);
+}
+
+void SdlRenderer::DrawText(const Text& text, const Rect& rect, float unit) {
+  if (!LayOutText(text, rect, unit)) return;
   const float inv = 1.0f / static_cast<float>(glyphs_.PageSize());
   const Color base = text.DrawColor();
   auto emit = [&](Vector2 offset, Color tint) {
     for (const TextLayout::Glyph& g : text.layout.glyphs) {
       const Color c = Mul(tint, g.color);
       if (c.a <= 0.002f) continue;
-      const float x0 = rect.x + g.x0 + offset.x, x1 = rect.x + g.x1 + offset.x;
-      const float y0 = rect.y + rect.h - g.y0 + offset.y, y1 = rect.y + rect.h - g.y1 + offset.y;
+      const float x0 = rect.x + (g.x0 + offset.x) * unit, x1 = rect.x + (g.x1 + offset.x) * unit;
+      const float y0 = rect.y + rect.h - (g.y0 - offset.y) * unit, y1 = rect.y + rect.h - (g.y1 - offset.y) * unit;
       const SDL_FPoint p[4] = {CanvasPoint({x0, y1}), CanvasPoint({x1, y1}), CanvasPoint({x1, y0}), CanvasPoint({x0, y0})};
       const float uv[8] = {g.u0, g.v1, g.u1, g.v1, g.u1, g.v0, g.u0, g.v0};
       Push(glyphs_.Page(g.page), inv, inv, p, uv, ToSdl(c));
@@ -375,10 +395,10 @@ void SdlRenderer::DrawUI() {
       if (page == nullptr) continue;
       PushMesh(mesh_, 1.0f / static_cast<float>(page->w), 1.0f / static_cast<float>(page->h), page->base);
     } else if (const auto* text = dynamic_cast<const Text*>(e.graphic)) {
-      DrawText(*text, e.rect);
+      DrawText(*text, e.rect, e.unit);
     }
   }
-  SetClip({0, 0, Canvas::kWidth, Canvas::kHeight});
+  SetClip({0, 0, Screen::Units().x, Screen::Units().y});
   Rect f;
   if (UISystem::FocusRect(f)) {
     // A frame around the focused widget, so a controller player always sees where they are.

@@ -58,8 +58,8 @@ class GlyphCache {
   uint64_t cacheId_ = 0;
 };
 
-/// Draws the world (through the main camera) and the UI into an SDL renderer, letterboxed to
-/// 16:9 in its output. Sprites from one atlas page that follow each other in drawing order go out
+/// Draws the world (through the main camera) and the UI into an SDL renderer, filling its output
+/// at any aspect ratio (see Screen for how the UI and the world fit it). Sprites from one atlas page that follow each other in drawing order go out
 /// in one SDL_RenderGeometry call. The material effects use textures derived from each page: a
 /// white silhouette (glow flash and outlines) and dissolve steps made from a noise mask with a
 /// glowing edge, built the first time each is needed.
@@ -72,13 +72,20 @@ class SdlRenderer {
 
   /// Clears and draws a whole frame (does not present).
   void DrawFrame();
-  /// The 16:9 area of the output the canvas fills, in output pixels.
+  /// The area of the output the picture fills (all of it), in output pixels.
   SDL_FRect Viewport() const;
   /// Fits the viewport to the output's size now (drawing does it every frame; input that
   /// arrives before the first frame or after a resize needs it sooner).
   void RefreshViewport();
-  /// Output pixel to canvas units (origin bottom-left, y up).
+  /// Output pixel to screen units (origin bottom-left, y up).
   Vector2 PixelToCanvas(float x, float y) const;
+  /// Lays a UI text out as the next frame would draw it in `rect` (screen units, `unit` screen
+  /// units per canvas unit), filling its `layout` (usedWidth, usedHeight) from the font's own
+  /// metrics at this output's size. False for an empty text or without a font.
+  bool LayOutText(const Text& text, const Rect& rect, float unit);
+  /// Takes an output of `width` x `height` pixels for the UI's layout and LayOutText without
+  /// drawing it (the next DrawFrame goes back to the real output).
+  void AssumeOutput(float width, float height);
   SDL_Renderer* sdl() const { return renderer_; }
   /// Quads and draw calls of the last frame (for the benchmark's report).
   size_t lastQuads() const { return lastQuads_; }
@@ -108,7 +115,7 @@ class SdlRenderer {
   void DrawWorldQuad(const DrawQuad& q, const Rect& view);
   void Push(SDL_Texture* tex, float invW, float invH, const SDL_FPoint p[4], const float uv[8], SDL_Color c);
   void PushMesh(const UIMesh& mesh, float invW, float invH, SDL_Texture* tex);
-  void DrawText(const Text& text, const Rect& rect);
+  void DrawText(const Text& text, const Rect& rect, float unit);
   void SetClip(const Rect& clip);
   void Flush();
   SDL_FPoint CanvasPoint(Vector2 c) const;
@@ -118,6 +125,8 @@ class SdlRenderer {
   std::vector<PageTextures> pages_;
   uint64_t generation_ = 0;
   SDL_FRect viewport_{0, 0, 1, 1};
+  float unitPixels_ = 1;  ///< output pixels per screen unit
+  Rect worldArea_;        ///< where the camera's view lies on the screen, screen units
 
   SDL_Texture* batchTexture_ = nullptr;
   std::vector<SDL_Vertex> vertices_;

@@ -3,21 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/ui/Canvas.h"
+#include "engine/core/Screen.h"
 
 namespace tw {
-
-SDL_FRect LetterboxCanvas(int width, int height) {
-  const float fw = static_cast<float>(std::max(1, width)), fh = static_cast<float>(std::max(1, height));
-  const float vw = std::min(fw, fh * 16.0f / 9.0f), vh = vw * 9.0f / 16.0f;
-  return {std::floor((fw - vw) / 2), std::floor((fh - vh) / 2), vw, vh};
-}
 
 Vector2 WindowPointToCanvas(float x, float y, int windowW, int windowH, int drawableW, int drawableH) {
   const float kx = static_cast<float>(std::max(1, drawableW)) / static_cast<float>(std::max(1, windowW));
   const float ky = static_cast<float>(std::max(1, drawableH)) / static_cast<float>(std::max(1, windowH));
-  const SDL_FRect v = LetterboxCanvas(drawableW, drawableH);
-  return {(x * kx - v.x) / v.w * Canvas::kWidth, (1 - (y * ky - v.y) / v.h) * Canvas::kHeight};
+  // The picture fills the drawable: its units are the reference canvas stretched along the longer
+  // side (as Screen lays the UI out).
+  const float dw = static_cast<float>(std::max(1, drawableW)), dh = static_cast<float>(std::max(1, drawableH));
+  const float unit = std::min(dw / Screen::kReferenceWidth, dh / Screen::kReferenceHeight);
+  return {x * kx / unit, (dh - y * ky) / unit};
 }
 
 SDL_Rect PlaceOnDisplays(SDL_Rect place, const std::vector<SDL_Rect>& displays) {

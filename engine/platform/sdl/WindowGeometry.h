@@ -7,13 +7,10 @@
 
 namespace tw {
 
-/// The 16:9 area of a `width` x `height` pixel output that the 1920 x 1080 canvas fills, centred
-/// with black bars on the long sides.
-SDL_FRect LetterboxCanvas(int width, int height);
-
 /// A point of the window (screen points, origin top-left, as SDL's mouse events give it) in canvas
 /// units (origin bottom-left, y up). On a high-DPI screen the drawable has more pixels than the
-/// window has points; the canvas is letterboxed in the drawable's pixels.
+/// window has points; the picture fills the drawable at any shape, in units at least the 1920 x
+/// 1080 reference in both directions.
 Vector2 WindowPointToCanvas(float x, float y, int windowW, int windowH, int drawableW, int drawableH);
 
 /// Where a window of `place`'s size opens: at `place` when enough of it (its title bar's strip

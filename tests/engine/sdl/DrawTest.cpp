@@ -191,7 +191,7 @@ TEST_F(DrawTest, ScrollViewsClipTheirContent) {
   EXPECT_EQ(Pixel(kW / 2 + 80, kH / 2), kBackground);  // canvas x 1120: outside the view
 }
 
-TEST_F(DrawTest, NotSixteenByNineIsLetterboxed) {
+TEST_F(DrawTest, NotSixteenByNineFillsTheOutput) {
   SDL_Surface* tall = SDL_CreateRGBSurfaceWithFormat(0, 400, 400, 32, SDL_PIXELFORMAT_RGBA32);
   SDL_Renderer* r = SDL_CreateSoftwareRenderer(tall);
   {
@@ -201,14 +201,15 @@ TEST_F(DrawTest, NotSixteenByNineIsLetterboxed) {
     SDL_RenderPresent(r);
     const SDL_FRect v = d.Viewport();
     EXPECT_FLOAT_EQ(v.w, 400);
-    EXPECT_NEAR(v.h, 225, 0.5);
-    EXPECT_NEAR(v.y, 87, 1);
+    EXPECT_FLOAT_EQ(v.h, 400);
     const auto* px = static_cast<const uint8_t*>(tall->pixels);
-    EXPECT_EQ(px[2], 0);  // a black bar on top
-    EXPECT_EQ(px[200 * tall->pitch + 200 * 4 + 2], 128);  // the camera's colour in the middle
-    const Vector2 c = d.PixelToCanvas(200, v.y + v.h);
+    EXPECT_EQ(px[2], 128);  // no black bar: the camera's colour reaches the top row
+    EXPECT_EQ(px[200 * tall->pitch + 200 * 4 + 2], 128);
+    // A square screen is 1920 units across and as many up; the bottom edge's middle is x 960.
+    const Vector2 c = d.PixelToCanvas(200, 400);
     EXPECT_NEAR(c.x, 960, 1e-3);
     EXPECT_NEAR(c.y, 0, 1e-3);
+    EXPECT_NEAR(d.PixelToCanvas(0, 0).y, 1920, 1e-3);
   }
   SDL_DestroyRenderer(r);
   SDL_FreeSurface(tall);

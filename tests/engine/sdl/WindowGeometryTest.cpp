@@ -1,4 +1,4 @@
-// Where the canvas sits in the window's pixels, how a pointer position maps into it (a high-DPI
+// How a pointer position maps into it (a high-DPI
 // drawable included), and where a remembered window opens again.
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 
 namespace {
 
-using tw::LetterboxCanvas;
 using tw::PlaceOnDisplays;
 using tw::WindowPointToCanvas;
 
@@ -38,32 +37,15 @@ INSTANTIATE_TEST_SUITE_P(
         PointerCase{"HighDpiCentre", 960, 540, 1920, 1080, 480, 270, 960, 540},
         PointerCase{"HighDpiQuarter", 960, 540, 1920, 1080, 240, 405, 480, 270},
         PointerCase{"HighDpiBottomRight", 960, 540, 1920, 1080, 960, 540, 1920, 0},
-        // 4:3 at 2x: bars above and below (the canvas starts 120 points down).
-        PointerCase{"HighDpiLetterboxedTop", 800, 600, 1600, 1200, 400, 75, 960, 1080},
-        PointerCase{"HighDpiLetterboxedBottom", 800, 600, 1600, 1200, 400, 525, 960, 0},
-        // 21:9: bars left and right.
-        PointerCase{"PillarboxedLeftEdge", 2520, 1080, 2520, 1080, 300, 540, 0, 540},
+        // 4:3 at 2x: the picture is 1920 x 1440 units, taller than the reference.
+        PointerCase{"HighDpiFourThirdsTop", 800, 600, 1600, 1200, 400, 0, 960, 1440},
+        PointerCase{"HighDpiFourThirdsNearBottom", 800, 600, 1600, 1200, 400, 525, 960, 180},
+        // 21:9: 2520 x 1080 units, wider than the reference.
+        PointerCase{"UltraWideLeftPart", 2520, 1080, 2520, 1080, 300, 540, 300, 540},
+        PointerCase{"UltraWideRightEdge", 2520, 1080, 2520, 1080, 2520, 0, 2520, 1080},
         // A fractional scale (1.5x).
         PointerCase{"OneAndAHalf", 1280, 720, 1920, 1080, 640, 180, 960, 810}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(Letterbox, FillsTheOutputAt16By9AndCentresItOtherwise) {
-  const SDL_FRect full = LetterboxCanvas(1920, 1080);
-  EXPECT_FLOAT_EQ(full.x, 0);
-  EXPECT_FLOAT_EQ(full.w, 1920);
-  const SDL_FRect tall = LetterboxCanvas(1280, 1024);  // 5:4
-  EXPECT_FLOAT_EQ(tall.x, 0);
-  EXPECT_FLOAT_EQ(tall.w, 1280);
-  EXPECT_FLOAT_EQ(tall.h, 720);
-  EXPECT_FLOAT_EQ(tall.y, 152);
-  const SDL_FRect wide = LetterboxCanvas(3440, 1440);  // 21:9
-  EXPECT_FLOAT_EQ(wide.h, 1440);
-  EXPECT_FLOAT_EQ(wide.w, 2560);
-  EXPECT_FLOAT_EQ(wide.x, 440);
-  const SDL_FRect none = LetterboxCanvas(0, 0);  // a window being minimised
-  EXPECT_GT(none.w, 0);
-  EXPECT_GT(none.h, 0);
-}
 
 struct PlaceCase {
   const char* name;

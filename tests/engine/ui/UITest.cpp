@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
@@ -670,5 +671,81 @@ TEST_F(ScrollTest, TheFocusWalksPastTheViewportAndTheListFollowsIt) {
   Frame();
   EXPECT_FLOAT_EQ(ContentRect().y + ContentRect().h, 400) << "back at the top";
 }
+
+}  // namespace
+
+namespace {
+
+// The screen at each shape the game is played at: its units, the world's place, and the UI
+// scale a canvas takes as far as its layout's room allows.
+struct ShapeCase {
+  const char* name;
+  float width, height;
+  float unitsX, unitsY;
+};
+
+class ScreenReset : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    tw::Screen::SetPixels(tw::Screen::kReferenceWidth, tw::Screen::kReferenceHeight);
+    tw::Screen::SetUIScale(1);
+  }
+};
+
+class ScreenShapes : public ScreenReset, public ::testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(ScreenShapes, ShowTheReferenceWholeAndMoreAlongTheLongerSide) {
+  const ShapeCase& c = GetParam();
+  tw::Screen::SetPixels(c.width, c.height);
+  const tw::Vector2 u = tw::Screen::Units();
+  EXPECT_NEAR(u.x, c.unitsX, 0.5f);
+  EXPECT_NEAR(u.y, c.unitsY, 0.5f);
+  // The cropped world covers the screen and keeps 16:9.
+  const tw::Rect w = tw::Screen::WorldRect();
+  EXPECT_LE(w.x, 0.01f);
+  EXPECT_LE(w.y, 0.01f);
+  EXPECT_GE(w.x + w.w, u.x - 0.01f);
+  EXPECT_GE(w.y + w.h, u.y - 0.01f);
+  EXPECT_NEAR(w.w / w.h, 16.0f / 9.0f, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ScreenShapes,
+                         ::testing::Values(ShapeCase{"HD", 1280, 720, 1920, 1080},
+                                           ShapeCase{"UltraHD", 3840, 2160, 1920, 1080},
+                                           ShapeCase{"Handheld", 1280, 800, 1920, 1200},
+                                           ShapeCase{"FourByThree", 1440, 1080, 1920, 1440},
+                                           ShapeCase{"UltraWide", 2560, 1080, 2560 * 1080 / 1080.0f, 1080},
+                                           ShapeCase{"Phone", 2340, 1080, 2340, 1080}),
+                         [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
+
+struct ScaleCase {
+  const char* name;
+  float width, height, uiScale;
+  tw::Vector2 minSize;
+  float expected;
+};
+
+class CanvasScale : public ScreenReset, public ::testing::WithParamInterface<ScaleCase> {};
+
+TEST_P(CanvasScale, GrowsOnlyAsFarAsTheLayoutStillFits) {
+  const ScaleCase& c = GetParam();
+  tw::Canvas canvas;
+  canvas.minSize = c.minSize;
+  tw::Screen::SetPixels(c.width, c.height);
+  tw::Screen::SetUIScale(c.uiScale);
+  EXPECT_NEAR(canvas.UnitScale(), c.expected, 1e-4f);
+  // The canvas is the screen in its own, larger or smaller, units.
+  EXPECT_NEAR(canvas.Size().x * c.expected, tw::Screen::Units().x, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scales, CanvasScale,
+    ::testing::Values(ScaleCase{"FullScreenMenuStays", 1920, 1080, 1.5f, {1920, 1080}, 1},
+                      ScaleCase{"SmallerAlwaysShrinks", 1920, 1080, 0.75f, {1920, 1080}, 0.75f},
+                      ScaleCase{"HudGrowsAll", 3840, 2160, 1.5f, {1280, 720}, 1.5f},
+                      ScaleCase{"PanelGrowsUntilItFills", 1920, 1080, 1.5f, {1200, 900}, 1.2f},
+                      ScaleCase{"TallerScreenLetsItGrow", 1440, 1080, 1.5f, {1200, 900}, 1.5f},
+                      ScaleCase{"OutOfRangeIsClamped", 1920, 1080, 9.0f, {960, 540}, 1.5f}),
+    [](const ::testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

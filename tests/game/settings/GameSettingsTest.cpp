@@ -10,6 +10,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/core/Screen.h"
 #include "engine/scene/World.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "game/settings/GameSettings.h"
@@ -22,6 +23,7 @@ class GameSettingsTest : public core_test::RunTest {
   void TearDown() override {
     tw::AudioSource::SetMasterGain(1);
     GameSettings{}.Save();
+    tw::Screen::SetUIScale(1);
     RunTest::TearDown();
   }
 
@@ -48,10 +50,12 @@ TEST_F(GameSettingsTest, ChoicesSurviveARestart) {
   s.damageNumbers = false;
   s.screenFlashes = false;
   s.choiceDelay = 0.8f;
+  s.uiScale = 125;
   s.Save();
   Restart();
   EXPECT_EQ(GameSettings::Load(), s);
   EXPECT_EQ(GameSettings::Current(), s);
+  EXPECT_FLOAT_EQ(tw::Screen::UIScale(), 1.25f) << "the UI is drawn at the scale read back";
 }
 
 TEST_F(GameSettingsTest, AnEmptyProfileGivesTheDefaults) {
@@ -72,12 +76,15 @@ TEST_F(GameSettingsTest, ValuesOutOfRangeFallBackToTheDefaults) {
   tw::PlayerPrefs::SetFloat(K::masterVolume, std::numeric_limits<float>::quiet_NaN());
   tw::PlayerPrefs::SetInt(K::damageNumbers, -1);
   tw::PlayerPrefs::SetFloat(K::choiceDelay, 4.0f);
+  tw::PlayerPrefs::SetInt(K::uiScale, 400);
   const GameSettings s = GameSettings::Load();
   EXPECT_EQ(s, d);
   // A string where a number belongs.
   tw::PlayerPrefs::SetString(K::masterVolume, "loud");
   tw::PlayerPrefs::SetFloat(K::choiceDelay, -0.5f);
+  tw::PlayerPrefs::SetInt(K::uiScale, 50);
   EXPECT_EQ(GameSettings::Load(), d);
+  EXPECT_FLOAT_EQ(tw::Screen::UIScale(), 1);
   // Half a place, or one beyond any desktop, is no place: the window opens centred.
   tw::PlayerPrefs::SetInt(K::windowX, 300);
   EXPECT_FALSE(GameSettings::Load().windowPlaced);

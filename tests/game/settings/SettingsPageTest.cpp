@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Localization.h"
 #include "engine/platform/Locales.h"
+#include "engine/core/Screen.h"
 #include "engine/scene/World.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "game/frontend/SettingPopup.h"
@@ -21,6 +22,7 @@ class SettingsPageTest : public FrontEndTest {
     tw::Localization::SetLanguage("English");
     tw::AudioSource::SetMasterGain(1);
     GameSettings{}.Save();
+    tw::Screen::SetUIScale(1);
     FrontEndTest::TearDown();
   }
 };
@@ -39,12 +41,16 @@ TEST_F(SettingsPageTest, TheSecondPageStepsAndKeepsItsValuesAndBackReturnsToTheF
   ASSERT_TRUE(page->PressRow("Master volume"));    // -> 10 %
   ASSERT_TRUE(page->PressRow("Damage numbers"));
   ASSERT_TRUE(page->PressRow("Display"));
+  ASSERT_TRUE(page->PressRow("UI scale"));  // 100 % -> 110 %
+  ASSERT_TRUE(page->PressRow("UI scale"));  // -> 125 %
   EXPECT_FALSE(page->PressRow("No such row"));
   EXPECT_EQ(tw::PlayerPrefs::GetInt(GameSettings::Keys::frameCap, -1), 60);
   EXPECT_NEAR(tw::PlayerPrefs::GetFloat(GameSettings::Keys::masterVolume, -1), 0.1f, 1e-5);
   EXPECT_NEAR(tw::AudioSource::MasterGain(), 0.1f, 1e-5) << "applied at once";
   EXPECT_EQ(tw::PlayerPrefs::GetInt(GameSettings::Keys::damageNumbers, -1), 0);
   EXPECT_EQ(GameSettings::Load().displayMode, tw::DisplayMode::Borderless);
+  EXPECT_EQ(tw::PlayerPrefs::GetInt(GameSettings::Keys::uiScale, -1), 125);
+  EXPECT_FLOAT_EQ(tw::Screen::UIScale(), 1.25f) << "applied at once";
 
   // Back leaves the page for the first one; the popup stays up. A second back closes the popup.
   Play("key escape\nwait 2");

@@ -1,0 +1,172 @@
+#include "app/LayoutSweep.h"
+
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Localization.h"
+#include "engine/core/Random.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/scene/SceneManager.h"
+#include "game/Game.h"
+
+namespace app {
+namespace {
+
+struct ScreenSize {
+  int width, height;
+  const char* shape;
+  bool shot;  ///< the shape's picture is taken at this size
+};
+
+// Every shape at its smallest common size (pictured) and up to 4K and beyond; the 1280 x 800
+// handheld is the 16:10 one.
+constexpr ScreenSize kSizes[] = {
+    {1280, 720, "16x9", true},    {1920, 1080, "16x9", false}, {2560, 1440, "16x9", false},
+    {3840, 2160, "16x9", false},  {1280, 800, "16x10", true},  {1920, 1200, "16x10", false},
+    {2560, 1600, "16x10", false}, {1440, 1080, "4x3", true},   {1024, 768, "4x3", false},
+    {2880, 2160, "4x3", false},   {2560, 1080, "21x9", true},  {3440, 1440, "21x9", false},
+    {5120, 2160, "21x9", false},  {2340, 1080, "19.5x9", true}, {2532, 1170, "19.5x9", false},
+};
+
+// The UI scales beyond 100 %, at the smallest and the largest common screen of each shape.
+struct ScaledSize {
+  int width, height;
+  float scale;
+};
+constexpr ScaledSize kScaled[] = {
+    {1280, 720, 0.75f},  {1280, 720, 1.5f},  {3840, 2160, 0.75f}, {3840, 2160, 1.5f},
+    {1280, 800, 1.5f},   {1440, 1080, 1.5f}, {2560, 1080, 1.5f},  {2340, 1080, 1.5f},
+};
+
+// One screen or panel: how to show it.
+struct Target {
+  const char* name;
+  const char* scene;
+  std::function<bool()> open;  ///< after the scene has settled; empty: the scene as it is
+  bool afterRun = false;       ///< the scene shows a finished run
+  int frames = 0;              ///< frames to settle (0: the usual)
+};
+
+constexpr int kSettleFrames = 45;
+constexpr int kRunFrames = 4 * 60;
+
+void Step(int frames) {
+  for (int i = 0; i < frames && !tw::Engine::QuitRequested(); ++i) tw::Engine::Frame();
+}
+
+std::vector<Target> Targets() {
+  auto panel = [](const char* name) { return [name] { return game::OpenRunPanel(name); }; };
+  return {
+      // First: the run it shows also chooses the hero and map the loading screen needs.
+      {"results", "ResultScene", {}, true},
+      {"title", "MainMenuScene", {}},
+      {"settings", "MainMenuScene", [] { return game::OpenSettings(1); }},
+      {"settings-more", "MainMenuScene", [] { return game::OpenSettings(2); }},
+      {"characters", "CharacterScene", {}},
+      {"maps", "MapScene", {}},
+      {"shop", "UpgradeScene", {}},
+      {"achievements", "AchievementScene", {}},
+      {"collection", "CollectionScene", {}},
+      {"gallery", "Gallery", {}},
+      // Caught while it still loads: a few frames later the run has begun.
+      {"loading", "LoadingScene", {}, false, 3},
+      {"hud", "GameScene", {}},
+      {"levelup", "GameScene", panel("levelup")},
+      {"relic", "GameScene", panel("relic")},
+      {"pause", "GameScene", panel("pause")},
+      {"gameover", "GameScene", panel("gameover")},
+      {"revive", "GameScene", panel("revive")},
+      {"clear", "GameScene", panel("clear")},
+  };
+}
+
+std::string Percent(float scale) { return std::to_string(static_cast<int>(scale * 100 + 0.5f)); }
+
+}  // namespace
+
+int CheckEveryLayout(const LayoutOptions& options, const std::function<bool()>& playRun, std::ostream& report) {
+  if (!options.language.empty()) tw::Localization::SetLanguage(options.language);
+  const std::filesystem::path out(options.out);
+  std::error_code ec;
+  std::filesystem::create_directories(out, ec);
+  std::ofstream problemsFile(out / "problems.txt");
+  int problems = 0, checked = 0;
+  bool failedToShow = false;
+  auto note = [&](const std::string& line) {
+    report << line << "\n";
+    problemsFile << line << "\n";
+  };
+  const std::string language = tw::Localization::Language();
+  for (const Target& t : Targets()) {
+    if (!options.only.empty() && options.only != t.name) continue;
+    tw::HeadlessPlatform platform;
+    // A panel of the target before stopped the clock; every check plays the same run.
+    tw::Time::timeScale = 1;
+    tw::Random::InitState(20240611);
+    if (t.afterRun) {
+      if (!playRun || !playRun()) {
+        note(std::string(t.name) + ": the run before it could not be played");
+        failedToShow = true;
+        continue;
+      }
+    }
+    tw::Engine::SetPlatform(&platform);
+    if (!tw::SceneManager::Exists(t.scene)) {
+      note(std::string(t.name) + ": no scene " + t.scene);
+      failedToShow = true;
+      continue;
+    }
+    if (std::string(t.scene) == "GameScene") {
+      game::RunOptions run;
+      run.intoRun = true;
+      if (!game::ConfigureRun(run)) {
+        note(std::string(t.name) + ": the run cannot be set up");
+        failedToShow = true;
+        continue;
+      }
+    }
+    tw::SceneManager::LoadScene(t.scene);
+    Step(t.frames > 0 ? t.frames : t.open ? kRunFrames : kSettleFrames);
+    if (t.open) {
+      if (!t.open()) {
+        note(std::string(t.name) + ": cannot be opened");
+        failedToShow = true;
+        continue;
+      }
+      Step(kSettleFrames);
+    }
+    auto check = [&](int w, int h, float scale, const std::string& picture) {
+      tw::Screen::SetUIScale(scale);
+      const auto found = tw::CheckFrameLayout(w, h, picture.empty() ? std::string() : (out / picture).string(), 960);
+      ++checked;
+      for (const tw::LayoutProblem& p : found) {
+        ++problems;
+        note(std::string(t.name) + " " + std::to_string(w) + "x" + std::to_string(h) + " at " + Percent(scale) +
+             " %: " + p.where + " " + p.what);
+      }
+    };
+    for (const ScreenSize& s : kSizes) {
+      check(s.width, s.height, 1, s.shot ? std::string(t.name) + "-" + s.shape + ".png" : std::string());
+    }
+    for (const ScaledSize& s : kScaled) {
+      const bool pictured = s.width == 1280 && s.height == 720;
+      check(s.width, s.height, s.scale,
+            pictured ? std::string(t.name) + "-16x9-ui" + Percent(s.scale) + ".png" : std::string());
+    }
+    tw::Screen::SetUIScale(1);
+    tw::Engine::SetPlatform(nullptr);
+  }
+  tw::Engine::Reset();
+  report << checked << " layouts checked in " << (language.empty() ? "the default language" : language) << ", "
+         << problems << " problems; pictures in " << out.string() << "\n";
+  if (failedToShow) return 2;
+  return problems == 0 ? 0 : 1;
+}
+
+}  // namespace app

@@ -1,0 +1,125 @@
+// The layout check: widgets off the screen and text too big for its box are found, measured with
+// the font's real glyphs, at every screen shape.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Screen.h"
+#include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIBuild.h"
+#include "tests/CaseName.h"
+#include "tests/engine/render/EngineFixture.h"
+
+namespace {
+
+using namespace tw;
+
+class LayoutCheckTest : public twtest::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    canvas = World::Get().Create("Canvas");
+    canvas->AddComponent<Canvas>();
+  }
+  void TearDown() override {
+    Screen::SetPixels(Screen::kReferenceWidth, Screen::kReferenceHeight);
+    Screen::SetUIScale(1);
+    EngineTest::TearDown();
+  }
+  Text* Label(const char* name, Vector2 anchor, Vector2 at, Vector2 size, const std::string& s, float fontSize = 40) {
+    GameObject* o = ui::Make(name, &canvas->transform(), anchor, at, size);
+    return ui::AddText(o, s, fontSize, TextAnchor::MiddleCenter);
+  }
+  // Problems of the objects named `name` alone.
+  std::vector<LayoutProblem> Of(const std::vector<LayoutProblem>& all, const std::string& name) {
+    std::vector<LayoutProblem> mine;
+    for (const LayoutProblem& p : all) {
+      if (p.where.size() >= name.size() && p.where.compare(p.where.size() - name.size(), name.size(), name) == 0) {
+        mine.push_back(p);
+      }
+    }
+    return mine;
+  }
+  GameObject* canvas = nullptr;
+};
+
+struct ScreenCase {
+  const char* name;
+  int width, height;
+  float uiScale;
+};
+
+class LayoutCheckAtEveryShape : public LayoutCheckTest, public ::testing::WithParamInterface<ScreenCase> {};
+
+// A title that fits, a corner button, and a text made far too long for its box: the long text
+// is the one problem at every screen shape and scale; the rest reads well everywhere.
+TEST_P(LayoutCheckAtEveryShape, FindsTheOversizedTextAndNothingElse) {
+  const ScreenCase& c = GetParam();
+  Label("Title", {0.5f, 1}, {0, -80}, {900, 100}, "Choose a Hero", 64);
+  GameObject* corner = ui::Make("Corner", &canvas->transform(), {1, 0}, {-80, 80}, {120, 120});
+  ui::AddImage(corner, nullptr);
+  Label("Cramped", {0.5f, 0.5f}, {0, 0}, {200, 50}, "Unterhaltungselektronikfachgeschäft", 40);
+  Screen::SetUIScale(c.uiScale);
+  const std::vector<LayoutProblem> found = CheckFrameLayout(c.width, c.height);
+  ASSERT_EQ(found.size(), 1u) << (found.empty() ? "" : found[0].where + " " + found[0].what);
+  EXPECT_EQ(found[0].where, "Canvas/Cramped");
+  EXPECT_NE(found[0].what.find("Unterhaltungselektronik"), std::string::npos) << found[0].what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LayoutCheckAtEveryShape,
+                         ::testing::Values(ScreenCase{"HD", 1280, 720, 1}, ScreenCase{"UltraHD", 3840, 2160, 1},
+                                           ScreenCase{"Handheld", 1280, 800, 1}, ScreenCase{"FourByThree", 1440, 1080, 1},
+                                           ScreenCase{"UltraWide", 3440, 1440, 1}, ScreenCase{"Phone", 2340, 1080, 1},
+                                           ScreenCase{"SmallUI", 1280, 720, 0.75f},
+                                           ScreenCase{"LargeUIAtUltraHD", 3840, 2160, 1.5f}),
+                         [](const ::testing::TestParamInfo<ScreenCase>& info) { return test::CaseName(info.param.name); });
+
+TEST_F(LayoutCheckTest, TextThatFitsItsBoxPassesAndTooManyLinesFail) {
+  Label("Fits", {0.5f, 0.5f}, {0, 200}, {600, 60}, "Start", 40);
+  Label("Tall", {0.5f, 0.5f}, {0, -200}, {600, 60}, "one\ntwo\nthree", 40);
+  Text* wide = Label("Wide", {0.5f, 0.5f}, {0, 0}, {100, 60}, "Achievements", 40);
+  wide->wrap = false;
+  const auto found = CheckFrameLayout(1920, 1080);
+  EXPECT_TRUE(Of(found, "Fits").empty());
+  ASSERT_EQ(Of(found, "Tall").size(), 1u);
+  EXPECT_NE(Of(found, "Tall")[0].what.find("taller"), std::string::npos);
+  ASSERT_EQ(Of(found, "Wide").size(), 1u);
+  EXPECT_NE(Of(found, "Wide")[0].what.find("wider"), std::string::npos);
+}
+
+TEST_F(LayoutCheckTest, AWidgetPastTheEdgeIsFoundUnlessItIsHiddenOrABackdrop) {
+  GameObject* off = ui::Make("OffRight", &canvas->transform(), {1, 0.5f}, {40, 0}, {200, 100});
+  ui::AddImage(off, nullptr);
+  GameObject* hidden = ui::Make("Hidden", &canvas->transform(), {0, 0.5f}, {-300, 0}, {200, 100});
+  ui::AddImage(hidden, nullptr, {1, 1, 1, 0});
+  GameObject* backdrop = ui::Make("Backdrop", &canvas->transform(), {0.5f, 0.5f}, {0, 0}, {4000, 3000});
+  ui::AddImage(backdrop, nullptr);
+  const auto found = CheckFrameLayout(1920, 1080);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].where, "Canvas/OffRight");
+}
+
+// A fixed-size widget centred at 16:9 stays whole at 4:3, and one anchored to the right edge
+// follows it at 21:9: the canvas is as large as the screen.
+TEST_F(LayoutCheckTest, TheCanvasGrowsWithTheScreensLongerSide) {
+  GameObject* centre = ui::Make("Centre", &canvas->transform(), {0.5f, 0.5f}, {0, 0}, {1800, 1000});
+  ui::AddImage(centre, nullptr);
+  GameObject* right = ui::Make("Right", &canvas->transform(), {1, 1}, {-60, -60}, {100, 100});
+  ui::AddImage(right, nullptr);
+  for (const auto& [w, h] : {std::pair{1440, 1080}, std::pair{2560, 1080}, std::pair{1280, 800}}) {
+    EXPECT_TRUE(CheckFrameLayout(w, h).empty()) << w << "x" << h;
+    const Vector2 u = Screen::Units();
+    const Rect r = right->GetComponent<RectTransform>()->screenRect();
+    EXPECT_NEAR(r.x + r.w / 2, u.x - 60, 0.01f) << w << "x" << h;
+    EXPECT_NEAR(r.y + r.h / 2, u.y - 60, 0.01f) << w << "x" << h;
+  }
+}
+
+}  // namespace
