@@ -21,11 +21,11 @@
 
 namespace {
 
-constexpr float kRowHeight = 72;
+constexpr float kRowHeight = 64;
 // The page shown, and the frame the last one closed in.
 int openPages = 0;
 uint64_t closedInFrame = UINT64_MAX;
-constexpr float kFirstRowY = 240;
+constexpr float kFirstRowY = 256;
 
 std::string Percent(float v) {
   return tw::Localization::Format("Settings_Percent", {tw::Localization::Number(std::lround(v * 100))});
@@ -210,7 +210,7 @@ void SettingsPage::Build() {
       auto next = std::upper_bound(steps.begin(), steps.end(), s.uiScale);
       s.uiScale = next == steps.end() ? steps.front() : *next;
     });
-  }, [] { return std::to_string(GameSettings::Current().uiScale) + " %"; });
+  }, [] { return tw::Localization::Format("Settings_Percent", {tw::Localization::Number(GameSettings::Current().uiScale)}); });
   AddRow("Damage numbers", [] { Change([](GameSettings& s) { s.damageNumbers = !s.damageNumbers; }); },
          [] { return OnOff(GameSettings::Current().damageNumbers); });
   AddLanguageRow();
