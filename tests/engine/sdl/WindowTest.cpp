@@ -213,7 +213,9 @@ class WindowSizeTest : public WindowTest {
     const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(platform_.capturedWidth()) + static_cast<size_t>(x)) * 4;
     return {px[i], px[i + 1], px[i + 2]};
   }
-  // The corner box and the camera's colour where the letterboxed canvas puts them in the frame.
+  // The corner box in the frame's corner and the camera's colour everywhere else: the picture fills
+  // the window at any shape, in units at least 1920 x 1080 (the box anchored to the top-right
+  // corner follows it there).
   void ExpectCanvasFillsTheFrame(const char* when) {
     SCOPED_TRACE(when);
     const int w = platform_.capturedWidth(), h = platform_.capturedHeight();
@@ -222,14 +224,17 @@ class WindowSizeTest : public WindowTest {
     ASSERT_EQ(w, pw);
     ASSERT_EQ(h, ph);
     const SDL_FRect v = platform_.drawer()->Viewport();
-    EXPECT_NEAR(std::min(v.w, static_cast<float>(w)), std::min(static_cast<float>(w), static_cast<float>(h) * 16 / 9), 1);
-    const auto at = [&](float cx, float cy) {
-      return Pixel(std::clamp(static_cast<int>(v.x + cx / 1920 * v.w), 0, w - 1),
-                   std::clamp(static_cast<int>(v.y + (1 - cy / 1080) * v.h), 0, h - 1));
+    EXPECT_NEAR(v.w, static_cast<float>(w), 1);
+    EXPECT_NEAR(v.h, static_cast<float>(h), 1);
+    const float k = std::min(static_cast<float>(w) / 1920, static_cast<float>(h) / 1080);
+    // A point `dx` units left of the right edge and `dy` units below the top.
+    const auto fromTopRight = [&](float dx, float dy) {
+      return Pixel(std::clamp(static_cast<int>(static_cast<float>(w) - dx * k), 0, w - 1),
+                   std::clamp(static_cast<int>(dy * k), 0, h - 1));
     };
-    EXPECT_EQ(at(1900, 1060), (std::array<int, 3>{255, 0, 0})) << "the corner box is in the frame's corner";
-    EXPECT_EQ(at(960, 540), (std::array<int, 3>{26, 153, 51})) << "the camera fills the canvas";
-    EXPECT_EQ(at(1700, 1060), (std::array<int, 3>{26, 153, 51})) << "the box keeps its size";
+    EXPECT_EQ(fromTopRight(20, 20), (std::array<int, 3>{255, 0, 0})) << "the corner box is in the frame's corner";
+    EXPECT_EQ(Pixel(w / 2, h / 2), (std::array<int, 3>{26, 153, 51})) << "the camera fills the frame";
+    EXPECT_EQ(fromTopRight(220, 20), (std::array<int, 3>{26, 153, 51})) << "the box keeps its size";
   }
 };
 
@@ -242,19 +247,20 @@ TEST_F(WindowSizeTest, AResizedWindowKeepsTheCanvasCameraAndPointerInStep) {
     Settle(s.w, s.h);
     Capture();
     ExpectCanvasFillsTheFrame((std::to_string(s.w) + "x" + std::to_string(s.h)).c_str());
-    // The window's centre is the canvas's centre whatever the bars.
+    // The window's centre is the picture's centre in its units, whatever its shape.
+    const float k = std::min(static_cast<float>(s.w) / 1920, static_cast<float>(s.h) / 1080);
     MouseButton(SDL_MOUSEBUTTONDOWN, s.w / 2, s.h / 2);
     Step();
-    EXPECT_NEAR(Input::PointerPosition().x, 960, 3);
-    EXPECT_NEAR(Input::PointerPosition().y, 540, 3);
+    EXPECT_NEAR(Input::PointerPosition().x, static_cast<float>(s.w) / 2 / k, 3);
+    EXPECT_NEAR(Input::PointerPosition().y, static_cast<float>(s.h) / 2 / k, 3);
     MouseButton(SDL_MOUSEBUTTONUP, s.w / 2, s.h / 2);
     Step();
   }
-  // The black bars of a 4:3 window lie outside the canvas.
+  // A 4:3 window has no black bars: the world reaches its top edge too.
   SDL_SetWindowSize(platform_.window(), 800, 600);
   Settle(800, 600);
   Capture();
-  EXPECT_EQ(Pixel(400, 10), (std::array<int, 3>{0, 0, 0}));
+  EXPECT_EQ(Pixel(400, 10), (std::array<int, 3>{26, 153, 51}));
 }
 
 TEST_F(WindowSizeTest, TogglingFullScreenTwiceGivesBackTheWindowsSizeAndPlace) {
