@@ -7,7 +7,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Math.h"
 #include "engine/ui/RectTransform.h"  // Joystick.h needs it complete for its settings
-#include "engine/input/Joystick.h"
+#include "engine/ui/Joystick.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Settings.h"

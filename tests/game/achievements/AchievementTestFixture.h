@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/Localization.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
-#include "engine/render/Register.h"
+#include "engine/runtime/Register.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "engine/services/GameServices.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/render/Animator.h"
 #include "engine/services/Adverts.h"
 #include "engine/storage/PlayerPrefs.h"

@@ -1,7 +1,7 @@
-#include "engine/render/Register.h"
+#include "engine/runtime/Register.h"
 
 #include "engine/audio/AudioSource.h"
-#include "engine/input/Joystick.h"
+#include "engine/ui/Joystick.h"
 #include "engine/physics/CircleCollider.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"

@@ -1,5 +1,6 @@
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 
+#include "engine/core/LoopRequests.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
@@ -12,33 +13,21 @@
 namespace tw {
 namespace {
 Platform* platform = nullptr;
-bool quit = false;
-int exitCode = 0;
 std::vector<std::function<void(bool)>> focusHandlers;
 std::vector<std::function<void()>> backgroundHandlers;
 std::vector<std::function<void()>> quitHandlers;
-std::vector<std::function<void()>> posted;
-std::vector<std::function<void()>> running;
 // Real time not yet stepped, for a fixed-step platform.
 double unstepped = 0;
 // A frame that covers more than this many steps (a stall, a dragged window) drops the rest, so
 // the game never races to catch up.
 constexpr int kMaxStepsPerFrame = 8;
 
-void RunPosted() {
-  if (!posted.empty()) {
-    running.swap(posted);
-    for (auto& fn : running) fn();
-    running.clear();
-  }
-}
-
 // One step of the game: the clock, input (when `poll`), calls, updates, physics, destruction.
 void Step(float seconds, bool poll) {
   Time::Advance(seconds);
   Input::State().BeginFrame();
   if (poll && platform != nullptr) platform->PollEvents();
-  RunPosted();
+  LoopRequests::RunPosted();
   Scheduler::Get().RunDueCalls();
   Scheduler::Get().ResumeRoutines();
   SceneManager::Update();
@@ -65,7 +54,7 @@ void Engine::Frame() {
   // A hair of slack keeps sums of frame times that make exactly one step (4 x 1/240 s) from
   // missing it by rounding.
   constexpr double kSlack = 1e-6;
-  while (unstepped + kSlack >= kFixedStep && steps < kMaxStepsPerFrame && !quit) {
+  while (unstepped + kSlack >= kFixedStep && steps < kMaxStepsPerFrame && !LoopRequests::QuitRequested()) {
     Step(kFixedStep, steps == 0);
     unstepped -= kFixedStep;
     ++steps;
@@ -80,18 +69,15 @@ void Engine::Frame() {
 }
 
 int Engine::Run() {
-  quit = false;
-  while (!quit && !(platform != nullptr && platform->QuitRequested())) Frame();
+  LoopRequests::ClearQuit();
+  while (!LoopRequests::QuitRequested() && !(platform != nullptr && platform->QuitRequested())) Frame();
   RaiseQuit();
-  return exitCode;
+  return LoopRequests::ExitCode();
 }
 
-void Engine::Quit(int code) {
-  quit = true;
-  exitCode = code;
-}
+void Engine::Quit(int code) { LoopRequests::Quit(code); }
 
-bool Engine::QuitRequested() { return quit; }
+bool Engine::QuitRequested() { return LoopRequests::QuitRequested(); }
 
 void Engine::OnFocusChanged(std::function<void(bool)> fn) { focusHandlers.push_back(std::move(fn)); }
 void Engine::OnBackground(std::function<void()> fn) { backgroundHandlers.push_back(std::move(fn)); }
@@ -106,10 +92,10 @@ void Engine::RaiseBackground() {
   for (auto& fn : backgroundHandlers) fn();
 }
 
-void Engine::Post(std::function<void()> fn) { posted.push_back(std::move(fn)); }
+void Engine::Post(std::function<void()> fn) { LoopRequests::Post(std::move(fn)); }
 
 void Engine::Reset() {
-  posted.clear();
+  LoopRequests::ClearPosted();
   World::Get().Clear();
   Scheduler::Get().Clear();
   Tweens::Clear();
@@ -120,8 +106,7 @@ void Engine::Reset() {
   focusHandlers.clear();
   backgroundHandlers.clear();
   quitHandlers.clear();
-  quit = false;
-  exitCode = 0;
+  LoopRequests::ClearQuit();
   unstepped = 0;
 }
 

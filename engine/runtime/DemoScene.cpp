@@ -1,4 +1,4 @@
-#include "engine/ui/DemoScene.h"
+#include "engine/runtime/DemoScene.h"
 
 #include <cmath>
 #include <cstdio>
@@ -7,12 +7,12 @@
 #include "engine/audio/synth/Pcm.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "engine/input/Joystick.h"
+#include "engine/ui/Joystick.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GeneratedAtlas.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/Register.h"
+#include "engine/runtime/Register.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TileMap.h"
 #include "engine/scene/SceneManager.h"
