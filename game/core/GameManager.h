@@ -15,7 +15,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/core/EXP.h"
-#include "game/core/EffectManager.h"
+#include "game/feedback/EffectManager.h"
 #include "game/core/Enemy.h"
 #include "game/core/EnemyData.h"
 #include "game/core/EnemySpawner.h"

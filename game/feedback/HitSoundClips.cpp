@@ -1,4 +1,4 @@
-#include "game/core/HitSoundClips.h"
+#include "game/feedback/HitSoundClips.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"

@@ -1,4 +1,4 @@
-#include "game/core/EffectManager.h"
+#include "game/feedback/EffectManager.h"
 
 #include <algorithm>
 

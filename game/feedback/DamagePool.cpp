@@ -1,4 +1,4 @@
-#include "game/core/DamagePool.h"
+#include "game/feedback/DamagePool.h"
 #include "game/settings/GameSettings.h"
 
 #include <algorithm>
@@ -7,7 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/scene/Tween.h"
-#include "game/core/DamageNumber.h"
+#include "game/feedback/DamageNumber.h"
 
 namespace {
 // Each number on show runs three tweens; room for a full pool of them besides everything else.

@@ -1,4 +1,4 @@
-#include "game/core/DamageNumber.h"
+#include "game/feedback/DamageNumber.h"
 
 #include <cmath>
 #include <string>
@@ -8,7 +8,7 @@
 #include "engine/scene/Tween.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/core/DamagePool.h"
+#include "game/feedback/DamagePool.h"
 
 void DamageNumber::Awake() {
   text_ = gameObject().GetComponent<tw::Text>();
