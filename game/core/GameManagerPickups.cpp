@@ -7,10 +7,10 @@
 #include "engine/core/Random.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "game/core/EXP.h"
+#include "game/pickups/EXP.h"
 #include "game/core/Enemy.h"
 #include "game/core/GameManager.h"
-#include "game/core/Item.h"
+#include "game/pickups/Item.h"
 
 void GameManager::ResetEXPPool() {
   for (tw::Ref<EXP>& g : EXPs) {

@@ -17,8 +17,8 @@
 #include "game/ui/run/GameoverPanel.h"
 #include "game/ui/run/InGameUpgradePanel.h"
 #include "game/ui/run/RelicPanel.h"
-#include "game/core/ActiveItem.h"
-#include "game/core/ActiveItemPool.h"
+#include "game/pickups/ActiveItem.h"
+#include "game/pickups/ActiveItemPool.h"
 #include "game/weapons/WeaponData.h"
 
 void SimBot::NextLeg() {

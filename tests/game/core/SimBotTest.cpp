@@ -8,7 +8,7 @@
 #include "engine/scene/World.h"
 #include "game/Game.h"
 #include "game/core/GameManager.h"
-#include "game/core/Item.h"
+#include "game/pickups/Item.h"
 #include "game/core/SimBot.h"
 #include "game/ui/run/RelicPanel.h"
 #include "game/weapons/Weapon.h"

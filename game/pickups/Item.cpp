@@ -1,4 +1,4 @@
-#include "game/core/Item.h"
+#include "game/pickups/Item.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -7,8 +7,8 @@
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
-#include "game/core/ActiveItem.h"
-#include "game/core/ActiveItemPool.h"
+#include "game/pickups/ActiveItem.h"
+#include "game/pickups/ActiveItemPool.h"
 #include "game/core/GameManager.h"
 #include "game/core/Player.h"
 #include "game/profile/DataManager.h"

@@ -1,4 +1,4 @@
-#include "game/core/ItemPoisonWeapon.h"
+#include "game/pickups/ItemPoisonWeapon.h"
 
 #include "game/weapons/WeaponAudioClip.h"
 

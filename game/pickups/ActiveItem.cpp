@@ -1,4 +1,4 @@
-#include "game/core/ActiveItem.h"
+#include "game/pickups/ActiveItem.h"
 
 #include "engine/core/Random.h"
 #include "engine/physics/CircleCollider.h"

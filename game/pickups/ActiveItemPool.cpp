@@ -1,11 +1,11 @@
-#include "game/core/ActiveItemPool.h"
+#include "game/pickups/ActiveItemPool.h"
 
 #include <algorithm>
 
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "game/core/ActiveItem.h"
+#include "game/pickups/ActiveItem.h"
 
 void ActiveItemPool::Awake() {
   Instance = this;

@@ -1,4 +1,4 @@
-#include "game/core/EXP.h"
+#include "game/pickups/EXP.h"
 
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"

@@ -1,8 +1,8 @@
-#include "game/core/ItemCollider.h"
+#include "game/pickups/ItemCollider.h"
 
 #include "engine/physics/CircleCollider.h"
 #include "engine/scene/GameObject.h"
-#include "game/core/Item.h"
+#include "game/pickups/Item.h"
 #include "game/core/Player.h"
 
 void ItemCollider::OnTriggerEnter(tw::CircleCollider& other) {

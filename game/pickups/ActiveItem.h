@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "engine/render/Sprite.h"
-#include "game/core/Item.h"
+#include "game/pickups/Item.h"
 
 namespace tw {
 class CircleCollider;

@@ -1,4 +1,4 @@
-#include "game/core/ItemPoisonProjectile.h"
+#include "game/pickups/ItemPoisonProjectile.h"
 
 #include <cmath>
 
