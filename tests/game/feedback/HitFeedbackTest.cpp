@@ -15,9 +15,9 @@
 #include "game/feedback/EffectManager.h"
 #include "game/core/Enemy.h"
 #include "game/core/GameManager.h"
-#include "game/core/GoldUpdate.h"
+#include "game/frontend/GoldUpdate.h"
 #include "game/feedback/HitSoundClips.h"
-#include "game/core/ShowGold.h"
+#include "game/frontend/ShowGold.h"
 #include "game/profile/DataManager.h"
 #include "tests/game/enemies/EnemyFixture.h"
 

@@ -1,4 +1,4 @@
-#include "game/core/ShowGold.h"
+#include "game/frontend/ShowGold.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "game/core/GoldUpdate.h"
+#include "game/frontend/GoldUpdate.h"
 
 #include <string>
 
