@@ -20,11 +20,11 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/core/EnemySpawner.h"
+#include "game/enemies/EnemySpawner.h"
 #include "game/core/Player.h"
 #include "game/core/PlayerData.h"
 #include "game/core/RunCommandLine.h"
-#include "game/core/StageData.h"
+#include "game/enemies/StageData.h"
 #include "game/profile/DataManager.h"
 #include "game/weapons/Weapon.h"
 

@@ -13,7 +13,7 @@
 #include "game/feedback/DamageNumber.h"
 #include "game/feedback/DamagePool.h"
 #include "game/feedback/EffectManager.h"
-#include "game/core/Enemy.h"
+#include "game/enemies/Enemy.h"
 #include "game/core/GameManager.h"
 #include "game/frontend/GoldUpdate.h"
 #include "game/feedback/HitSoundClips.h"

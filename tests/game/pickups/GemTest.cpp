@@ -11,7 +11,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "game/pickups/EXP.h"
-#include "game/core/Enemy.h"
+#include "game/enemies/Enemy.h"
 #include "game/core/GameManager.h"
 #include "game/pickups/Item.h"
 #include "tests/game/enemies/EnemyFixture.h"

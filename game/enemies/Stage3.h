@@ -1,5 +1,5 @@
 #pragma once
-#include "game/core/EnemySpawner.h"
+#include "game/enemies/EnemySpawner.h"
 
 /// The schedule of the snowfield: the lava zone's schedule after an opening of ice and sea creatures.
 class Stage3 : public EnemySpawner {

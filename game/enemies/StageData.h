@@ -9,7 +9,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Settings.h"
-#include "game/core/EnemySpawner.h"
+#include "game/enemies/EnemySpawner.h"
 
 /// Map key (DataManager.selectedMap, the "Code" of the "Maps" table) to the stage that plays on it.
 using StageMap = std::map<std::string, tw::Ref<EnemySpawner>, std::less<>>;

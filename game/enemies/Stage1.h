@@ -1,5 +1,5 @@
 #pragma once
-#include "game/core/EnemySpawner.h"
+#include "game/enemies/EnemySpawner.h"
 
 /// The schedule of the grassy moor: Undead first, then caves and jungle, the devils and the field beasts at the end.
 class Stage1 : public EnemySpawner {

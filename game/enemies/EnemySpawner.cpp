@@ -1,4 +1,4 @@
-#include "game/core/EnemySpawner.h"
+#include "game/enemies/EnemySpawner.h"
 
 #include <cmath>
 #include <optional>

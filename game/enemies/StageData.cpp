@@ -1,4 +1,4 @@
-#include "game/core/StageData.h"
+#include "game/enemies/StageData.h"
 
 void from_json(const nlohmann::json& j, StageMap& stages) {
   stages.clear();

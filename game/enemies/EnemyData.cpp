@@ -1,9 +1,9 @@
-#include "game/core/EnemyData.h"
+#include "game/enemies/EnemyData.h"
 
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "game/core/Enemy.h"
+#include "game/enemies/Enemy.h"
 
 const std::vector<tw::Ref<tw::GameObject>>& EnemyData::Prefabs() {
   if (made_) return prefabs_;

@@ -7,7 +7,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Settings.h"
 #include "engine/scene/Template.h"
-#include "game/core/SpawnData.h"
+#include "game/enemies/SpawnData.h"
 
 /// One stage of the game, on an object that sits inactive in "GameScene" until the run driver
 /// activates the stage of the selected map. A stage supplies the run's map tile template, its

@@ -1,5 +1,5 @@
 #pragma once
-#include "game/core/EnemySpawner.h"
+#include "game/enemies/EnemySpawner.h"
 
 /// The schedule of the lava zone: fuller from the first second, with more sweeping groups.
 class Stage2 : public EnemySpawner {
