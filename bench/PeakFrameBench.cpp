@@ -31,7 +31,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "game/Game.h"
 #include "game/core/GameManager.h"
-#include "game/core/Player.h"
+#include "game/player/Player.h"
 #include "game/profile/DataManager.h"
 #include "game/weapons/Weapon.h"
 

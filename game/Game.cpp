@@ -14,7 +14,7 @@
 #include "game/achievements/AchievementManager.h"
 #include "game/achievements/Register.h"
 #include "game/core/GameManager.h"
-#include "game/core/Player.h"
+#include "game/player/Player.h"
 #include "game/core/Register.h"
 #include "game/core/RunCommandLine.h"
 #include "game/frontend/Gallery.h"

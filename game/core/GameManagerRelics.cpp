@@ -11,7 +11,7 @@
 #include "game/achievements/AchievementConditions.h"
 #include "game/enemies/Enemy.h"
 #include "game/core/GameManager.h"
-#include "game/core/Player.h"
+#include "game/player/Player.h"
 #include "game/profile/DataManager.h"
 #include "game/ui/run/RelicPanel.h"
 #include "game/weapons/RelicData.h"

@@ -13,7 +13,7 @@
 #include "game/feedback/EffectManager.h"
 #include "game/core/GameManager.h"
 #include "game/feedback/HitSoundClips.h"
-#include "game/core/Player.h"
+#include "game/player/Player.h"
 #include "game/profile/DataManager.h"
 #include "game/weapons/Projectile.h"
 #include "game/weapons/Weapon.h"

@@ -10,7 +10,7 @@
 #include "game/pickups/ActiveItem.h"
 #include "game/pickups/ActiveItemPool.h"
 #include "game/core/GameManager.h"
-#include "game/core/Player.h"
+#include "game/player/Player.h"
 #include "game/profile/DataManager.h"
 
 namespace {

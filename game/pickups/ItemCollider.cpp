@@ -3,7 +3,7 @@
 #include "engine/physics/CircleCollider.h"
 #include "engine/scene/GameObject.h"
 #include "game/pickups/Item.h"
-#include "game/core/Player.h"
+#include "game/player/Player.h"
 
 void ItemCollider::OnTriggerEnter(tw::CircleCollider& other) {
   const tw::GameObject& o = other.gameObject();

@@ -2,7 +2,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "game/core/GameManager.h"
-#include "game/core/Player.h"
+#include "game/player/Player.h"
 #include "game/weapons/CircularProjectile.h"
 #include "game/weapons/WeaponAudioClip.h"
 

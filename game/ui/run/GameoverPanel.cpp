@@ -10,7 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Dialogs.h"
 #include "game/core/GameManager.h"
-#include "game/core/Player.h"
+#include "game/player/Player.h"
 #include "game/profile/DataManager.h"
 #include "game/ui/run/RunEnd.h"
 

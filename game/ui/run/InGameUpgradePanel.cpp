@@ -12,7 +12,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "game/core/GameManager.h"
-#include "game/core/Player.h"
+#include "game/player/Player.h"
 #include "game/profile/DataManager.h"
 #include "game/ui/run/InGameUpgradeButton.h"
 #include "game/weapons/Weapon.h"

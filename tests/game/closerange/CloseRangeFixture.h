@@ -9,7 +9,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Template.h"
 #include "game/core/GameManager.h"
-#include "game/core/Player.h"
+#include "game/player/Player.h"
 #include "game/weapons/Projectile.h"
 #include "game/weapons/Weapon.h"
 #include "tests/game/enemies/EnemyFixture.h"

@@ -7,7 +7,7 @@
 #include "engine/ui/Dialogs.h"
 #include "game/achievements/AchievementIds.h"
 #include "game/achievements/AchievementManager.h"
-#include "game/core/Player.h"
+#include "game/player/Player.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/ui/run/ResultManager.h"
 #include "game/ui/run/ResultWeapon.h"

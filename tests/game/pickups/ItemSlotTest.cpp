@@ -14,7 +14,7 @@
 #include "game/pickups/EXP.h"
 #include "game/core/GameManager.h"
 #include "game/pickups/Item.h"
-#include "game/core/Player.h"
+#include "game/player/Player.h"
 #include "game/profile/DataManager.h"
 #include "game/weapons/Projectile.h"
 #include "game/weapons/Weapon.h"

@@ -8,7 +8,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
 #include "game/core/GameManager.h"
-#include "game/core/Player.h"
+#include "game/player/Player.h"
 #include "game/ui/run/WeaponIcon.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponData.h"

@@ -13,7 +13,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
 #include "game/core/GameManager.h"
-#include "game/core/Player.h"
+#include "game/player/Player.h"
 #include "game/core/SimBot.h"
 #include "game/ui/run/InGameUpgradeButton.h"
 #include "game/ui/run/InGameUpgradePanel.h"

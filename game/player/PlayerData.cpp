@@ -1,4 +1,4 @@
-#include "game/core/PlayerData.h"
+#include "game/player/PlayerData.h"
 
 #include <array>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "game/core/Player.h"
+#include "game/player/Player.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Settings.h"
 #include "engine/scene/Template.h"
-#include "game/core/PlayerData.h"
+#include "game/player/PlayerData.h"
 #include "game/weapons/WeaponData.h"
 
 namespace tw {

@@ -1,4 +1,4 @@
-#include "game/core/PlayerEnemyCollider.h"
+#include "game/player/PlayerEnemyCollider.h"
 
 #include "engine/physics/CircleCollider.h"
 #include "engine/scene/GameObject.h"
