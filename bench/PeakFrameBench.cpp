@@ -30,7 +30,7 @@
 #include "engine/scene/World.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "game/Game.h"
-#include "game/core/GameManager.h"
+#include "game/run/GameManager.h"
 #include "game/player/Player.h"
 #include "game/profile/DataManager.h"
 #include "game/weapons/Weapon.h"

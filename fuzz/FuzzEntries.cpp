@@ -17,7 +17,7 @@
 #include "engine/scene/Template.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "game/achievements/Register.h"
-#include "game/core/Register.h"
+#include "game/run/Register.h"
 #include "game/frontend/Register.h"
 #include "game/frontend/ScriptPlayer.h"
 #include "game/profile/CSVReader.h"

@@ -11,7 +11,7 @@
 #include "game/feedback/DamageNumber.h"
 #include "game/feedback/DamagePool.h"
 #include "game/feedback/EffectManager.h"
-#include "game/core/GameManager.h"
+#include "game/run/GameManager.h"
 #include "game/feedback/HitSoundClips.h"
 #include "game/player/Player.h"
 #include "game/profile/DataManager.h"

@@ -9,7 +9,7 @@
 #include "engine/scene/GameObject.h"
 #include "game/pickups/ActiveItem.h"
 #include "game/pickups/ActiveItemPool.h"
-#include "game/core/GameManager.h"
+#include "game/run/GameManager.h"
 #include "game/player/Player.h"
 #include "game/profile/DataManager.h"
 

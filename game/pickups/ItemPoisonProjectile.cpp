@@ -4,7 +4,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "game/core/GameManager.h"
+#include "game/run/GameManager.h"
 #include "game/player/Player.h"
 
 void ItemPoisonProjectile::OnEnable() {

@@ -8,7 +8,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Tween.h"
 #include "engine/scene/World.h"
-#include "game/core/GameManager.h"
+#include "game/run/GameManager.h"
 #include "game/profile/CSVReader.h"
 #include "game/profile/DataManager.h"
 #include "game/ui/run/WeaponIcon.h"

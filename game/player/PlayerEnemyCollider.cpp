@@ -2,7 +2,7 @@
 
 #include "engine/physics/CircleCollider.h"
 #include "engine/scene/GameObject.h"
-#include "game/core/GameManager.h"
+#include "game/run/GameManager.h"
 #include "game/profile/DataManager.h"
 
 void PlayerEnemyCollider::Start() { Invoke(&PlayerEnemyCollider::UpdateCollider, kInterval); }

@@ -1,7 +1,7 @@
 #include "game/weapons/SickleWeapon.h"
 
 #include "engine/scene/GameObject.h"
-#include "game/core/GameManager.h"
+#include "game/run/GameManager.h"
 #include "game/player/Player.h"
 #include "game/weapons/CircularProjectile.h"
 #include "game/weapons/WeaponAudioClip.h"

@@ -8,7 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "game/core/RunCommandLine.h"
+#include "game/run/RunCommandLine.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/ui/run/ClearPanel.h"
 #include "game/ui/run/GameoverPanel.h"

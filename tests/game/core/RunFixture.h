@@ -21,7 +21,7 @@
 #include "engine/services/GameServices.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "game/Game.h"
-#include "game/core/GameManager.h"
+#include "game/run/GameManager.h"
 #include "game/player/Player.h"
 #include "game/profile/CSVReader.h"
 #include "game/profile/DataManager.h"

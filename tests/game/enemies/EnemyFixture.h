@@ -9,7 +9,7 @@
 #include "engine/scene/World.h"
 #include "game/enemies/Enemy.h"
 #include "game/enemies/EnemyData.h"
-#include "game/core/GameManager.h"
+#include "game/run/GameManager.h"
 #include "game/weapons/Projectile.h"
 #include "game/weapons/Weapon.h"
 #include "tests/game/core/RunFixture.h"

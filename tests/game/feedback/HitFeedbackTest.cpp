@@ -14,7 +14,7 @@
 #include "game/feedback/DamagePool.h"
 #include "game/feedback/EffectManager.h"
 #include "game/enemies/Enemy.h"
-#include "game/core/GameManager.h"
+#include "game/run/GameManager.h"
 #include "game/frontend/GoldUpdate.h"
 #include "game/feedback/HitSoundClips.h"
 #include "game/frontend/ShowGold.h"

@@ -12,7 +12,7 @@
 #include "game/pickups/ActiveItem.h"
 #include "game/pickups/ActiveItemPool.h"
 #include "game/pickups/EXP.h"
-#include "game/core/GameManager.h"
+#include "game/run/GameManager.h"
 #include "game/pickups/Item.h"
 #include "game/player/Player.h"
 #include "game/profile/DataManager.h"

@@ -7,7 +7,7 @@
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
-#include "game/core/GameManager.h"
+#include "game/run/GameManager.h"
 #include "game/player/Player.h"
 #include "game/ui/run/WeaponIcon.h"
 #include "game/weapons/Weapon.h"

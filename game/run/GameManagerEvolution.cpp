@@ -1,4 +1,4 @@
-#include "game/core/GameManager.h"
+#include "game/run/GameManager.h"
 #include "game/weapons/WeaponData.h"
 
 bool GameManager::hasRelic(RelicKind kind) const {

@@ -12,7 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/pickups/ActiveItem.h"
 #include "game/pickups/ActiveItemPool.h"
-#include "game/core/GameManager.h"
+#include "game/run/GameManager.h"
 #include "game/player/Player.h"
 #include "game/weapons/Projectile.h"
 

@@ -1,4 +1,4 @@
-#include "game/core/Register.h"
+#include "game/run/Register.h"
 
 #include <vector>
 
@@ -29,12 +29,12 @@
 #include "game/frontend/ShowGold.h"
 #include "game/enemies/EnemyData.h"
 #include "game/enemies/EnemySpawner.h"
-#include "game/core/GameManager.h"
+#include "game/run/GameManager.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerData.h"
 #include "game/player/PlayerEnemyCollider.h"
-#include "game/core/RunCommandLine.h"
-#include "game/core/SimBot.h"
+#include "game/run/RunCommandLine.h"
+#include "game/run/SimBot.h"
 #include "game/enemies/StageData.h"
 #include "game/profile/DataManager.h"
 #include "game/enemies/Stage1.h"

@@ -1,4 +1,4 @@
-#include "game/core/GameManager.h"
+#include "game/run/GameManager.h"
 #include "game/frontend/AudioClips.h"
 #include "game/frontend/MusicManager.h"
 
@@ -23,7 +23,7 @@
 #include "game/enemies/EnemySpawner.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerData.h"
-#include "game/core/RunCommandLine.h"
+#include "game/run/RunCommandLine.h"
 #include "game/enemies/StageData.h"
 #include "game/profile/DataManager.h"
 #include "game/weapons/Weapon.h"

@@ -10,7 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/achievements/AchievementConditions.h"
 #include "game/enemies/Enemy.h"
-#include "game/core/GameManager.h"
+#include "game/run/GameManager.h"
 #include "game/player/Player.h"
 #include "game/profile/DataManager.h"
 #include "game/ui/run/RelicPanel.h"

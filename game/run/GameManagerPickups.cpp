@@ -9,7 +9,7 @@
 #include "engine/scene/World.h"
 #include "game/pickups/EXP.h"
 #include "game/enemies/Enemy.h"
-#include "game/core/GameManager.h"
+#include "game/run/GameManager.h"
 #include "game/pickups/Item.h"
 
 void GameManager::ResetEXPPool() {

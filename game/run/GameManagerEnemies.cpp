@@ -9,7 +9,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "game/core/GameManager.h"
+#include "game/run/GameManager.h"
 #include "game/profile/DataManager.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/core/RunCommandLine.h"
+#include "game/run/RunCommandLine.h"
 
 #include <cstdio>
 
@@ -6,7 +6,7 @@
 #include "engine/core/Resources.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/scene/Template.h"
-#include "game/core/GameManager.h"
+#include "game/run/GameManager.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerData.h"
 #include "game/profile/CSVReader.h"

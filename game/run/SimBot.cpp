@@ -1,4 +1,4 @@
-#include "game/core/SimBot.h"
+#include "game/run/SimBot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "game/enemies/Enemy.h"
-#include "game/core/GameManager.h"
+#include "game/run/GameManager.h"
 #include "game/player/Player.h"
 #include "game/profile/DataManager.h"
 #include "game/ui/run/ClearPanel.h"
