@@ -12,7 +12,7 @@
 #include "game/run/GameManager.h"
 #include "game/weapons/Projectile.h"
 #include "game/weapons/Weapon.h"
-#include "tests/game/core/RunFixture.h"
+#include "tests/game/run/RunFixture.h"
 
 namespace enemy_test {
 

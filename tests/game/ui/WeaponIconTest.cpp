@@ -12,7 +12,7 @@
 #include "game/ui/run/WeaponIcon.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponData.h"
-#include "tests/game/core/RunFixture.h"
+#include "tests/game/run/RunFixture.h"
 
 namespace ui_test {
 namespace {

@@ -18,7 +18,7 @@
 #include "game/ui/run/InGameUpgradeButton.h"
 #include "game/ui/run/InGameUpgradePanel.h"
 #include "game/weapons/Weapon.h"
-#include "tests/game/core/RunFixture.h"
+#include "tests/game/run/RunFixture.h"
 
 namespace levelup_test {
 namespace {

@@ -21,7 +21,7 @@
 #include "game/weapons/RelicData.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponData.h"
-#include "tests/game/core/RunFixture.h"
+#include "tests/game/run/RunFixture.h"
 
 namespace relic_test {
 namespace {

@@ -19,7 +19,7 @@
 #include "game/ui/run/ClearPanel.h"
 #include "game/ui/run/GameoverPanel.h"
 #include "game/ui/run/PauseMenu.h"
-#include "tests/game/core/RunFixture.h"
+#include "tests/game/run/RunFixture.h"
 #include "tests/CaseName.h"
 
 namespace runend_test {

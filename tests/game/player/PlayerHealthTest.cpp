@@ -3,7 +3,7 @@
 #include <array>
 
 #include "engine/render/SpriteRenderer.h"
-#include "tests/game/core/RunFixture.h"
+#include "tests/game/run/RunFixture.h"
 
 namespace core_test {
 namespace {

@@ -12,7 +12,7 @@
 #include "game/profile/ProfileKeys.h"
 #include "game/ui/run/ClearPanel.h"
 #include "game/ui/run/GameoverPanel.h"
-#include "tests/game/core/RunFixture.h"
+#include "tests/game/run/RunFixture.h"
 
 namespace core_test {
 namespace {

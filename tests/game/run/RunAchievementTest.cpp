@@ -4,7 +4,7 @@
 #include "game/achievements/AchievementAlert.h"
 #include "game/achievements/AchievementIds.h"
 #include "game/achievements/AchievementManager.h"
-#include "tests/game/core/RunFixture.h"
+#include "tests/game/run/RunFixture.h"
 
 namespace core_test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
-#include "tests/game/core/RunFixture.h"
+#include "tests/game/run/RunFixture.h"
 
 namespace core_test {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/TileMap.h"
-#include "tests/game/core/RunFixture.h"
+#include "tests/game/run/RunFixture.h"
 
 namespace core_test {
 namespace {
