@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Fails when an engine layer includes a layer above it, or when the engine includes the game.
+# Fails when an engine layer includes a layer above it, when the engine includes the game, or when
+# the enemies include the run driver (they reach it through EnemyRun, the driver includes them).
 # Layers, lowest first; a folder may include its own folder, its group, and any lower level:
 #   0 core
 #   1 scene, schedule          (one group: components are scheduled, the scheduler walks objects)
@@ -54,8 +55,19 @@ while IFS= read -r hit; do
   fi
 done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' engine --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.cc' | LC_ALL=C sort)
 
+# Game folders that must not include another (the second includes the first).
+while read -r from to; do
+  [[ -d "$from" ]] || continue
+  while IFS= read -r hit; do
+    echo "$hit: $from includes $to"
+    faults=$((faults + 1))
+  done < <(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"$to/" "$from" --include='*.h' --include='*.cpp' | LC_ALL=C sort | cut -d: -f1,2)
+done <<'PAIRS'
+game/enemies game/run
+PAIRS
+
 if ((faults > 0)); then
   echo "check-layers: $faults include(s) against the engine's layers" >&2
   exit 1
 fi
-echo "check-layers: the engine's layers are one-way"
+echo "check-layers: the engine's layers are one-way, and the enemies do not include the run driver"

@@ -11,7 +11,7 @@
 #include "game/feedback/DamageNumber.h"
 #include "game/feedback/DamagePool.h"
 #include "game/feedback/EffectManager.h"
-#include "game/run/GameManager.h"
+#include "game/enemies/EnemyRun.h"
 #include "game/feedback/HitSoundClips.h"
 #include "game/player/Player.h"
 #include "game/profile/DataManager.h"
@@ -19,25 +19,10 @@
 #include "game/weapons/Weapon.h"
 
 namespace {
-GameManager* Run() { return DataManager::Instance().gameManager.Get(); }
+EnemyRun* Run() { return EnemyRun::Current(); }
 
 // The run's enemy and hit factors; neutral when no run is going (an enemy made on its own).
-struct Factors {
-  float enemySpeed = 1, enemyHP = 1, damageAdjust = 1, vampiric = 0, criticalDamage = 1, knuckBackAdjust = 1;
-  int criticalProbability = 0;
-};
-Factors FactorsOf(const GameManager* gm) {
-  Factors f;
-  if (gm == nullptr) return f;
-  f.enemySpeed = gm->enemySpeed;
-  f.enemyHP = gm->enemyHP;
-  f.damageAdjust = gm->damageAdjust;
-  f.vampiric = gm->vampiric;
-  f.criticalDamage = gm->criticalDamage;
-  f.knuckBackAdjust = gm->knuckBackAdjust;
-  f.criticalProbability = gm->criticalProbability;
-  return f;
-}
+EnemyFactors FactorsOf(const EnemyRun* run) { return run != nullptr ? run->FactorsForEnemies() : EnemyFactors{}; }
 }  // namespace
 
 void Enemy::Awake() { FindParts(); }
@@ -55,7 +40,7 @@ void Enemy::SetData(const tw::GameObject& prefab, bool boss, int playerLevel) {
     tw::LogError("Enemy: template " + prefab.name() + " has no Enemy");
     return;
   }
-  const Factors f = FactorsOf(Run());
+  const EnemyFactors f = FactorsOf(Run());
 
   // Look.
   if (sprite_ != nullptr) {
@@ -130,7 +115,7 @@ void Enemy::OnTriggerEnter(tw::CircleCollider& other) {
   }
 }
 
-void Enemy::HitByProjectile(tw::CircleCollider& other, GameManager* gm) {
+void Enemy::HitByProjectile(tw::CircleCollider& other, EnemyRun* run) {
   tw::GameObject& o = other.gameObject();
   Projectile* p = o.GetComponent<Projectile>();
   if (p == nullptr && o.transform().parent() != nullptr) p = o.transform().parent()->gameObject().GetComponent<Projectile>();
@@ -139,15 +124,15 @@ void Enemy::HitByProjectile(tw::CircleCollider& other, GameManager* gm) {
     return;
   }
   Weapon* w = p->manager.Get();
-  const Factors f = FactorsOf(gm);
+  const EnemyFactors f = FactorsOf(run);
 
   const int r = tw::Random::Range(p->damageMin, p->damageMax);
   float deal = w != nullptr ? (w->damageAdjust + static_cast<float>(r)) * f.damageAdjust
                             : static_cast<float>(r) * f.damageAdjust;
   // Vampiric healing is taken from the damage before the critical factor.
   const float v = deal * f.vampiric;
-  if (v > 0 && gm != nullptr) {
-    if (Player* player = gm->player.Get()) player->AddHP(v);
+  if (v > 0 && run != nullptr) {
+    if (Player* player = run->PlayerOfRun()) player->AddHP(v);
   }
   const int c = tw::Random::Range(0, 100);
   if (c < f.criticalProbability) deal *= f.criticalDamage;
@@ -168,8 +153,8 @@ void Enemy::HitByProjectile(tw::CircleCollider& other, GameManager* gm) {
   }
 
   if (w != nullptr) {
-    if (w->kind == WeaponKind::FireBoomerang && gm != nullptr) {
-      if (EffectManager* fx = gm->effectManager.Get()) fx->MakeFireHit(gameObject());
+    if (w->kind == WeaponKind::FireBoomerang && run != nullptr) {
+      if (EffectManager* fx = run->EffectsOfRun()) fx->MakeFireHit(gameObject());
     }
     const float roll = tw::Random::Range(0.0f, 1.0f);
     if (roll < w->knuckBack * f.knuckBackAdjust - knuckBackResist) {
@@ -192,8 +177,8 @@ void Enemy::TouchPlayer(tw::CircleCollider& other) {
   tw::Transform* parent = other.transform().parent();
   Player* p = parent != nullptr ? parent->gameObject().GetComponent<Player>() : nullptr;
   if (p == nullptr) return;
-  if (GameManager* gm = Run()) {
-    if (EffectManager* fx = gm->effectManager.Get()) {
+  if (EnemyRun* run = Run()) {
+    if (EffectManager* fx = run->EffectsOfRun()) {
       const tw::Vector3 at = p->transform().position();
       fx->MakeBlood({at.x, at.y});
     }
@@ -202,7 +187,7 @@ void Enemy::TouchPlayer(tw::CircleCollider& other) {
 }
 
 tw::Routine Enemy::Disappear() {
-  if (GameManager* gm = Run()) gm->GenerateExp(this);
+  if (EnemyRun* run = Run()) run->GenerateExp(this);
   float fade = 0.1f;
   const float step = 0.05f;
   if (collider_ != nullptr) collider_->SetEnabled(false);
@@ -211,5 +196,5 @@ tw::Routine Enemy::Disappear() {
     if (sprite_ != nullptr) sprite_->material.SetFloat("_FadeAmount", fade);
     co_await tw::WaitForSeconds{0.1f};
   }
-  if (GameManager* gm = Run()) gm->MonsterDead(this);
+  if (EnemyRun* run = Run()) run->MonsterDead(this);
 }

@@ -11,7 +11,7 @@ class GameObject;
 class SpriteRenderer;
 }  // namespace tw
 
-class GameManager;
+class EnemyRun;
 
 /// One enemy of the run. Every enemy on screen is one of the run's 600 pooled objects made from
 /// the generic enemy template; at each spawn it takes on the look and numbers of a named enemy
@@ -68,7 +68,7 @@ class Enemy : public tw::Component {
   void OnTriggerEnter(tw::CircleCollider& other) override;
 
  private:
-  void HitByProjectile(tw::CircleCollider& other, GameManager* gm);
+  void HitByProjectile(tw::CircleCollider& other, EnemyRun* run);
   void TouchPlayer(tw::CircleCollider& other);
   /// The dying routine: experience at once, collider off, 12 dissolve steps of 0.1 s, then back
   /// to the pool.

@@ -66,6 +66,7 @@ void GameManager::Awake() {
 
 void GameManager::Start() {
   DataManager::Instance().gameManager = this;
+  EnemyRun::SetCurrent(this, *this);
   if (tw::Button* b = debugButton.Get()) {
     b->onClick.AddListener([this] { ToggleDebug(); });
     // One stray tap would make the player immortal and end the map, so only developers see it.

@@ -18,6 +18,7 @@
 #include "game/feedback/EffectManager.h"
 #include "game/enemies/Enemy.h"
 #include "game/enemies/EnemyData.h"
+#include "game/enemies/EnemyRun.h"
 #include "game/enemies/EnemySpawner.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerData.h"
@@ -32,7 +33,7 @@
 /// selected map; when first updated it builds the run (stat sheet, player, map tiles) and becomes
 /// DataManager.gameManager, through which every in-run object reaches it. Every frame it runs the
 /// clock, the clear check, movement, regeneration, the camera, the endless map and level-ups.
-class GameManager : public tw::Component {
+class GameManager : public tw::Component, public EnemyRun {
  public:
   /// Seconds of run time after which the map is cleared.
   static inline int clearTime = 1200;
@@ -340,9 +341,13 @@ class GameManager : public tw::Component {
   /// sets closestPoint, and non-boss enemies beyond kRecycleDistance return to the pool.
   void MoveEnemies();
   /// Returns an enemy to the pool; it counts as killed. A boss leaves a relic box.
-  void MonsterDead(Enemy* e);
+  void MonsterDead(Enemy* e) override;
   /// Gems and relic boxes of a dead enemy.
-  void GenerateExp(Enemy* e);
+  void GenerateExp(Enemy* e) override;
+  /// What the run's enemies read of it (their factors, the player, the effects).
+  EnemyFactors FactorsForEnemies() const override;
+  Player* PlayerOfRun() const override { return player.Get(); }
+  EffectManager* EffectsOfRun() const override { return effectManager.Get(); }
   void GenerateRelicBox(Enemy* e);
   /// Empties the enemy pool and makes MAXENEMY fresh inactive enemies under enemyParent.
   void ResetMonsterPool();
