@@ -25,6 +25,7 @@
 #include "game/player/Player.h"
 #include "game/profile/CSVReader.h"
 #include "game/profile/DataManager.h"
+#include "tests/TestFolders.h"
 
 namespace core_test {
 
@@ -38,15 +39,9 @@ class RunTest : public ::testing::Test {
   void SetUp() override {
     tw::Engine::Reset();
     tw::Engine::SetPlatform(&platform_);
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string folder = "tw-run-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" + info->name();
-    std::replace(folder.begin(), folder.end(), '/', '_');
-    dir_ = fs::temp_directory_path() / folder;
-    fs::remove_all(dir_);
+    dir_ = tw::test::FreshTestFolder("tw-run");
     tw::PlayerPrefs::Open(dir_ / "profile");
-    AddRoot(TW_ASSET_DIR);
-    if (fs::exists(fs::path(TW_GENERATED_DIR) / "art" / "sprites.json")) AddRoot(TW_GENERATED_DIR);
-    tw::Templates::AddFolder(std::string(TW_ASSET_DIR) + "/templates");
+    tw::test::UseShippedAssets();
     tw::Localization::Clear();
     tw::RegisterEngineComponents();
     game::Register();
@@ -61,11 +56,6 @@ class RunTest : public ::testing::Test {
     DataManager::SetAchievementUnlocker(nullptr);
     tw::PlayerPrefs::Close();
     fs::remove_all(dir_);
-  }
-
-  static void AddRoot(const std::string& root) {
-    const auto& roots = tw::Resources::Roots();
-    if (std::find(roots.begin(), roots.end(), root) == roots.end()) tw::Resources::AddRoot(root);
   }
 
   /// Selects a character and a map from the shipped tables, as the selection screens do.
