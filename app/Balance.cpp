@@ -15,7 +15,7 @@
 #include <sstream>
 #include <thread>
 
-#include "game/core/RunCommandLine.h"
+#include "game/run/RunCommandLine.h"
 
 extern char** environ;
 

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/Localization.h"
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"

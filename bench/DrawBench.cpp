@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GeneratedAtlas.h"
-#include "engine/render/Register.h"
+#include "engine/runtime/Register.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "bench/BenchWindow.h"

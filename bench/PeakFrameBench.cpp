@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/input/Input.h"
@@ -23,15 +23,17 @@
 #include "bench/BenchWindow.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/platform/sdl/SdlRenderer.h"
-#include "engine/render/Register.h"
+#include "engine/runtime/Register.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "game/Game.h"
-#include "game/core/GameManager.h"
-#include "game/core/Player.h"
+#include "game/enemies/Enemy.h"
+#include "game/pickups/EXP.h"
+#include "game/run/GameManager.h"
+#include "game/player/Player.h"
 #include "game/profile/DataManager.h"
 #include "game/weapons/Weapon.h"
 
@@ -60,9 +62,15 @@ double StatusMB(const char* field) {
 // The peak scene of a run on whichever backend is set: the whole game scene, 600 enemies closing
 // in on a player who walks a circle, 200 piercing projectiles. Built on construction, taken down
 // on destruction.
+//
+// With a `scale`, the scene is that many of today's peaks side by side: 600, 200 and 500 times
+// the scale of enemies, shots and gems, spread over a field whose area grows with the scale so
+// the crowd keeps its density (the enemies count as bosses, so the run does not recycle those
+// beyond its usual reach). The enemies creep (a tenth of their speed) so the spread lasts
+// through the measurement: what grows is the number of things, not a pile-up round the player.
 class PeakRun {
  public:
-  explicit PeakRun(tw::Platform& platform) {
+  explicit PeakRun(tw::Platform& platform, int scale = 0) {
     namespace fs = std::filesystem;
     tw::Engine::Reset();
     tw::Engine::SetPlatform(&platform);
@@ -82,26 +90,68 @@ class PeakRun {
     gm_ = DataManager::Instance().gameManager.Get();
     if (gm_ == nullptr || !gm_->player) return;
     gm_->spawner->spawnData.clear();
+    const int k = std::max(scale, 1);
+    const float spread = std::sqrt(static_cast<float>(k));
 
+    if (scale > 0) {
+      // More enemies than the run's pool holds, made the way the pool makes its own.
+      tw::Transform* parent = gm_->enemyParent ? &gm_->enemyParent->transform() : nullptr;
+      for (int i = GameManager::MAXENEMY; i < GameManager::MAXENEMY * k; ++i) {
+        tw::GameObject* o = tw::Templates::Instantiate(gm_->monsterPrefab, parent);
+        if (o == nullptr) break;
+        o->SetActive(false);
+        gm_->spawnPool.emplace_back(o->GetComponent<Enemy>());
+      }
+    }
     tw::GameObject* prefab = gm_->enemyData->GetPrefab("Devil709");
     while (!gm_->spawnPool.empty()) {
       gm_->Spawn(*prefab, SpawnData(0, "Devil709", 1, SpawnData::Destination::Player, false));
     }
     for (const auto& e : gm_->monsters) e->HP = 1e30f;
+    const tw::Vector3 home = gm_->playerParent->transform().localPosition();
+    if (scale > 0) {
+      for (const auto& e : gm_->monsters) {
+        e->speed *= 0.1f;
+        // The run hands enemies beyond kRecycleDistance back to the pool (only bosses stay); the
+        // wider field keeps its crowd by counting them all as bosses, who never die here anyway.
+        e->isBoss = true;
+        e->transform().SetPosition({home.x + tw::Random::Range(-17.0f, 17.0f) * spread,
+                                    home.y + tw::Random::Range(-11.0f, 11.0f) * spread, 0});
+      }
+      // Gems scattered over the same field, beyond the run's own pool of 500 as well.
+      for (int i = 0; i < GameManager::MAXEXP * k; ++i) {
+        EXP* g = nullptr;
+        if (!gm_->EXPspawnPool.empty()) {
+          g = gm_->EXPspawnPool.back().Get();
+          gm_->EXPspawnPool.pop_back();
+        } else if (tw::GameObject* o = tw::Templates::Instantiate(gm_->EXPPrefab)) {
+          g = o->GetComponent<EXP>();
+        }
+        if (g == nullptr) continue;
+        g->setExp(1);
+        g->gameObject().SetActive(true);
+        g->isEating = false;
+        g->transform().SetPosition({home.x + tw::Random::Range(-17.0f, 17.0f) * spread,
+                                    home.y + tw::Random::Range(-11.0f, 11.0f) * spread, 0});
+        gm_->EXPs.emplace_back(g);
+      }
+    }
 
-    tw::Templates::AddText("PeakShot", R"({"name": "PeakShot", "tag": "Weapon", "components": [
+    // The shots bounce inside a box round the player; it grows with the field.
+    const std::string shot = "PeakShot" + std::to_string(scale);
+    tw::Templates::AddText(shot, R"({"name": ")" + shot + R"(", "tag": "Weapon", "components": [
         {"type": "SpriteRenderer", "sprite": "Projectile/ReflectingSpear"},
         {"type": "CircleCollider", "radius": 0.4},
         {"type": "ReflectingProjectile", "originSpeed": 8, "originPenetrate": 0, "colliderDuration": 0.5,
-         "xRange": 9, "yRange": 6}]})");
+         "xRange": )" + std::to_string(9 * spread) + R"(, "yRange": )" + std::to_string(6 * spread) + "}]}");
     tw::GameObject* holder = tw::World::Get().Create("Crowd", &gm_->playerParent->transform());
     auto* crowd = holder->AddComponent<Crowd>();
-    crowd->normalProjectilePrefab = {"PeakShot"};
-    crowd->ultProjectilePrefab = {"PeakShot"};
+    crowd->normalProjectilePrefab = {shot};
+    crowd->ultProjectilePrefab = {shot};
     crowd->kind = WeaponKind::ReflectingSpear;
     crowd->isProjectileFollowCharacter = false;
-    crowd->InitializeSpawnPool(kProjectiles);
-    for (int i = 0; i < kProjectiles; ++i) crowd->ActivateProjectile(1e9f, crowd);
+    crowd->InitializeSpawnPool(kProjectiles * k);
+    for (int i = 0; i < kProjectiles * k; ++i) crowd->ActivateProjectile(1e9f, crowd);
   }
   ~PeakRun() {
     tw::Engine::Reset();
@@ -149,6 +199,25 @@ void BM_PeakFrameSimulate(benchmark::State& state) {
   state.counters["pairs"] = static_cast<double>(tw::Physics::Get().PairCount());
 }
 
+// A whole headless frame at 1, 4 and 10 times today's peak at the same density: the frame's cost
+// should grow no faster than the scene, and the tenfold frame stay inside one 60 Hz frame.
+void BM_PeakFrameScaled(benchmark::State& state) {
+  const int scale = static_cast<int>(state.range(0));
+  tw::HeadlessPlatform platform;
+  PeakRun peak(platform, scale);
+  if (!peak.ok()) {
+    state.SkipWithError("the run did not start");
+    return;
+  }
+  for (int i = 0; i < 120; ++i) peak.Step();
+  for (auto _ : state) peak.Step();
+  const double enemies = static_cast<double>(peak.run().monsters.size());
+  state.counters["enemies"] = enemies;
+  state.counters["gems"] = static_cast<double>(peak.run().EXPs.size());
+  state.counters["pairs"] = static_cast<double>(tw::Physics::Get().PairCount());
+  state.counters["colliders"] = static_cast<double>(tw::Physics::Get().ColliderCount());
+}
+
 // The same peak in a 1920 x 1080 window with the game's real art: simulation and drawing of a
 // whole frame, as a player's machine does it (vsync off, so the frame's own cost shows).
 void BM_DrawFrameGameScene(benchmark::State& state) {
@@ -189,4 +258,5 @@ void BM_DrawFrameGameScene(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_PeakFrameSimulate)->Name("PeakFrame/Simulate")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PeakFrameScaled)->Name("Scale/Frame")->Arg(1)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_DrawFrameGameScene)->Name("DrawFrame/GameScene")->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -65,6 +65,39 @@ void BM_TriggerPassGrid(benchmark::State& state) {
   state.counters["newPairs"] = benchmark::Counter(started, benchmark::Counter::kAvgIterations);
 }
 
+// The pass over 1, 4 and 10 times the peak crowd at the same density (the field's area grows with
+// it): the broad phase should keep the cost per collider flat. The crowd moves between steps
+// outside the timing.
+void BM_TriggerPassScaled(benchmark::State& state) {
+  const int scale = static_cast<int>(state.range(0));
+  PeakTriggerScene scene(1302u, scale);
+  tw::TriggerPass pass;
+  tw::LayerMatrix layers;
+  layers.Ignore(PeakTriggerScene::kEnemyLayer, PeakTriggerScene::kEnemyLayer);
+  pass.SetLayers(layers);
+  std::vector<TriggerPair> fresh;
+  for (int f = 0; f < 120; ++f) {
+    scene.Advance();
+    fresh.clear();
+    pass.Step(scene.Proxies(), fresh);
+  }
+  double pairs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    scene.Advance();
+    fresh.clear();
+    state.ResumeTiming();
+    pass.Step(scene.Proxies(), fresh);
+    pairs += static_cast<double>(pass.Pairs().size());
+  }
+  const double colliders = static_cast<double>(scene.Proxies().size());
+  state.counters["colliders"] = colliders;
+  state.counters["pairs"] = benchmark::Counter(pairs, benchmark::Counter::kAvgIterations);
+  // Time per collider: flat from 1x to 10x is linear growth.
+  state.counters["perCollider"] = benchmark::Counter(colliders * static_cast<double>(state.iterations()),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 class ContactCounter : public b2ContactListener {
  public:
   void BeginContact(b2Contact*) override {
@@ -125,4 +158,5 @@ void BM_TriggerPassBox2D(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_TriggerPassGrid)->Name("TriggerPass/Grid")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TriggerPassScaled)->Name("Scale/TriggerPass")->Arg(1)->Arg(4)->Arg(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TriggerPassBox2D)->Name("TriggerPass/Box2D")->Unit(benchmark::kMicrosecond);

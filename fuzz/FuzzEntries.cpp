@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/Localization.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
-#include "engine/render/Register.h"
+#include "engine/runtime/Register.h"
 #include "engine/scene/Template.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "game/achievements/Register.h"
-#include "game/core/Register.h"
+#include "game/run/Register.h"
 #include "game/frontend/Register.h"
 #include "game/frontend/ScriptPlayer.h"
 #include "game/profile/CSVReader.h"

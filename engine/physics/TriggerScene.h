@@ -21,6 +21,10 @@ namespace tw {
 /// `kEnemyLayer`, so that a pass may be told they never need to meet each other; everything else
 /// is on layer 0.
 ///
+/// `scale` multiplies every crowd (enemies, projectiles, gems) and the field's area with them, so
+/// the crowd keeps its density: the scene at scale 10 is ten of today's peaks side by side, for
+/// measuring how the pass grows.
+///
 /// Deterministic for a seed: it draws from std::mt19937 through its own uniform mapping (the
 /// standard distributions differ between libraries) and uses only arithmetic and square roots.
 class PeakTriggerScene {
@@ -43,24 +47,33 @@ class PeakTriggerScene {
   static constexpr float kGemRadius = 0.2f;
   static constexpr uint32_t kEnemyLayer = 1;
 
-  explicit PeakTriggerScene(uint32_t seed = 1302u) : rng_(seed) {
-    proxies_.resize(kColliderCount);
-    motion_.resize(kColliderCount);
+  explicit PeakTriggerScene(uint32_t seed = 1302u, int scale = 1)
+      : rng_(seed),
+        scale_(std::max(scale, 1)),
+        spread_(std::sqrt(static_cast<float>(scale_))),
+        firstProjectile_(kFirstEnemy + kEnemyCount * scale_),
+        firstGem_(firstProjectile_ + kProjectileCount * scale_),
+        colliderCount_(firstGem_ + kGemCount * scale_),
+        halfWidth_(kHalfWidth * spread_),
+        halfHeight_(kHalfHeight * spread_),
+        projectileRange_(kProjectileRange * spread_) {
+    proxies_.resize(static_cast<size_t>(colliderCount_));
+    motion_.resize(static_cast<size_t>(colliderCount_));
     proxies_[kPlayerContact] = {NextId(), 0.0f, 0.0f, kContactRadius};
     proxies_[kPlayerPickup] = {NextId(), 0.0f, 0.0f, kPickupRadius};
     PickWaypoint();
-    for (int i = kFirstEnemy; i < kFirstProjectile; ++i) {
+    for (int i = kFirstEnemy; i < firstProjectile_; ++i) {
       proxies_[i].layer = kEnemyLayer;
       proxies_[i].radius = Uniform(0.3f, 0.6f);
       SpawnEnemy(i);
     }
-    for (int i = kFirstProjectile; i < kFirstGem; ++i) {
+    for (int i = firstProjectile_; i < firstGem_; ++i) {
       // Mostly small shots with a few big ones.
       const float u = Uniform(0.0f, 1.0f);
       proxies_[i].radius = 0.2f + 0.8f * u * u;
-      SpawnProjectile(i, Uniform(0.0f, kProjectileRange));
+      SpawnProjectile(i, Uniform(0.0f, projectileRange_));
     }
-    for (int i = kFirstGem; i < kColliderCount; ++i) {
+    for (int i = firstGem_; i < colliderCount_; ++i) {
       proxies_[i].radius = kGemRadius;
       SpawnGem(i);
     }
@@ -71,6 +84,8 @@ class PeakTriggerScene {
   /// This frame's colliders; slot k is always the same kind of collider with the same radius,
   /// though its id changes whenever it comes back as a new one.
   std::span<const TriggerProxy> Proxies() const { return proxies_; }
+  /// The crowds' multiple (1 for today's peak).
+  int Scale() const { return scale_; }
 
   /// Moves everything by one 1/60 s frame.
   void Advance() {
@@ -79,7 +94,7 @@ class PeakTriggerScene {
     const float py = proxies_[kPlayerContact].y;
     const float dt = kFrameSeconds;
 
-    for (int i = kFirstEnemy; i < kFirstProjectile; ++i) {
+    for (int i = kFirstEnemy; i < firstProjectile_; ++i) {
       TriggerProxy& e = proxies_[i];
       const Motion& m = motion_[i];
       // The player's weapons thin the crowd at a steady rate; the fallen come back on the rim.
@@ -94,8 +109,8 @@ class PeakTriggerScene {
       const float uy = dy / d;
       // Each enemy closes in to its own place on an ellipse round the player, the field's shape,
       // and then circles there, so the crowd covers the field but thickens near the player.
-      const float ex = dx * (1.0f / kHalfWidth);
-      const float ey = dy * (1.0f / kHalfHeight);
+      const float ex = dx * (1.0f / halfWidth_);
+      const float ey = dy * (1.0f / halfHeight_);
       const float e2 = std::max(ex * ex + ey * ey, 1e-6f);
       const float hold = m.hold * d / std::sqrt(e2);  // the ellipse's radius this way round
       const float closing = d > hold ? m.speed : (d - hold) * kEnemyRingStiffness;
@@ -104,16 +119,16 @@ class PeakTriggerScene {
       e.y += (uy * closing + ux * circling) * dt;
     }
 
-    for (int i = kFirstProjectile; i < kFirstGem; ++i) {
+    for (int i = firstProjectile_; i < firstGem_; ++i) {
       TriggerProxy& p = proxies_[i];
       p.x += motion_[i].vx * dt;
       p.y += motion_[i].vy * dt;
       const float dx = p.x - px;
       const float dy = p.y - py;
-      if (dx * dx + dy * dy > kProjectileRange * kProjectileRange) SpawnProjectile(i, 0.0f);
+      if (dx * dx + dy * dy > projectileRange_ * projectileRange_) SpawnProjectile(i, 0.0f);
     }
 
-    for (int i = kFirstGem; i < kColliderCount; ++i) {
+    for (int i = firstGem_; i < colliderCount_; ++i) {
       TriggerProxy& g = proxies_[i];
       Motion& m = motion_[i];
       const float dx = px - g.x;
@@ -215,14 +230,14 @@ class PeakTriggerScene {
     e.id = NextId();
     const float px = proxies_[kPlayerContact].x;
     const float py = proxies_[kPlayerContact].y;
-    const float t = Uniform(0.0f, 2.0f * (kHalfWidth + kHalfHeight));
+    const float t = Uniform(0.0f, 2.0f * (halfWidth_ + halfHeight_));
     const float side = Uniform(0.0f, 1.0f) < 0.5f ? -1.0f : 1.0f;
-    if (t < 2.0f * kHalfWidth) {
-      e.x = px - kHalfWidth + t;
-      e.y = py + side * kHalfHeight;
+    if (t < 2.0f * halfWidth_) {
+      e.x = px - halfWidth_ + t;
+      e.y = py + side * halfHeight_;
     } else {
-      e.x = px + side * kHalfWidth;
-      e.y = py - kHalfHeight + (t - 2.0f * kHalfWidth);
+      e.x = px + side * halfWidth_;
+      e.y = py - halfHeight_ + (t - 2.0f * halfWidth_);
     }
     Motion& m = motion_[i];
     m.speed = Uniform(1.5f, 3.0f);
@@ -251,8 +266,8 @@ class PeakTriggerScene {
   void SpawnGem(int i) {
     TriggerProxy& g = proxies_[i];
     g.id = NextId();
-    g.x = Uniform(-kGemHalfWidth, kGemHalfWidth);
-    g.y = Uniform(-kGemHalfHeight, kGemHalfHeight);
+    g.x = Uniform(-kGemHalfWidth * spread_, kGemHalfWidth * spread_);
+    g.y = Uniform(-kGemHalfHeight * spread_, kGemHalfHeight * spread_);
     float ux, uy;
     UnitDirection(ux, uy);
     const float speed = Uniform(0.05f, 0.2f);
@@ -261,6 +276,10 @@ class PeakTriggerScene {
   }
 
   std::mt19937 rng_;
+  int scale_;
+  float spread_;  // the field's edge multiple, the square root of the scale
+  int firstProjectile_, firstGem_, colliderCount_;
+  float halfWidth_, halfHeight_, projectileRange_;
   uint32_t serial_ = 0;
   float waypointX_ = 0.0f, waypointY_ = 0.0f;
   std::vector<TriggerProxy> proxies_;

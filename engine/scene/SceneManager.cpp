@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "engine/core/Engine.h"
+#include "engine/core/LoopRequests.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 
@@ -91,7 +91,7 @@ void SceneManager::LeaveScene() {
   if (!S().previous.empty() && Exists(S().previous)) {
     LoadScene(S().previous);
   } else {
-    Engine::Quit();
+    LoopRequests::Quit();
   }
 }
 

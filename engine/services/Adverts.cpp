@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/core/Engine.h"
+#include "engine/core/LoopRequests.h"
 #include "engine/core/Time.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/World.h"
@@ -84,7 +84,7 @@ bool LocalAdverts::showing() const { return Showing() && !Showing()->destroying(
 
 void LocalAdverts::ShowRewarded(std::function<void(bool)> done) {
   if (!IsRewardedReady()) {
-    Engine::Post([done = std::move(done)] {
+    LoopRequests::Post([done = std::move(done)] {
       if (done) done(false);
     });
     return;

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <optional>
 
-#include "engine/core/Engine.h"
+#include "engine/core/LoopRequests.h"
 #include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -124,7 +124,7 @@ void LocalGameServices::ManagedInitialize(std::function<void(bool)> done) {
     }
   }
   const bool ok = initialized_;
-  Engine::Post([done = std::move(done), ok] {
+  LoopRequests::Post([done = std::move(done), ok] {
     if (done) done(ok);
   });
 }
@@ -154,7 +154,7 @@ void LocalGameServices::ReportProgress(const std::string& id, double percent, st
   for (const auto& [cid, t] : catalogue_) {
     if (cid == id) title = t;
   }
-  Engine::Post([done = std::move(done), ok, fresh, title, notify = notify_] {
+  LoopRequests::Post([done = std::move(done), ok, fresh, title, notify = notify_] {
     if (ok && fresh && notify) notify("Achievement unlocked: " + title);
     if (done) done(ok);
   });
@@ -168,7 +168,7 @@ void LocalGameServices::LoadAchievements(std::function<void(std::vector<ServiceA
     const nlohmann::json& a = ObjectIn(r, "achievements");
     for (const auto& [id, title] : catalogue_) list.push_back({id, FlagIn(a, id)});
   }
-  Engine::Post([done = std::move(done), list = std::move(list)]() mutable {
+  LoopRequests::Post([done = std::move(done), list = std::move(list)]() mutable {
     if (done) done(std::move(list));
   });
 }
@@ -196,7 +196,7 @@ void LocalGameServices::OpenSavedGame(const std::string& name,
     const auto written = std::filesystem::last_write_time(SavePath(name), ec);
     if (!ec) h.modifiedTicks = FileTicks(written);
   }
-  Engine::Post([done = std::move(done), h, error] {
+  LoopRequests::Post([done = std::move(done), h, error] {
     if (done) done(h, error);
   });
 }
@@ -218,7 +218,7 @@ void LocalGameServices::ReadSavedGame(const SavedGameHandle& handle,
       }
     }
   }
-  Engine::Post([done = std::move(done), handle, data = std::move(data), error]() mutable {
+  LoopRequests::Post([done = std::move(done), handle, data = std::move(data), error]() mutable {
     if (done) done(handle, std::move(data), error);
   });
 }
@@ -246,7 +246,7 @@ void LocalGameServices::WriteSavedGame(const SavedGameHandle& handle, std::vecto
       }
     }
   }
-  Engine::Post([done = std::move(done), h, error] {
+  LoopRequests::Post([done = std::move(done), h, error] {
     if (done) done(h, error);
   });
 }

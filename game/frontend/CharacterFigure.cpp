@@ -6,7 +6,7 @@
 #include "engine/render/Animator.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "game/core/PlayerData.h"
+#include "game/player/PlayerData.h"
 
 namespace CharacterFigure {
 

@@ -17,7 +17,7 @@
 #include "engine/ui/UISystem.h"
 #include "game/achievements/AchievementIds.h"
 #include "game/achievements/AchievementManager.h"
-#include "game/core/Player.h"
+#include "game/player/Player.h"
 #include "game/frontend/CharacterSelectButton.h"
 #include "game/frontend/MenuWidgets.h"
 #include "game/frontend/AudioClips.h"

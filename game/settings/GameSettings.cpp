@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/Localization.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Locales.h"

@@ -5,7 +5,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/scene/GameObject.h"
-#include "game/core/GameManager.h"
+#include "game/run/GameManager.h"
 #include "game/weapons/PositionProjectile.h"
 
 void BombWeapon::Awake() { InitializeSpawnPool(kPoolSize); }

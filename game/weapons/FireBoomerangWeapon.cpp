@@ -4,8 +4,8 @@
 #include <numbers>
 
 #include "engine/scene/GameObject.h"
-#include "game/core/GameManager.h"
-#include "game/core/Player.h"
+#include "game/run/GameManager.h"
+#include "game/player/Player.h"
 #include "game/weapons/DirectionalProjectile.h"
 #include "game/weapons/WeaponAudioClip.h"
 

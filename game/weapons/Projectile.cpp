@@ -4,7 +4,7 @@
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
-#include "game/core/GameManager.h"
+#include "game/run/GameManager.h"
 #include "game/profile/DataManager.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponAudioClip.h"

@@ -1,8 +1,8 @@
 #include "game/weapons/SickleWeapon.h"
 
 #include "engine/scene/GameObject.h"
-#include "game/core/GameManager.h"
-#include "game/core/Player.h"
+#include "game/run/GameManager.h"
+#include "game/player/Player.h"
 #include "game/weapons/CircularProjectile.h"
 #include "game/weapons/WeaponAudioClip.h"
 

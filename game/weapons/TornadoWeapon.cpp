@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "engine/scene/GameObject.h"
-#include "game/core/GameManager.h"
+#include "game/run/GameManager.h"
 #include "game/weapons/DirectionalProjectile.h"
 
 void TornadoWeapon::Start() {

@@ -5,7 +5,7 @@
 
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
-#include "game/core/GameManager.h"
+#include "game/run/GameManager.h"
 #include "game/profile/DataManager.h"
 #include "game/weapons/Projectile.h"
 #include "game/settings/GameSettings.h"

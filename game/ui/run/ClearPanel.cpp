@@ -4,7 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
-#include "game/core/GameManager.h"
+#include "game/run/GameManager.h"
 #include "game/profile/DataManager.h"
 #include "game/ui/run/GameoverPanel.h"
 #include "game/ui/run/RunEnd.h"

@@ -9,8 +9,8 @@
 #include "engine/services/Adverts.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dialogs.h"
-#include "game/core/GameManager.h"
-#include "game/core/Player.h"
+#include "game/run/GameManager.h"
+#include "game/player/Player.h"
 #include "game/profile/DataManager.h"
 #include "game/ui/run/RunEnd.h"
 

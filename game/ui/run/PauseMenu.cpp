@@ -9,7 +9,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "game/core/GameManager.h"
+#include "game/run/GameManager.h"
 #include "game/profile/DataManager.h"
 
 namespace {

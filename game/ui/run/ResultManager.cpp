@@ -8,7 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Dialogs.h"
 #include "game/achievements/AchievementConditions.h"
-#include "game/core/GameManager.h"
+#include "game/run/GameManager.h"
 #include "game/frontend/AudioClips.h"
 #include "game/frontend/CharacterFigure.h"
 #include "game/profile/DataManager.h"

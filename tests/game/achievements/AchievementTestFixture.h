@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/Localization.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
-#include "engine/render/Register.h"
+#include "engine/runtime/Register.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "engine/services/GameServices.h"
@@ -27,6 +27,7 @@
 #include "game/achievements/Register.h"
 #include "game/profile/DataManager.h"
 #include "game/profile/Register.h"
+#include "tests/TestFolders.h"
 
 namespace achievements_test {
 
@@ -47,15 +48,9 @@ class AchievementTest : public ::testing::Test {
   void SetUp() override {
     tw::Engine::Reset();
     tw::Engine::SetPlatform(&platform_);
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string folder = "tw-ach-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" + info->name();
-    std::replace(folder.begin(), folder.end(), '/', '_');  // parameterised tests have slashes
-    dir_ = fs::temp_directory_path() / folder;
-    fs::remove_all(dir_);
+    dir_ = tw::test::FreshTestFolder("tw-ach");
     tw::PlayerPrefs::Open(dir_ / "profile");
-    AddRoot(TW_ASSET_DIR);
-    if (fs::exists(fs::path(TW_GENERATED_DIR) / "art" / "sprites.json")) AddRoot(TW_GENERATED_DIR);
-    tw::Templates::AddFolder(std::string(TW_ASSET_DIR) + "/templates");
+    tw::test::UseShippedAssets();
     tw::Localization::Clear();
     tw::RegisterEngineComponents();
     RegisterProfileComponents();
@@ -75,10 +70,6 @@ class AchievementTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
-  static void AddRoot(const std::string& root) {
-    const auto& roots = tw::Resources::Roots();
-    if (std::find(roots.begin(), roots.end(), root) == roots.end()) tw::Resources::AddRoot(root);
-  }
 
   /// Signs the player in to the stand-in (the answer is posted, the state is immediate).
   void SignIn() {

@@ -1,4 +1,4 @@
-#include "game/core/Enemy.h"
+#include "game/enemies/Enemy.h"
 #include "game/weapons/CircleLightning.h"
 #include "tests/game/closerange/CloseRangeFixture.h"
 

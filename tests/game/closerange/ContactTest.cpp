@@ -1,4 +1,4 @@
-#include "game/core/Enemy.h"
+#include "game/enemies/Enemy.h"
 #include "tests/game/closerange/CloseRangeFixture.h"
 
 namespace closerange_test {

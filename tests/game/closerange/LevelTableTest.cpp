@@ -3,39 +3,30 @@
 
 #include "engine/core/Localization.h"
 #include "tests/game/closerange/CloseRangeFixture.h"
+#include "tests/game/weapons/LevelGains.h"
 
 namespace closerange_test {
 namespace {
 
-// What one level brings, as changes of the weapon's own numbers.
-struct Gains {
-  float damage = 0, area = 0, cool = 0;
-  int number = 0;
-  float duration = 0, speed = 0;
-};
+using weapons_test::WeaponLevels;
 
-struct Table {
-  const char* weapon;
-  std::array<Gains, 6> rows;  // levels 2 to 7
-};
-
-// Rows: damage, area, cool, number, duration, speed.
-const Table kTables[] = {
+// Rows: damage, area, cool, number, pierce, duration, speed.
+const WeaponLevels kTables[] = {
     {"Whip",
      {{{5, 0, -0.1f}, {10}, {0, 0.2f}, {5, 0, -0.1f}, {10, 0.1f}, {10, 0.1f}}}},
     {"CircleLightning",
      {{{3, 0.2f}, {0, 0.1f, -0.2f}, {3, 0.1f}, {3, 0, -0.2f}, {3, 0.1f}, {0, 0.1f, -0.2f}}}},
     {"Sickle",
-     {{{0, 0, 0, 1}, {5, 0.2f}, {5, 0, 0, 0, -0.2f}, {0, 0, 0, 1}, {5, 0.2f}, {0, 0, 0, 1, -0.2f}}}},
+     {{{0, 0, 0, 1}, {5, 0.2f}, {5, 0, 0, 0, 0, -0.2f}, {0, 0, 0, 1}, {5, 0.2f}, {0, 0, 0, 1, 0, -0.2f}}}},
     {"Scythe",
-     {{{0, 0, 0, 1}, {5, 0.2f}, {5, 0, 0, 0, -0.2f}, {0, 0, 0, 1}, {5, 0.2f}, {0, 0, 0, 1, -0.2f}}}},
+     {{{0, 0, 0, 1}, {5, 0.2f}, {5, 0, 0, 0, 0, -0.2f}, {0, 0, 0, 1}, {5, 0.2f}, {0, 0, 0, 1, 0, -0.2f}}}},
     {"ButterflyBlade",
-     {{{0, 0, 0, 1}, {5, 0.2f}, {5, 0, 0, 0, -0.2f}, {0, 0, 0, 1}, {5, 0.2f}, {0, 0, 0, 1, -0.2f}}}},
+     {{{0, 0, 0, 1}, {5, 0.2f}, {5, 0, 0, 0, 0, -0.2f}, {0, 0, 0, 1}, {5, 0.2f}, {0, 0, 0, 1, 0, -0.2f}}}},
     {"Eyes",
-     {{{0, 0.1f, 0, 0, 0, 0.05f},
+     {{{0, 0.1f, 0, 0, 0, 0, 0.05f},
        {5, 0, 0, 1},
        {5, 0.1f},
-       {0, 0, -0.1f, 0, 0, 0.05f},
+       {0, 0, -0.1f, 0, 0, 0, 0.05f},
        {5, 0, -0.2f},
        {5, 0, 0, 1}}}},
     // The plain variants only count their levels.
@@ -43,30 +34,16 @@ const Table kTables[] = {
     {"CircleLightning_Aura", {}},
 };
 
-class LevelTable : public CloseRange, public ::testing::WithParamInterface<Table> {};
+class LevelTable : public CloseRange, public ::testing::WithParamInterface<WeaponLevels> {};
 
 TEST_P(LevelTable, EachLevelAppliesItsRowAndLaterLevelsNothing) {
   GameManager& gm = StartQuietRun();
   Weapon* w = Take(gm, GetParam().weapon);
   ASSERT_NE(w, nullptr);
-  for (int reached = 2; reached <= 9; ++reached) {
-    const Gains before{w->damageAdjust, w->area, w->originCool, w->originProjectileNumber, w->duration,
-                     w->projectileSpeed};
-    EXPECT_EQ(w->LevelUp(), reached);
-    const Gains want = reached <= 7 ? GetParam().rows[static_cast<size_t>(reached - 2)] : Gains{};
-    SCOPED_TRACE("level " + std::to_string(reached));
-    EXPECT_FLOAT_EQ(w->damageAdjust - before.damage, want.damage);
-    EXPECT_NEAR(w->area - before.area, want.area, 1e-5f);
-    EXPECT_NEAR(w->originCool - before.cool, want.cool, 1e-5f);
-    EXPECT_EQ(w->originProjectileNumber - before.number, want.number);
-    EXPECT_NEAR(w->duration - before.duration, want.duration, 1e-5f);
-    EXPECT_NEAR(w->projectileSpeed - before.speed, want.speed, 1e-5f);
-  }
-  EXPECT_EQ(w->level, 9);
+  weapons_test::ExpectLevelGains(*w, GetParam().rows);
 }
 
-INSTANTIATE_TEST_SUITE_P(Weapons, LevelTable, ::testing::ValuesIn(kTables),
-                         [](const auto& info) { return std::string(info.param.weapon); });
+INSTANTIATE_TEST_SUITE_P(Weapons, LevelTable, ::testing::ValuesIn(kTables), weapons_test::WeaponLevelsName);
 
 // Every template of the family carries what the panels, the HUD and the collection read.
 TEST_P(LevelTable, TemplateIsComplete) {

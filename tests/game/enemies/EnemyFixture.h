@@ -7,12 +7,12 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "game/core/Enemy.h"
-#include "game/core/EnemyData.h"
-#include "game/core/GameManager.h"
+#include "game/enemies/Enemy.h"
+#include "game/enemies/EnemyData.h"
+#include "game/run/GameManager.h"
 #include "game/weapons/Projectile.h"
 #include "game/weapons/Weapon.h"
-#include "tests/game/core/RunFixture.h"
+#include "tests/game/run/RunFixture.h"
 
 namespace enemy_test {
 

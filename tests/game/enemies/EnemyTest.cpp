@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Material.h"
-#include "game/core/Player.h"
+#include "game/player/Player.h"
 #include "game/profile/DataManager.h"
 #include "tests/game/enemies/EnemyFixture.h"
 

@@ -7,7 +7,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/scene/World.h"
 #include "game/frontend/ScriptPlayer.h"
-#include "tests/game/core/RunFixture.h"
+#include "tests/game/run/RunFixture.h"
 
 namespace frontend_test {
 

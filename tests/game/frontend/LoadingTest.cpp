@@ -3,7 +3,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Animator.h"
 #include "engine/storage/PlayerPrefs.h"
-#include "game/core/Player.h"
+#include "game/player/Player.h"
 #include "game/frontend/LoadingManager.h"
 #include "game/frontend/MainMenu.h"
 #include "game/profile/ProfileKeys.h"

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/render/Animator.h"
 #include "engine/services/Adverts.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Dialogs.h"
 #include "game/achievements/AchievementIds.h"
 #include "game/achievements/AchievementManager.h"
-#include "game/core/Player.h"
+#include "game/player/Player.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/ui/run/ResultManager.h"
 #include "game/ui/run/ResultWeapon.h"

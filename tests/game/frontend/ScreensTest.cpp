@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/Localization.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Animator.h"
-#include "engine/render/Register.h"
+#include "engine/runtime/Register.h"
+#include "tests/TestFolders.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
@@ -58,13 +59,9 @@ class ScreensTest : public ::testing::Test {
     tw::Engine::Reset();
     tw::UISystem::Clear();
     tw::Engine::SetPlatform(&platform_);
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("tw-screens-" + std::to_string(getpid()) + "-" + info->name());
-    fs::remove_all(dir_);
+    dir_ = tw::test::FreshTestFolder("tw-screens");
     PlayerPrefs::Open(dir_ / "profile");
-    AddRoot(TW_ASSET_DIR);
-    if (fs::exists(fs::path(TW_GENERATED_DIR) / "art" / "sprites.json")) AddRoot(TW_GENERATED_DIR);
-    tw::Templates::AddFolder(std::string(TW_ASSET_DIR) + "/templates");
+    tw::test::UseShippedAssets();
     tw::Localization::LoadFolder(std::string(TW_ASSET_DIR) + "/localization");
     tw::RegisterEngineComponents();
     RegisterProfileComponents();
@@ -92,10 +89,6 @@ class ScreensTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
-  static void AddRoot(const std::string& root) {
-    const auto& roots = tw::Resources::Roots();
-    if (std::find(roots.begin(), roots.end(), root) == roots.end()) tw::Resources::AddRoot(root);
-  }
 
   void Frame(std::function<void(tw::InputState&)> input = {}) {
     platform_.next = std::move(input);

@@ -10,10 +10,10 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "game/core/EXP.h"
-#include "game/core/Enemy.h"
-#include "game/core/GameManager.h"
-#include "game/core/Item.h"
+#include "game/pickups/EXP.h"
+#include "game/enemies/Enemy.h"
+#include "game/run/GameManager.h"
+#include "game/pickups/Item.h"
 #include "tests/game/enemies/EnemyFixture.h"
 
 namespace pickup_test {

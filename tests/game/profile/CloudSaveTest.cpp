@@ -12,8 +12,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/DeploymentSettings.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/Localization.h"
+#include "tests/TestFolders.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
@@ -86,11 +87,7 @@ class CloudSaveTest : public ::testing::Test {
   void SetUp() override {
     tw::Engine::Reset();
     tw::Engine::SetPlatform(&platform_);
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string folder = "tw-cloud-" + std::to_string(getpid()) + "-" + info->name();
-    std::replace(folder.begin(), folder.end(), '/', '_');
-    dir_ = fs::temp_directory_path() / folder;
-    fs::remove_all(dir_);
+    dir_ = tw::test::FreshTestFolder("tw-cloud");
     PlayerPrefs::Open(dir_ / "profile");
     savedRoots_ = tw::Resources::Roots();
     tw::Resources::ClearRoots();

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
+#include "tests/TestFolders.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
@@ -34,13 +35,9 @@ class DataManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     tw::Engine::Reset();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("tw-profile-" + std::to_string(getpid()) + "-" + info->name());
-    fs::remove_all(dir_);
+    dir_ = tw::test::FreshTestFolder("tw-profile");
     PlayerPrefs::Open(dir_);
-    const auto& roots = tw::Resources::Roots();
-    if (std::find(roots.begin(), roots.end(), TW_ASSET_DIR) == roots.end())
-      tw::Resources::AddRoot(TW_ASSET_DIR);
+    tw::test::AddRootOnce(TW_ASSET_DIR);
     DataManager::SetAchievementUnlocker([this](const std::string& id) { reported_.push_back(id); });
   }
 

@@ -8,7 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "game/achievements/AchievementData.h"
-#include "game/core/EnemySpawner.h"
+#include "game/enemies/EnemySpawner.h"
 #include "game/profile/CSVReader.h"
 
 namespace {

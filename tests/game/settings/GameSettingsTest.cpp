@@ -8,13 +8,13 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/core/Screen.h"
 #include "engine/scene/World.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "game/settings/GameSettings.h"
-#include "tests/game/core/RunFixture.h"
+#include "tests/game/run/RunFixture.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
-#include "game/core/EnemySpawner.h"
-#include "game/core/Stage1.h"
-#include "game/core/Stage2.h"
-#include "game/core/Stage3.h"
+#include "game/enemies/EnemySpawner.h"
+#include "game/enemies/Stage1.h"
+#include "game/enemies/Stage2.h"
+#include "game/enemies/Stage3.h"
 #include "tests/game/enemies/EnemyFixture.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
-#include "game/core/EnemySpawner.h"
-#include "game/core/Player.h"
+#include "game/enemies/EnemySpawner.h"
+#include "game/player/Player.h"
 #include "game/profile/DataManager.h"
 #include "tests/game/enemies/EnemyFixture.h"
 

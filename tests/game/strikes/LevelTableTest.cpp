@@ -2,59 +2,34 @@
 #include <string>
 
 #include "tests/game/strikes/StrikesFixture.h"
+#include "tests/game/weapons/LevelGains.h"
 
 namespace strikes_test {
 namespace {
 
-// What one level brings, as changes of the weapon's own numbers.
-struct Gains {
-  float damage = 0, area = 0, cool = 0;
-  int number = 0;
-  float duration = 0, speed = 0;
-};
+using weapons_test::WeaponLevels;
 
-struct Table {
-  const char* weapon;
-  std::array<Gains, 6> rows;  // levels 2 to 7
-};
-
-// Rows: damage, area, cool, number, duration, speed.
-const Table kTables[] = {
+// Rows: damage, area, cool, number, pierce, duration, speed. No strike gains piercing.
+const WeaponLevels kTables[] = {
     {"Bomb", {{{5}, {0, 0.1f, -0.1f}, {5, 0, -0.1f}, {5, 0, 0, 1}, {5}, {5, 0.1f}}}},
     {"Lightning", {{{0, 0, 0, 1}, {5}, {5, 0.1f}, {5, 0, -0.2f}, {5, 0, 0, 1}, {0, 0.1f, -0.2f}}}},
-    {"Tornado", {{{5}, {5, 0.1f}, {5, 0, 0, 0, 0.4f}, {5, 0, 0, 1}, {5, 0.2f}, {0, 0, 0, 1, 0.2f}}}},
+    {"Tornado", {{{5}, {5, 0.1f}, {5, 0, 0, 0, 0, 0.4f}, {5, 0, 0, 1}, {5, 0.2f}, {0, 0, 0, 1, 0, 0.2f}}}},
     {"FairyExplosion",
-     {{{3, 0, -1}, {3, 0.2f}, {0, 0, -1, 2}, {3, 0, 0, 0, 0.1f}, {0, 0, -1, 0, 0.15f}, {10, 0, -1}}}},
+     {{{3, 0, -1}, {3, 0.2f}, {0, 0, -1, 2}, {3, 0, 0, 0, 0, 0.1f}, {0, 0, -1, 0, 0, 0.15f}, {10, 0, -1}}}},
     {"ReflectingSpear",
-     {{{5}, {0, 0.2f, 0, 1}, {10, 0, 0, 0, 0, 0.2f}, {0, 0.2f, 0, 1}, {10, 0, 0, 0, 0.3f}, {10, 0, 0, 0, 0, 0.2f}}}},
+     {{{5}, {0, 0.2f, 0, 1}, {10, 0, 0, 0, 0, 0, 0.2f}, {0, 0.2f, 0, 1}, {10, 0, 0, 0, 0, 0.3f}, {10, 0, 0, 0, 0, 0, 0.2f}}}},
 };
 
-class StrikeLevels : public Strikes, public ::testing::WithParamInterface<Table> {};
+class StrikeLevels : public Strikes, public ::testing::WithParamInterface<WeaponLevels> {};
 
 TEST_P(StrikeLevels, EachLevelAppliesItsRowAndLaterLevelsNothing) {
   GameManager& gm = StartQuietRun();
   Weapon* w = Take(gm, GetParam().weapon);
   ASSERT_NE(w, nullptr);
-  for (int reached = 2; reached <= 9; ++reached) {
-    const Gains before{w->damageAdjust, w->area, w->originCool, w->originProjectileNumber, w->duration,
-                       w->projectileSpeed};
-    const int pierce = w->penetrateAdjust;
-    EXPECT_EQ(w->LevelUp(), reached);
-    const Gains want = reached <= 7 ? GetParam().rows[static_cast<size_t>(reached - 2)] : Gains{};
-    SCOPED_TRACE("level " + std::to_string(reached));
-    EXPECT_FLOAT_EQ(w->damageAdjust - before.damage, want.damage);
-    EXPECT_NEAR(w->area - before.area, want.area, 1e-5f);
-    EXPECT_NEAR(w->originCool - before.cool, want.cool, 1e-5f);
-    EXPECT_EQ(w->originProjectileNumber - before.number, want.number);
-    EXPECT_NEAR(w->duration - before.duration, want.duration, 1e-5f);
-    EXPECT_NEAR(w->projectileSpeed - before.speed, want.speed, 1e-5f);
-    EXPECT_EQ(w->penetrateAdjust, pierce);
-  }
-  EXPECT_EQ(w->level, 9);
+  weapons_test::ExpectLevelGains(*w, GetParam().rows);
 }
 
-INSTANTIATE_TEST_SUITE_P(Weapons, StrikeLevels, ::testing::ValuesIn(kTables),
-                         [](const auto& info) { return std::string(info.param.weapon); });
+INSTANTIATE_TEST_SUITE_P(Weapons, StrikeLevels, ::testing::ValuesIn(kTables), weapons_test::WeaponLevelsName);
 
 // The fairy burst loses a whole second four times; its base cool-down stays above 0.
 TEST_F(Strikes, FairyBurstCoolDownStaysAboveZeroAtTheTopLevel) {

@@ -7,12 +7,12 @@
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
-#include "game/core/GameManager.h"
-#include "game/core/Player.h"
+#include "game/run/GameManager.h"
+#include "game/player/Player.h"
 #include "game/ui/run/WeaponIcon.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponData.h"
-#include "tests/game/core/RunFixture.h"
+#include "tests/game/run/RunFixture.h"
 
 namespace ui_test {
 namespace {

@@ -13,13 +13,13 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
 #include "game/settings/ChoiceDelay.h"
-#include "game/core/GameManager.h"
-#include "game/core/Player.h"
-#include "game/core/SimBot.h"
+#include "game/run/GameManager.h"
+#include "game/player/Player.h"
+#include "game/run/SimBot.h"
 #include "game/ui/run/InGameUpgradeButton.h"
 #include "game/ui/run/InGameUpgradePanel.h"
 #include "game/weapons/Weapon.h"
-#include "tests/game/core/RunFixture.h"
+#include "tests/game/run/RunFixture.h"
 
 namespace levelup_test {
 namespace {

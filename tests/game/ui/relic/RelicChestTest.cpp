@@ -14,15 +14,15 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/settings/ChoiceDelay.h"
-#include "game/core/GameManager.h"
-#include "game/core/Player.h"
+#include "game/run/GameManager.h"
+#include "game/player/Player.h"
 #include "game/profile/DataManager.h"
 #include "game/ui/run/InGameRelicButton.h"
 #include "game/ui/run/RelicPanel.h"
 #include "game/weapons/RelicData.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponData.h"
-#include "tests/game/core/RunFixture.h"
+#include "tests/game/run/RunFixture.h"
 
 namespace relic_test {
 namespace {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/Localization.h"
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
@@ -13,13 +13,13 @@
 #include "engine/ui/Dialogs.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/core/GameManager.h"
-#include "game/core/Player.h"
-#include "game/core/SimBot.h"
+#include "game/run/GameManager.h"
+#include "game/player/Player.h"
+#include "game/run/SimBot.h"
 #include "game/ui/run/ClearPanel.h"
 #include "game/ui/run/GameoverPanel.h"
 #include "game/ui/run/PauseMenu.h"
-#include "tests/game/core/RunFixture.h"
+#include "tests/game/run/RunFixture.h"
 #include "tests/CaseName.h"
 
 namespace runend_test {

@@ -1,0 +1,113 @@
+#include "engine/runtime/Engine.h"
+
+#include "engine/core/LoopRequests.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/Platform.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Tween.h"
+#include "engine/scene/World.h"
+#include "engine/schedule/Scheduler.h"
+
+namespace tw {
+namespace {
+Platform* platform = nullptr;
+std::vector<std::function<void(bool)>> focusHandlers;
+std::vector<std::function<void()>> backgroundHandlers;
+std::vector<std::function<void()>> quitHandlers;
+// Real time not yet stepped, for a fixed-step platform.
+double unstepped = 0;
+// A frame that covers more than this many steps (a stall, a dragged window) drops the rest, so
+// the game never races to catch up.
+constexpr int kMaxStepsPerFrame = 8;
+
+// One step of the game: the clock, input (when `poll`), calls, updates, physics, destruction.
+void Step(float seconds, bool poll) {
+  Time::Advance(seconds);
+  Input::State().BeginFrame();
+  if (poll && platform != nullptr) platform->PollEvents();
+  LoopRequests::RunPosted();
+  Scheduler::Get().RunDueCalls();
+  Scheduler::Get().ResumeRoutines();
+  SceneManager::Update();
+  World& world = World::Get();
+  world.UpdatePass();
+  Tweens::Update();
+  world.LateUpdatePass();
+  Physics::Get().Step();
+  world.Flush();
+}
+}  // namespace
+
+void Engine::SetPlatform(Platform* p) { platform = p; }
+Platform* Engine::GetPlatform() { return platform; }
+
+void Engine::Frame() {
+  if (platform == nullptr || !platform->FixedStep()) {
+    Step(platform != nullptr ? platform->FrameSeconds() : kFixedStep, true);
+    if (platform != nullptr) platform->Present();
+    return;
+  }
+  unstepped += platform->FrameSeconds();
+  int steps = 0;
+  // A hair of slack keeps sums of frame times that make exactly one step (4 x 1/240 s) from
+  // missing it by rounding.
+  constexpr double kSlack = 1e-6;
+  while (unstepped + kSlack >= kFixedStep && steps < kMaxStepsPerFrame && !LoopRequests::QuitRequested()) {
+    Step(kFixedStep, steps == 0);
+    unstepped -= kFixedStep;
+    ++steps;
+  }
+  if (steps == kMaxStepsPerFrame) unstepped = 0;
+  if (unstepped < 0) unstepped = 0;
+  if (steps > 0) {
+    platform->Present();
+  } else {
+    platform->Wait(kFixedStep - unstepped);
+  }
+}
+
+int Engine::Run() {
+  LoopRequests::ClearQuit();
+  while (!LoopRequests::QuitRequested() && !(platform != nullptr && platform->QuitRequested())) Frame();
+  RaiseQuit();
+  return LoopRequests::ExitCode();
+}
+
+void Engine::Quit(int code) { LoopRequests::Quit(code); }
+
+bool Engine::QuitRequested() { return LoopRequests::QuitRequested(); }
+
+void Engine::OnFocusChanged(std::function<void(bool)> fn) { focusHandlers.push_back(std::move(fn)); }
+void Engine::OnBackground(std::function<void()> fn) { backgroundHandlers.push_back(std::move(fn)); }
+void Engine::OnQuit(std::function<void()> fn) { quitHandlers.push_back(std::move(fn)); }
+void Engine::RaiseQuit() {
+  for (auto& fn : quitHandlers) fn();
+}
+void Engine::RaiseFocusChanged(bool focused) {
+  for (auto& fn : focusHandlers) fn(focused);
+}
+void Engine::RaiseBackground() {
+  for (auto& fn : backgroundHandlers) fn();
+}
+
+void Engine::Post(std::function<void()> fn) { LoopRequests::Post(std::move(fn)); }
+
+void Engine::Reset() {
+  LoopRequests::ClearPosted();
+  World::Get().Clear();
+  Scheduler::Get().Clear();
+  Tweens::Clear();
+  Physics::Get().Clear();
+  SceneManager::Clear();
+  Time::Reset();
+  Input::State() = InputState{};
+  focusHandlers.clear();
+  backgroundHandlers.clear();
+  quitHandlers.clear();
+  LoopRequests::ClearQuit();
+  unstepped = 0;
+}
+
+}  // namespace tw

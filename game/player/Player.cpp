@@ -1,0 +1,302 @@
+#include "game/player/Player.h"
+#include "game/settings/ScreenFlash.h"
+
+#include <algorithm>
+
+#include "engine/core/Resources.h"
+#include "engine/render/Animator.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Tween.h"
+#include "engine/scene/World.h"
+#include "game/run/GameManager.h"
+#include "game/profile/CSVReader.h"
+#include "game/profile/DataManager.h"
+#include "game/ui/run/WeaponIcon.h"
+#include "game/weapons/Weapon.h"
+
+namespace {
+Player::AchievementUnlocker& Unlocker() {
+  static Player::AchievementUnlocker fn;
+  return fn;
+}
+constexpr float kHPBarHeight = 0.1f;
+}  // namespace
+
+void Player::SetAchievementUnlocker(AchievementUnlocker unlocker) { Unlocker() = std::move(unlocker); }
+
+void Player::Awake() {
+  animator_ = gameObject().GetComponent<tw::Animator>();
+  sprite_ = gameObject().GetComponent<tw::SpriteRenderer>();
+  if (tw::GameObject* catalogue = tw::World::Get().Find("WeaponData")) data = catalogue->GetComponent<WeaponData>();
+}
+
+void Player::Start() {
+  weaponDisplayCanvas = tw::World::Get().Find("WeaponDisplay");
+  if (weaponDisplayCanvas) GameStart();
+}
+
+void Player::Update() {
+  if (tw::GameObject* bar = HPBar.Get()) {
+    const tw::Vector3 p = bar->transform().localPosition();
+    bar->transform().SetLocalPosition({(length - 1) * 0.5f * transform().localScale().x, p.y, 0});
+  }
+}
+
+tw::Transform* Player::Holder() const {
+  tw::Transform* parent = transform().parent();
+  return parent != nullptr ? parent : &transform();
+}
+
+void Player::GameStart() {
+  originPosition = transform().localPosition();
+  weaponDisplays.clear();
+  AddWeapon(startWeapon);
+  EXP = 0;
+  level = 1;
+  MaxEXP = 6;
+}
+
+void Player::MoveTo(tw::Vector3 step) {
+  if (tw::Transform* holder = transform().parent()) {
+    // Anything that pushed the character inside its holder (nothing should) is handed to the
+    // holder, so the holder's position stays the player's position in the world.
+    holder->SetPosition(transform().position() - originPosition);
+    transform().SetLocalPosition(originPosition);
+    if (step.SqrMagnitude() >= 1e-10f) lastDirection = step;
+    holder->Translate(step);
+  } else {
+    if (step.SqrMagnitude() >= 1e-10f) lastDirection = step;
+    transform().Translate(step);
+  }
+  if (sprite_ != nullptr) {
+    if (step.x < 0) {
+      sprite_->flipX = true;
+    } else if (step.x > 0) {
+      sprite_->flipX = false;
+    }
+  }
+}
+
+int Player::LevelUp() {
+  EXP -= MaxEXP;
+  ++level;
+  if (level <= 4) {
+    MaxEXP += 11;
+  } else if (level <= 9) {
+    MaxEXP += 15;
+  } else {
+    MaxEXP += 20;
+  }
+  DataManager::Instance().levelReached = level;
+  return level;
+}
+
+void Player::AddHP(float x) {
+  DataManager& dm = DataManager::Instance();
+  GameManager* gm = dm.gameManager.Get();
+  const float before = HP;
+  if (x >= 0) {
+    // Booked below, once it is known how much of it lands.
+  } else if (invincible) {
+    x = 0;
+  } else {
+    if (gm != nullptr) gm->PlaySound("gothit");
+    ScreenFlash::Show(ScreenFlash::Kind::Hit);
+    if (sprite_ != nullptr) {
+      sprite_->color = {1, 0, 0, 1};
+      tw::Tweens::ColorTo(sprite_, tw::Color::White(), 1.0f);
+    }
+    const float damageGot = gm != nullptr ? gm->damageGot : 1.0f;
+    const float armor = gm != nullptr ? static_cast<float>(gm->playerArmor) : 0.0f;
+    x = std::min(-1.0f, damageGot * x + armor * 0.8f);
+  }
+  HP = std::max(0.0f, HP + x);
+  if (HP > MaxHP) HP = MaxHP;
+  // Only healing that lands counts; overhealing does not. Booking the health actually gained,
+  // rather than adding x and taking the excess off again, keeps the rounding of the two steps
+  // from driving the total below zero at full health, where regeneration is called every frame.
+  if (x >= 0 && HP > before) dm.healedHP += HP - before;
+  length = MaxHP > 0 ? HP / MaxHP : 0.0f;
+  DrawHPBar();
+  if (HP == 0 && !dm.debugOn && !dm.playerDead && gm != nullptr) gm->PlayerDied();
+}
+
+void Player::DrawHPBar() {
+  tw::GameObject* bar = HPBar.Get();
+  if (bar == nullptr) return;
+  bar->transform().SetLocalScale({length, kHPBarHeight, 1});
+  const tw::Vector3 p = bar->transform().localPosition();
+  bar->transform().SetLocalPosition({(length - 1) * 0.5f, p.y, 0});
+}
+
+void Player::SetHPRate(float r) { HP = MaxHP * r; }
+
+void Player::SetInvincible(float second) {
+  invincible = true;
+  Invoke(&Player::NotInvincible, second);
+}
+
+void Player::NotInvincible() { invincible = false; }
+
+void Player::AddWeapon(const tw::TemplateRef& weaponPrefab) {
+  const tw::Template* t = weaponPrefab.Get();
+  if (t == nullptr) return;
+  // A two-weapon Ult kind takes the place of the two weapons it is made of.
+  WeaponData* catalogue = Catalogue();
+  const WeaponKind k = catalogue != nullptr ? catalogue->KindOf(t) : WeaponKind::Nothing;
+  const bool mergedUlt = catalogue != nullptr && catalogue->IsUlt(k);
+  if (mergedUlt) {
+    const WeaponData::Evolution e = *catalogue->GetEvolution(k);
+    RemoveWeapon(e.normal1);
+    RemoveWeapon(e.normal2);
+    const auto& codes = DataManager::Instance().evolutionAchievementCodes;
+    for (WeaponKind source : {e.normal1, e.normal2}) {
+      if (auto it = codes.find(source); it != codes.end()) UnlockIdentifier(it->second);
+    }
+  }
+  tw::GameObject* weapon = tw::Templates::Instantiate(t, Holder());
+  if (weapon == nullptr) return;
+  weapon->transform().SetLocalPosition({0, 0, 0});
+  if (Weapon* made = weapon->GetComponent<Weapon>(); made != nullptr && made->kind == WeaponKind::Nothing) {
+    made->kind = k;  // a behaviour that sets its own kind only does so when it starts
+  }
+  weapons.emplace_back(weapon);
+  if (tw::GameObject* canvas = weaponDisplayCanvas.Get()) {
+    if (tw::GameObject* icon = tw::Templates::Instantiate(weaponDisplayPrefab, &canvas->transform())) {
+      weaponDisplays.emplace_back(icon);
+      WeaponIcon* shown = icon->GetComponent<WeaponIcon>();
+      if (const Weapon* w = weapon->GetComponent<Weapon>(); shown != nullptr && w != nullptr) {
+        shown->SetWeaponAndLevel(w->kind, 1);
+      }
+    }
+  }
+  if (!mergedUlt && weaponDisplays.size() > 3) UnlockAchievement("achievement_hold_4_weapons_at_once");
+  // The weapon's damage record opens now (two-weapon Ult kinds book to their only record), and
+  // the collection learns of the weapon.
+  if (const Weapon* w = weapon->GetComponent<Weapon>()) {
+    DataManager& dm = DataManager::Instance();
+    dm.AddWeapon(w->kind, false);
+    if (!w->weaponName.empty()) dm.Unlock(DataManager::WEAPON_UNLOCK, w->weaponName);
+  }
+}
+
+void Player::AddWeapon(WeaponKind kind) {
+  const WeaponData* catalogue = Catalogue();
+  const tw::Template* t = catalogue != nullptr ? catalogue->GetPrefab(kind) : nullptr;
+  if (t != nullptr) AddWeapon(tw::TemplateRef{t->name});
+}
+
+std::vector<Weapon*> Player::WeaponsOf(WeaponKind kind) const {
+  std::vector<Weapon*> out;
+  for (const tw::Ref<tw::GameObject>& o : weapons) {
+    if (tw::GameObject* obj = o.Get(); obj != nullptr && !obj->destroying()) {
+      if (Weapon* w = obj->GetComponent<Weapon>(); w != nullptr && w->kind == kind) out.push_back(w);
+    }
+  }
+  return out;
+}
+
+void Player::WeaponLevelUp(WeaponKind kind) {
+  const std::vector<Weapon*> held = WeaponsOf(kind);
+  if (held.empty()) return;
+  const auto& codes = DataManager::Instance().weaponAchievementCodes;
+  int n = 0;
+  for (Weapon* w : held) {
+    n = w->LevelUp();
+    if (n == w->MaxLevel) {
+      if (auto it = codes.find(w->weaponName); it != codes.end()) UnlockIdentifier(it->second);
+    }
+  }
+  for (const tw::Ref<tw::GameObject>& o : weaponDisplays) {
+    WeaponIcon* icon = o ? o->GetComponent<WeaponIcon>() : nullptr;
+    if (icon != nullptr && icon->kind == kind) icon->SetLevel(n);
+  }
+}
+
+void Player::UpgradeWeapon(WeaponKind kind) {
+  const std::vector<Weapon*> held = WeaponsOf(kind);
+  if (held.empty()) return;
+  Weapon* w = held.front();
+  w->Upgrade();
+  DataManager& dm = DataManager::Instance();
+  dm.RemoveWeapon(kind, false);
+  if (auto it = dm.evolutionAchievementCodes.find(kind); it != dm.evolutionAchievementCodes.end()) {
+    UnlockIdentifier(it->second);
+  }
+  dm.AddWeapon(kind, true);
+  dm.Unlock(DataManager::WEAPON_UNLOCK, w->weaponName + "Ult");
+  for (const tw::Ref<tw::GameObject>& o : weaponDisplays) {
+    WeaponIcon* icon = o ? o->GetComponent<WeaponIcon>() : nullptr;
+    if (icon != nullptr && icon->kind == kind) {
+      icon->Upgrade();
+      break;
+    }
+  }
+}
+
+void Player::RemoveWeapon(WeaponKind kind) {
+  const std::vector<Weapon*> held = WeaponsOf(kind);
+  if (held.empty()) return;
+  tw::GameObject* obj = &held.front()->gameObject();
+  DataManager::Instance().RemoveWeapon(kind, false);
+  weapons.erase(std::find_if(weapons.begin(), weapons.end(),
+                             [obj](const tw::Ref<tw::GameObject>& r) { return r.Get() == obj; }));
+  tw::Destroy(obj);
+  for (auto it = weaponDisplays.begin(); it != weaponDisplays.end(); ++it) {
+    WeaponIcon* icon = *it ? (*it)->GetComponent<WeaponIcon>() : nullptr;
+    if (icon != nullptr && icon->kind == kind) {
+      tw::GameObject* shown = it->Get();
+      weaponDisplays.erase(it);
+      tw::Destroy(shown);
+      break;
+    }
+  }
+}
+
+bool Player::isMax(WeaponKind kind) const {
+  for (const Weapon* w : WeaponsOf(kind)) {
+    if (w->level == w->MaxLevel) return true;
+  }
+  return false;
+}
+
+int Player::CurrentLevelOf(WeaponKind kind) const {
+  const std::vector<Weapon*> held = WeaponsOf(kind);
+  return held.empty() ? 0 : held.front()->level;
+}
+
+tw::Routine Player::AddItemWeapon(tw::Ref<tw::GameObject> weapon, float duration) {
+  if (hasItemWeapon || !weapon) co_return;
+  hasItemWeapon = true;
+  // Held by the player before it first fires, so its first shot leaves from the player.
+  weapon->transform().SetParent(Holder(), false);
+  weapon->transform().SetLocalPosition({0, 0, 0});
+  weapon->SetActive(true);
+  weapons.emplace_back(weapon.Get());
+  if (Weapon* w = weapon->GetComponent<Weapon>()) w->Activate();
+  co_await tw::WaitForSeconds{duration};
+  hasItemWeapon = false;
+  if (tw::GameObject* obj = weapon.Get()) {
+    if (Weapon* w = obj->GetComponent<Weapon>()) w->Deactivate();
+    obj->SetActive(false);
+    weapons.erase(std::remove_if(weapons.begin(), weapons.end(),
+                                 [obj](const tw::Ref<tw::GameObject>& r) { return r.Get() == obj; }),
+                  weapons.end());
+  }
+}
+
+void Player::UnlockIdentifier(const std::string& identifier) {
+  if (Unlocker()) Unlocker()(identifier);
+}
+
+WeaponData* Player::Catalogue() const { return data ? data.Get() : WeaponData::instance(); }
+
+void Player::UnlockAchievement(const std::string& constant) const {
+  if (!Unlocker()) return;
+  // The identifier of each achievement constant is deployment data, kept in the achievement table.
+  const CSVObject table = CSVReader::Read(tw::Resources::LoadText("Achievement").value_or(""));
+  const CSVRow* row = table.GetDictByCode("Constant", constant);
+  if (row == nullptr) return;
+  if (std::optional<std::string> id = CSVObject::Text(*row, "Android Key")) Unlocker()(*id);
+}

@@ -1,0 +1,3 @@
+#pragma once
+// An enemy reaching into the run driver: the layer check must flag this include.
+#include "game/run/GameManager.h"
