@@ -378,11 +378,14 @@ TEST_F(LifecycleTest, PooledObjectsSwitchedOnAndOffUpdateExactlyWhileOnAcrossFlu
   const Step steps[] = {{0, 199, 1, true, 2}, {60, 70, 1, false, 3}, {0, 199, 3, false, 1},
                         {62, 130, 2, true, 2}, {0, 199, 1, false, 1}, {127, 129, 1, true, 4}};
   for (const Step& s : steps) {
-    for (int i = s.first; i <= s.last; i += s.every) pool[static_cast<size_t>(i)]->SetActive(s.on);
+    for (int i = s.first; i <= s.last; i += s.every) {
+      if (pool[static_cast<size_t>(i)] != nullptr) pool[static_cast<size_t>(i)]->SetActive(s.on);
+    }
     if (&s == &steps[2]) {
       // Destroy a few early ones: the order behind them closes up at the flush.
       for (int i = 1; i < 40; i += 7) {
         Destroy(pool[static_cast<size_t>(i)]);
+        pool[static_cast<size_t>(i)] = nullptr;
         counters[static_cast<size_t>(i)] = nullptr;
       }
     }
