@@ -425,6 +425,30 @@ class Enabler : public Component {
   }
 };
 
+// Look-ups remember per class whether a cast holds: a base class finds a derived component, a
+// sibling class does not, whichever was asked first and however often.
+TEST_F(LifecycleTest, GetComponentByABaseClassFindsDerivedOnesAndNeverASiblingClass) {
+  GameObject* early = World::Get().Create("E");
+  auto* e = early->AddComponent<UpdateOnly>();
+  GameObject* late = World::Get().Create("L");
+  auto* l = late->AddComponent<LateOnly>();
+  GameObject* both = World::Get().Create("B");
+  auto* bl = both->AddComponent<LateOnly>();
+  auto* be = both->AddComponent<UpdateOnly>();
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(late->GetComponent<UpdateOnly>(), nullptr);
+    EXPECT_EQ(early->GetComponent<LateOnly>(), nullptr);
+    EXPECT_EQ(early->GetComponent<UpdateOnly>(), e);
+    EXPECT_EQ(late->GetComponent<Counter>(), static_cast<Counter*>(l));
+    EXPECT_EQ(early->GetComponent<Counter>(), static_cast<Counter*>(e));
+    EXPECT_EQ(both->GetComponent<UpdateOnly>(), be);
+    EXPECT_EQ(both->GetComponent<LateOnly>(), bl);
+    EXPECT_EQ(both->GetComponent<Counter>(), static_cast<Counter*>(bl));
+    EXPECT_EQ(both->GetComponent<Tracer>(), nullptr);
+    EXPECT_EQ(both->GetComponent<Component>(), static_cast<Component*>(bl));
+  }
+}
+
 TEST_F(LifecycleTest, AComponentSwitchedOnByAnEarlierOneUpdatesInThatFrameAndByALaterOneFromTheNext) {
   GameObject* a = World::Get().Create("A");
   auto* enablerFirst = a->AddComponent<Enabler>();
