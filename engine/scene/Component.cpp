@@ -25,6 +25,7 @@ void Component::SetEnabled(bool enabled) {
       Awake();
     }
     live_ = true;
+    World::Get().MarkLive(this);
     OnEnable();
   } else if (!enabled && live_) {
     live_ = false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "engine/scene/Object.h"
@@ -66,8 +67,10 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The defaults only note that the class has nothing to do each frame, so the World's passes
+  // can pass it by from then on.
+  virtual void Update() { noUpdate_ = true; }
+  virtual void LateUpdate() { noLateUpdate_ = true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(CircleCollider& /*other*/) {}
@@ -85,6 +88,9 @@ class Component : public Object {
   bool live_ = false;  ///< OnEnable has run and OnDisable has not (active and enabled)
   bool destroying_ = false;
   bool tornDown_ = false;
+  bool noUpdate_ = false;      ///< the class keeps the default Update (found at its first call)
+  bool noLateUpdate_ = false;  ///< likewise for LateUpdate
+  uint32_t orderIndex_ = 0;    ///< where the World keeps it in creation order
 };
 
 }  // namespace tw

@@ -24,6 +24,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c, const std::string* t
     raw->Awake();
     if (raw->enabled_ && activeInHierarchy_ && !raw->live_ && !raw->destroying_) {
       raw->live_ = true;
+      World::Get().MarkLive(raw);
       raw->OnEnable();
     }
   }
@@ -90,6 +91,7 @@ void GameObject::Wake() {
     }
     if (c->enabled_ && activeInHierarchy_ && !c->live_) {
       c->live_ = true;
+      World::Get().MarkLive(c);
       c->OnEnable();
     }
   }

@@ -2,12 +2,40 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Transform.h"
 
 namespace tw {
+
+/// `dynamic_cast<T*>(c)` for a component, remembered per class: a cast that fails compares type
+/// names level by level, and the answer for a class never changes. The game looks components up
+/// every frame (the UI's layout walk most of all), so this keeps to one pointer compare a class.
+template <class T>
+T* ComponentCast(Component* c) {
+  if constexpr (!std::is_base_of_v<Component, T>) {
+    return dynamic_cast<T*>(c);
+  } else {
+    struct Seen {
+      const std::type_info* type;
+      bool is;
+    };
+    constexpr int kKept = 32;
+    thread_local Seen seen[kKept];
+    thread_local int count = 0;
+    if (c == nullptr) return nullptr;
+    const std::type_info* type = &typeid(*c);
+    for (int i = 0; i < count; ++i) {
+      if (seen[i].type == type) return seen[i].is ? static_cast<T*>(c) : nullptr;
+    }
+    T* t = dynamic_cast<T*>(c);
+    if (count < kKept) seen[count++] = {type, t != nullptr};
+    return t;
+  }
+}
 
 /// An object of the scene: name, tag, active flag, transform and components. Made with
 /// `World::Create` or from a template (`Templates::Instantiate`); destroyed with `Destroy`, which
@@ -49,7 +77,7 @@ class GameObject final : public Object {
   T* GetComponent() const {
     for (const auto& c : components_) {
       if (c->destroying_) continue;
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = ComponentCast<T>(c.get())) return t;
     }
     return nullptr;
   }
@@ -68,7 +96,7 @@ class GameObject final : public Object {
     if (!includeInactive && !activeInHierarchy_) return;
     for (const auto& c : components_) {
       if (c->destroying_) continue;
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
     }
     for (Transform* child : transform_.children()) {
       child->gameObject().GetComponentsInChildren<T>(out, includeInactive);

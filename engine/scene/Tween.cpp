@@ -1,5 +1,6 @@
 #include "engine/scene/Tween.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -35,6 +36,7 @@ struct Pool {
   std::vector<Slot> slots = std::vector<Slot>(200);
   uint32_t serial = 1;
   size_t active = 0;
+  size_t top = 0;  ///< no slot from here on is used: the frame's walk stops here
 };
 Pool& P() {
   static Pool p;
@@ -68,6 +70,7 @@ TweenHandle Make(Slot init) {
   init.serial = p.serial++;
   p.slots[i] = std::move(init);
   ++p.active;
+  p.top = std::max(p.top, i + 1);
   return Tweens::MakeHandle(static_cast<uint32_t>(i), p.slots[i].serial);
 }
 
@@ -182,8 +185,12 @@ size_t Tweens::ActiveCount() { return P().active; }
 
 void Tweens::Update() {
   Pool& p = P();
-  if (p.active == 0) return;
-  for (size_t i = 0; i < p.slots.size(); ++i) {
+  if (p.active == 0) {
+    p.top = 0;
+    return;
+  }
+  // Tweens made on the way (a callback starting one) raise the top and run in this pass.
+  for (size_t i = 0; i < p.top; ++i) {
     Slot& s = p.slots[i];
     if (!s.used) continue;
     GameObject* o = s.object.Get();
@@ -249,12 +256,14 @@ void Tweens::Update() {
       if (done) done();  // may start new tweens, possibly in this very slot
     }
   }
+  while (p.top > 0 && !p.slots[p.top - 1].used) --p.top;
 }
 
 void Tweens::Clear() {
   Pool& p = P();
   for (Slot& s : p.slots) s = Slot{};
   p.active = 0;
+  p.top = 0;
 }
 
 }  // namespace tw

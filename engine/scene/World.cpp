@@ -1,6 +1,7 @@
 #include "engine/scene/World.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace tw {
 
@@ -41,7 +42,29 @@ void World::MarkDestroyingTree(GameObject* o) {
   for (Transform* t : o->transform().children()) MarkDestroyingTree(&t->gameObject());
 }
 
-void World::Register(Component* c) { order_.push_back(c); }
+namespace {
+void SetBit(std::vector<uint64_t>& bits, size_t i) { bits[i >> 6] |= uint64_t{1} << (i & 63); }
+void ClearBit(std::vector<uint64_t>& bits, size_t i) { bits[i >> 6] &= ~(uint64_t{1} << (i & 63)); }
+bool Bit(const std::vector<uint64_t>& bits, size_t i) { return ((bits[i >> 6] >> (i & 63)) & 1) != 0; }
+}  // namespace
+
+void World::Register(Component* c) {
+  const size_t i = order_.size();
+  c->orderIndex_ = static_cast<uint32_t>(i);
+  order_.push_back(c);
+  const size_t words = (order_.size() + 63) / 64;
+  for (auto* bits : {&passBits_.live, &passBits_.started, &passBits_.noUpdate, &passBits_.noLateUpdate}) {
+    if (bits->size() < words) bits->resize(words, 0);
+    ClearBit(*bits, i);
+  }
+  if (c->live_) MarkLive(c);
+}
+
+void World::MarkLive(Component* c) {
+  const size_t i = c->orderIndex_;
+  if (i < order_.size() && order_[i] == c) SetBit(passBits_.live, i);
+  if (!c->started_) startPending_ = true;
+}
 
 void World::Destroy(GameObject* object) {
   if (object == nullptr || object->destroying_) return;
@@ -83,31 +106,66 @@ std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) con
   return out;
 }
 
+size_t World::NextInPass(size_t i, size_t count, Pass pass) const {
+  const PassBits& b = passBits_;
+  size_t w = i >> 6;
+  const size_t words = (count + 63) / 64;
+  uint64_t todo = 0;
+  for (uint64_t from = ~uint64_t{0} << (i & 63); w < words; ++w, from = ~uint64_t{0}) {
+    switch (pass) {
+      case Pass::Start: todo = b.live[w] & ~b.started[w]; break;
+      case Pass::Update: todo = b.live[w] & b.started[w] & ~b.noUpdate[w]; break;
+      case Pass::LateUpdate: todo = b.live[w] & b.started[w] & ~b.noLateUpdate[w]; break;
+    }
+    todo &= from;
+    if (todo != 0) return std::min(count, (w << 6) + static_cast<size_t>(std::countr_zero(todo)));
+  }
+  return count;
+}
+
 void World::UpdatePass() {
   // Components added during this pass start and update from the next frame on.
   const size_t count = order_.size();
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = order_[i];
-    if (c == nullptr || c->started_ || !c->live_ || c->destroying_) continue;
-    if (c->gameObject_->destroying()) continue;
-    c->started_ = true;
-    c->Start();
+  if (startPending_) {
+    startPending_ = false;
+    for (size_t i = NextInPass(0, count, Pass::Start); i < count; i = NextInPass(i + 1, count, Pass::Start)) {
+      Component* c = order_[i];
+      if (!c->live_) {
+        ClearBit(passBits_.live, i);
+        continue;
+      }
+      if (c->started_ || c->destroying_) continue;
+      if (c->gameObject_->destroying()) continue;
+      c->started_ = true;
+      SetBit(passBits_.started, i);
+      c->Start();
+    }
   }
-  for (size_t i = 0; i < count; ++i) {
+  for (size_t i = NextInPass(0, count, Pass::Update); i < count; i = NextInPass(i + 1, count, Pass::Update)) {
     Component* c = order_[i];
-    if (c == nullptr || !c->started_ || !c->live_ || c->destroying_) continue;
+    if (!c->live_) {
+      ClearBit(passBits_.live, i);
+      continue;
+    }
+    if (c->destroying_) continue;
     if (c->gameObject_->destroying()) continue;
     c->Update();
+    if (c->noUpdate_) SetBit(passBits_.noUpdate, i);
   }
 }
 
 void World::LateUpdatePass() {
   const size_t count = order_.size();
-  for (size_t i = 0; i < count; ++i) {
+  for (size_t i = NextInPass(0, count, Pass::LateUpdate); i < count; i = NextInPass(i + 1, count, Pass::LateUpdate)) {
     Component* c = order_[i];
-    if (c == nullptr || !c->started_ || !c->live_ || c->destroying_) continue;
+    if (!c->live_) {
+      ClearBit(passBits_.live, i);
+      continue;
+    }
+    if (c->destroying_) continue;
     if (c->gameObject_->destroying()) continue;
     c->LateUpdate();
+    if (c->noLateUpdate_) SetBit(passBits_.noLateUpdate, i);
   }
 }
 
@@ -178,7 +236,25 @@ void World::FlushOnce() {
       for (GameObject* o : doomedRoots_) Teardown(o);
     }
   }
-  std::erase_if(order_, [](const Component* c) { return c->tornDown_; });
+  // Drop the torn-down components from the creation order, their pass bits with them.
+  size_t kept = 0;
+  for (size_t i = 0; i < order_.size(); ++i) {
+    Component* c = order_[i];
+    if (c->tornDown_) continue;
+    if (kept != i) {
+      c->orderIndex_ = static_cast<uint32_t>(kept);
+      order_[kept] = c;
+      for (auto* bits : {&passBits_.live, &passBits_.started, &passBits_.noUpdate, &passBits_.noLateUpdate}) {
+        if (Bit(*bits, i)) {
+          SetBit(*bits, kept);
+        } else {
+          ClearBit(*bits, kept);
+        }
+      }
+    }
+    ++kept;
+  }
+  order_.resize(kept);
   for (const Ref<Component>& rc : doomedComponents_) {
     Component* c = rc.Get();
     if (c == nullptr || c->gameObject_->removed_) continue;
@@ -213,6 +289,8 @@ void World::Clear() {
   Flush();
   objects_.clear();
   order_.clear();
+  passBits_ = PassBits{};
+  startPending_ = false;
   pendingObjects_.clear();
   pendingComponents_.clear();
 }

@@ -60,6 +60,8 @@ class World {
   friend class GameObject;
   friend class Component;
   void Register(Component* c);
+  /// Called when a component becomes active and enabled, so the passes look at it again.
+  void MarkLive(Component* c);
   void FlushOnce();
   void Teardown(GameObject* o);
   void TeardownComponent(Component* c);
@@ -68,6 +70,18 @@ class World {
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> order_;  // creation order
+  // Bit sets beside order_, one bit a component: what the passes know of it without reaching
+  // into it (most components are pooled and switched off, and visiting each one each frame is a
+  // cache miss). A live bit may be stale-set (checked against the component, then cleared) but
+  // is never clear for a live component.
+  struct PassBits {
+    std::vector<uint64_t> live, started, noUpdate, noLateUpdate;
+  };
+  PassBits passBits_;
+  bool startPending_ = false;  ///< a component became live before its Start ran
+  enum class Pass { Start, Update, LateUpdate };
+  /// The first index from `i` on (below `count`) that the pass has to look at.
+  size_t NextInPass(size_t i, size_t count, Pass pass) const;
   std::vector<Ref<GameObject>> pendingObjects_;
   std::vector<Ref<Component>> pendingComponents_;
   std::vector<std::function<void()>> atFlush_;

@@ -60,7 +60,7 @@ Rect Intersect(const Rect& a, const Rect& b) {
 template <class T>
 T* Enabled(const GameObject& o) {
   for (const auto& c : o.components()) {
-    if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && c->enabled()) return t;
+    if (auto* t = ComponentCast<T>(c.get()); t != nullptr && c->enabled()) return t;
   }
   return nullptr;
 }

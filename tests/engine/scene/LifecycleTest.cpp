@@ -335,3 +335,140 @@ TEST_F(LifecycleTest, AwakeOfATemplateRootSeesItsWholeTree) {
 
 }  // namespace
 }  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+// Counts its own frames; has no Update or no LateUpdate of its own when asked.
+class Counter : public Component {
+ public:
+  int updates = 0;
+  int lateUpdates = 0;
+};
+class UpdateOnly : public Counter {
+ protected:
+  void Update() override { ++updates; }
+};
+class LateOnly : public Counter {
+ protected:
+  void LateUpdate() override { ++lateUpdates; }
+};
+
+// A pool the size of a few of the World's bit words, switched on and off in patterns that cross
+// word edges, with a flush compacting the creation order in between: exactly the objects that
+// are on update, every frame, in creation order, and each starts once.
+TEST_F(LifecycleTest, PooledObjectsSwitchedOnAndOffUpdateExactlyWhileOnAcrossFlushes) {
+  constexpr int kPool = 200;
+  std::vector<GameObject*> pool;
+  std::vector<UpdateOnly*> counters;
+  for (int i = 0; i < kPool; ++i) {
+    GameObject* o = World::Get().Create("P" + std::to_string(i));
+    counters.push_back(o->AddComponent<UpdateOnly>());
+    o->AddComponent<LateOnly>();
+    o->SetActive(false);
+    pool.push_back(o);
+  }
+  std::vector<int> expected(kPool, 0);
+  struct Step {
+    int first, last, every;
+    bool on;
+    int frames;
+  };
+  // Ranges straddle 64 and 128; the destroyed objects shift everything after them.
+  const Step steps[] = {{0, 199, 1, true, 2}, {60, 70, 1, false, 3}, {0, 199, 3, false, 1},
+                        {62, 130, 2, true, 2}, {0, 199, 1, false, 1}, {127, 129, 1, true, 4}};
+  for (const Step& s : steps) {
+    for (int i = s.first; i <= s.last; i += s.every) {
+      if (pool[static_cast<size_t>(i)] != nullptr) pool[static_cast<size_t>(i)]->SetActive(s.on);
+    }
+    if (&s == &steps[2]) {
+      // Destroy a few early ones: the order behind them closes up at the flush.
+      for (int i = 1; i < 40; i += 7) {
+        Destroy(pool[static_cast<size_t>(i)]);
+        pool[static_cast<size_t>(i)] = nullptr;
+        counters[static_cast<size_t>(i)] = nullptr;
+      }
+    }
+    Frames(s.frames);
+    for (int i = 0; i < kPool; ++i) {
+      if (counters[static_cast<size_t>(i)] == nullptr) continue;
+      if (pool[static_cast<size_t>(i)]->activeInHierarchy()) expected[static_cast<size_t>(i)] += s.frames;
+      EXPECT_EQ(counters[static_cast<size_t>(i)]->updates, expected[static_cast<size_t>(i)]) << "object " << i;
+    }
+  }
+}
+
+TEST_F(LifecycleTest, AClassWithOnlyOneOfUpdateAndLateUpdateStillGetsThatOneEveryFrame) {
+  GameObject* o = World::Get().Create("O");
+  auto* early = o->AddComponent<UpdateOnly>();
+  auto* late = o->AddComponent<LateOnly>();
+  Frames(3);
+  EXPECT_EQ(early->updates, 3);
+  EXPECT_EQ(late->lateUpdates, 3);
+  o->SetActive(false);
+  Frames(2);
+  o->SetActive(true);
+  Frames(2);
+  EXPECT_EQ(early->updates, 5);
+  EXPECT_EQ(late->lateUpdates, 5);
+}
+
+// Switches the named Tracer on during its own Update.
+class Enabler : public Component {
+ public:
+  Component* target = nullptr;
+
+ protected:
+  void Update() override {
+    if (target != nullptr) target->SetEnabled(true);
+    target = nullptr;
+  }
+};
+
+// Look-ups remember per class whether a cast holds: a base class finds a derived component, a
+// sibling class does not, whichever was asked first and however often.
+TEST_F(LifecycleTest, GetComponentByABaseClassFindsDerivedOnesAndNeverASiblingClass) {
+  GameObject* early = World::Get().Create("E");
+  auto* e = early->AddComponent<UpdateOnly>();
+  GameObject* late = World::Get().Create("L");
+  auto* l = late->AddComponent<LateOnly>();
+  GameObject* both = World::Get().Create("B");
+  auto* bl = both->AddComponent<LateOnly>();
+  auto* be = both->AddComponent<UpdateOnly>();
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(late->GetComponent<UpdateOnly>(), nullptr);
+    EXPECT_EQ(early->GetComponent<LateOnly>(), nullptr);
+    EXPECT_EQ(early->GetComponent<UpdateOnly>(), e);
+    EXPECT_EQ(late->GetComponent<Counter>(), static_cast<Counter*>(l));
+    EXPECT_EQ(early->GetComponent<Counter>(), static_cast<Counter*>(e));
+    EXPECT_EQ(both->GetComponent<UpdateOnly>(), be);
+    EXPECT_EQ(both->GetComponent<LateOnly>(), bl);
+    EXPECT_EQ(both->GetComponent<Counter>(), static_cast<Counter*>(bl));
+    EXPECT_EQ(both->GetComponent<Tracer>(), nullptr);
+    EXPECT_EQ(both->GetComponent<Component>(), static_cast<Component*>(bl));
+  }
+}
+
+TEST_F(LifecycleTest, AComponentSwitchedOnByAnEarlierOneUpdatesInThatFrameAndByALaterOneFromTheNext) {
+  GameObject* a = World::Get().Create("A");
+  auto* enablerFirst = a->AddComponent<Enabler>();
+  GameObject* b = World::Get().Create("B");
+  auto* later = b->AddComponent<Tracer>();
+  GameObject* c = World::Get().Create("C");
+  auto* earlier = c->AddComponent<Tracer>();
+  GameObject* d = World::Get().Create("D");
+  auto* enablerLast = d->AddComponent<Enabler>();
+  Frames(1);
+  later->SetEnabled(false);
+  earlier->SetEnabled(false);
+  TakeTrace();
+  enablerFirst->target = later;  // B comes after A in creation order
+  enablerLast->target = earlier;  // C comes before D
+  Frames(1);
+  EXPECT_THAT(TakeTrace(), ElementsAre("B:OnEnable", "B:Update", "C:OnEnable"));
+  Frames(1);
+  EXPECT_THAT(TakeTrace(), ElementsAre("B:Update", "C:Update"));
+}
+
+}  // namespace
+}  // namespace tw::test
