@@ -35,8 +35,16 @@ struct State {
   uint64_t lastInputFrame = std::numeric_limits<uint64_t>::max();
 };
 
+// Room for every element of the screens and panels a scene shows, so that opening one in play
+// does not grow the list.
+constexpr size_t kElements = 4096;
+
 State& S() {
-  static State s;
+  static State s = [] {
+    State fresh;
+    fresh.elements.reserve(kElements);
+    return fresh;
+  }();
   return s;
 }
 

@@ -74,11 +74,15 @@ void GameManager::Start() {
   if (tw::Button* b = pauseButton.Get()) b->onClick.AddListener([this] { BackPressed(); });
   if (tw::Button* b = item1Button.Get()) b->onClick.AddListener([this] { Item1Pressed(); });
   if (tw::Button* b = item2Button.Get()) b->onClick.AddListener([this] { Item2Pressed(); });
+  // Every effect is made while the run loads, so that none is synthesised in play.
+  tw::AudioClip::PrepareEffects();
   GameStart();
 }
 
 void GameManager::GameStart() {
   DataManager& dm = DataManager::Instance();
+  // A whole run levels up a few hundred times at most.
+  loot.levelUpTimes.reserve(512);
   dm.InitializeDPS();
   SetUpgrade();
   ResetPlayer();

@@ -25,6 +25,8 @@ constexpr float kHPBarHeight = 0.1f;
 void Player::SetAchievementUnlocker(AchievementUnlocker unlocker) { Unlocker() = std::move(unlocker); }
 
 void Player::Awake() {
+  // The weapons held, a merged one and one lent by an item for a while.
+  weapons.reserve(8);
   animator_ = gameObject().GetComponent<tw::Animator>();
   sprite_ = gameObject().GetComponent<tw::SpriteRenderer>();
   if (tw::GameObject* catalogue = tw::World::Get().Find("WeaponData")) data = catalogue->GetComponent<WeaponData>();
