@@ -287,7 +287,15 @@ TEST_P(Allowance, TheLastOneIsUsedAndItsButtonGoes) {
     EXPECT_FALSE(ButtonOf(p).activeSelf());
     EXPECT_EQ(p.selectedLevel, -1) << "the mark goes with the old offer";
     EXPECT_EQ(p.buttonObjs.size(), 4u);
-    for (const auto& o : old) EXPECT_TRUE(!o || o->destroying());
+    // The cards are made with the panel: the new offer shows on them, none marked.
+    for (const auto& o : p.buttonObjs) {
+      ASSERT_TRUE(o);
+      EXPECT_TRUE(o->activeSelf());
+      const tw::Image* card = o->GetComponent<tw::Image>();
+      if (card != nullptr) {
+        EXPECT_EQ(card->color, (tw::Color{1, 1, 1, 1}));
+      }
+    }
     EXPECT_EQ(tw::Time::timeScale, 0);
     Frames(1);
     EXPECT_EQ(Panel(), &p);
@@ -338,6 +346,11 @@ TEST_F(LevelUpTest, TwoLevelsAtOnceOpenOnePanelThenTheNextAfterItCloses) {
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(ThePlayer().level, 3);
   EXPECT_EQ(tw::Time::timeScale, 0);
+  // The run keeps its panel: the same one opens again, with a fresh offer and nothing marked.
+  EXPECT_EQ(second, first);
+  EXPECT_FALSE(second->closed());
+  EXPECT_EQ(second->selectedLevel, -1);
+  EXPECT_EQ(second->buttonObjs.size(), 4u);
 }
 
 }  // namespace
