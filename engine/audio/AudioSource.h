@@ -16,7 +16,7 @@ class AudioSource : public Component {
  public:
   // Room for the one-shots a source usually has sounding at once, so that playing them does not
   // allocate.
-  AudioSource() { shots_.reserve(8); }
+  AudioSource() { shots_.reserve(32); }
   const AudioClip* clip = nullptr;
   float volume = 1;
   bool loop = false;

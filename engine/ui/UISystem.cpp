@@ -35,14 +35,17 @@ struct State {
   uint64_t lastInputFrame = std::numeric_limits<uint64_t>::max();
 };
 
-// Room for every element of the screens and panels a scene shows, so that opening one in play
-// does not grow the list.
+// Room for every element (and the buttons and canvases) of the screens and panels a scene shows,
+// so that opening one in play does not grow the lists.
 constexpr size_t kElements = 4096;
 
 State& S() {
   static State s = [] {
     State fresh;
     fresh.elements.reserve(kElements);
+    fresh.selectables.reserve(kElements / 8);
+    fresh.canvases.reserve(kElements / 64);
+    fresh.roots.reserve(kElements / 64);
     return fresh;
   }();
   return s;

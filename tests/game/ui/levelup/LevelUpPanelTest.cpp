@@ -19,6 +19,9 @@
 #include "game/ui/run/InGameUpgradePanel.h"
 #include "game/weapons/Weapon.h"
 #include "tests/game/core/RunFixture.h"
+#ifdef TW_COUNT_ALLOCATIONS
+#include "app/AllocationCounter.h"
+#endif
 
 namespace levelup_test {
 namespace {
@@ -351,6 +354,31 @@ TEST_F(LevelUpTest, TwoLevelsAtOnceOpenOnePanelThenTheNextAfterItCloses) {
   EXPECT_FALSE(second->closed());
   EXPECT_EQ(second->selectedLevel, -1);
   EXPECT_EQ(second->buttonObjs.size(), 4u);
+}
+
+// The run makes its panel while it loads: a level-up opens it (the offer drawn, the cards filled,
+// the run stopped) and a choice closes it without reaching the heap, the first time and after.
+TEST_F(LevelUpTest, OpeningAndTakingAChoiceAllocateNothing) {
+#ifndef TW_COUNT_ALLOCATIONS
+  GTEST_SKIP() << "allocations are not counted in this build";
+#else
+  Frames(3);
+  for (int round = 0; round < 3; ++round) {
+    const uint64_t before = tw::AllocationCount();
+    ASSERT_TRUE(gm_->OpenPanelNamed("levelup"));
+    Frames(2);
+    InGameUpgradePanel* p = Panel();
+    ASSERT_NE(p, nullptr) << "round " << round;
+    ASSERT_FALSE(p->buttonObjs.empty());
+    EXPECT_EQ(tw::Time::timeScale, 0);
+    Click(*p, 0);
+    EXPECT_EQ(tw::AllocationCount() - before, 0u) << "round " << round;
+    // A new weapon taken brings its own shots; that is not the panel's.
+    PressSelect(*p);
+    Frames(3);
+    EXPECT_EQ(Panel(), nullptr);
+  }
+#endif
 }
 
 }  // namespace
