@@ -158,6 +158,10 @@ int SimulateRun(const Options& o, tw::HeadlessPlatform& platform, nlohmann::json
   [[maybe_unused]] const uint64_t warmup = std::min<uint64_t>(frames / 10, 600);
   std::vector<double> ms;
   ms.reserve(frames);
+  // The frames that build the run (the scene swap, then the first step with the run's scene,
+  // which starts its objects: pools, panels, sounds) are timed apart from play.
+  double loadMs = 0;
+  bool loading = true;
   game::LiveCounts peak;
   [[maybe_unused]] uint64_t allocStart = 0;
   // Frames after warm-up that allocated at all: tells a steady trickle from a few heavy frames
@@ -172,19 +176,35 @@ int SimulateRun(const Options& o, tw::HeadlessPlatform& platform, nlohmann::json
   std::string stalledPanel;
   for (uint64_t f = 0; f < frames && !tw::Engine::QuitRequested(); ++f) {
 #ifdef TW_COUNT_ALLOCATIONS
-    if (f == warmup) allocStart = tw::AllocationCount();
+    if (f == warmup) {
+      allocStart = tw::AllocationCount();
+      if (std::getenv("TW_TRACE_ALLOCATIONS") != nullptr) tw::TraceAllocations(true);
+    }
 #endif
 #ifdef TW_COUNT_ALLOCATIONS
     const uint64_t before = tw::AllocationCount();
 #endif
+    const bool sceneBuilt = tw::SceneManager::ActiveScene() == scene;
     const auto t0 = std::chrono::steady_clock::now();
     tw::Engine::Frame();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    const double frameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (loading) {
+      loadMs += frameMs;
+      loading = !sceneBuilt;
+    } else {
+      ms.push_back(frameMs);
+    }
     // The run ends when one of its panels leaves its scene (the results, or the menu).
     // (A frame that came too soon for a step has not loaded the scene yet.)
     if (tw::Time::frameCount > 0 && tw::SceneManager::ActiveScene() != scene) break;
 #ifdef TW_COUNT_ALLOCATIONS
-    if (f >= warmup && tw::AllocationCount() != before) ++allocatingFrames;
+    if (f >= warmup && tw::AllocationCount() != before) {
+      ++allocatingFrames;
+      if (std::getenv("TW_TRACE_ALLOCATIONS") != nullptr) {
+        std::fprintf(stderr, "frame %llu (game time %.2f s) made %llu allocations\n", static_cast<unsigned long long>(f),
+                     tw::Time::time, static_cast<unsigned long long>(tw::AllocationCount() - before));
+      }
+    }
 #endif
     frozenFrames = tw::Time::time == lastGameTime ? frozenFrames + 1 : 0;
     lastGameTime = tw::Time::time;
@@ -209,6 +229,7 @@ int SimulateRun(const Options& o, tw::HeadlessPlatform& platform, nlohmann::json
   report["stalled"] = nullptr;
   if (!stalledPanel.empty()) report["stalled"] = {{"panel", stalledPanel}, {"time", report.value("timeElased", 0.0)}};
   report["perf"] = {{"frames", ms.size()},
+                    {"loadMs", loadMs},
                     {"frameMsP50", Percentile(ms, 0.5)},
                     {"frameMsP99", Percentile(ms, 0.99)},
                     {"frameMsMax", ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end())},

@@ -86,6 +86,16 @@ void AudioClip::PrepareInBackground(const std::vector<std::string>& first) {
   if (const SoundBank* bank = Bank()) bank->RenderInBackground(first);
 }
 
+int AudioClip::PrepareEffects() {
+  const SoundBank* bank = Bank();
+  if (bank == nullptr) return 0;
+  int ready = 0;
+  for (const std::string& name : bank->Names()) {
+    if (!bank->IsMusic(name) && Find(name) != nullptr) ++ready;
+  }
+  return ready;
+}
+
 void AudioClip::ClearAll() {
   Library& l = L();
   l.clips.clear();

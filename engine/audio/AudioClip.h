@@ -37,6 +37,10 @@ class AudioClip {
   /// Starts rendering the synthesised clips on a worker thread, `first` before the rest, so that
   /// start-up does not wait for the music. Lookups of clips not yet rendered wait only for them.
   static void PrepareInBackground(const std::vector<std::string>& first);
+  /// Synthesises every effect now (waiting for the background worker where it has one in hand)
+  /// and makes its clip, so that the first play of each in a scene allocates nothing and takes
+  /// no time. Music is left to PrepareInBackground or its first use. Returns the effects ready.
+  static int PrepareEffects();
   /// Forgets every clip (tests).
   static void ClearAll();
 };

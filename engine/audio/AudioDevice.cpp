@@ -19,7 +19,7 @@ void AudioDevice::Set(AudioDevice* device) { current = device; }
 
 VoiceId RecordingAudioDevice::Play(const AudioClip& clip, float volume, bool loop) {
   // A long session would otherwise remember every effect it ever played.
-  if (voices_.size() >= 4096) {
+  if (voices_.size() >= kRemembered) {
     std::erase_if(voices_, [this](const Voice& old) { return !IsPlaying(old.id) && !IsPaused(old.id); });
   }
   Voice v;

@@ -36,6 +36,7 @@ class AudioDevice {
 /// (Time::unscaledTime) has passed outside pauses, unless it loops.
 class RecordingAudioDevice : public AudioDevice {
  public:
+  RecordingAudioDevice() { voices_.reserve(kRemembered); }
   struct Voice {
     VoiceId id = 0;
     const AudioClip* clip = nullptr;
@@ -66,6 +67,9 @@ class RecordingAudioDevice : public AudioDevice {
 
  private:
   Voice* Get(VoiceId voice);
+  // A long session would otherwise remember every effect it ever played; the room for these
+  // is taken at once, so that playing never allocates.
+  static constexpr size_t kRemembered = 4096;
   std::vector<Voice> voices_;
   VoiceId next_ = 1;
 };

@@ -14,6 +14,9 @@ namespace tw {
 /// and Stop act on all of it. Disabling the source or its object stops it.
 class AudioSource : public Component {
  public:
+  // Room for the one-shots a source usually has sounding at once, so that playing them does not
+  // allocate.
+  AudioSource() { shots_.reserve(32); }
   const AudioClip* clip = nullptr;
   float volume = 1;
   bool loop = false;

@@ -15,6 +15,8 @@ class SpriteRenderer;
 /// object's name). Time runs on game time multiplied by `speed`.
 class Animator : public Component {
  public:
+  // Room for any state's full name, so that the first play of a pooled copy allocates nothing.
+  Animator() { lookup_.reserve(64); }
   std::string controller;
   std::string state;  ///< played when the animator starts, if set
   float speed = 1;

@@ -14,6 +14,9 @@ namespace tw {
 /// Time is game time.
 class ParticleSystem : public Renderer {
  public:
+  // Pooled effects are made switched off and first play deep in a run: the room for a default
+  // system's particles is taken when it is made, so that a first burst allocates nothing.
+  ParticleSystem() { particles_.reserve(static_cast<size_t>(maxParticles)); }
   float duration = 1;
   bool loop = false;
   bool playOnAwake = true;

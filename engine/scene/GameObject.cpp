@@ -62,23 +62,20 @@ void GameObject::RefreshActive(bool parentActive) {
       c->StopAllCoroutines();
     }
   }
-  // Children may be re-parented by the callbacks, so walk a copy; pooled objects are switched on
-  // and off all through play, so the copy stays off the heap for any usual number of children.
+  // Children may be re-parented by the callbacks, so walk a copy. Pooled objects (a weapon with
+  // its shots) are switched on and off all through play: the copies share one stack of
+  // pointers, each level of the walk above the one that called it, which stops growing once it
+  // has held the deepest walk.
+  static std::vector<Transform*> stack;
   const std::vector<Transform*>& children = transform_.children();
-  constexpr size_t kInline = 32;
-  Transform* inlineKids[kInline];
-  std::vector<Transform*> manyKids;
-  Transform** kids = inlineKids;
-  const size_t count = children.size();
-  if (count > kInline) {
-    manyKids = children;
-    kids = manyKids.data();
-  } else {
-    std::copy(children.begin(), children.end(), inlineKids);
+  const size_t base = stack.size();
+  stack.insert(stack.end(), children.begin(), children.end());
+  const size_t end = stack.size();
+  for (size_t i = base; i < end; ++i) {
+    Transform* kid = stack[i];
+    if (kid->parent() == &transform_) kid->gameObject().RefreshActive(activeInHierarchy_);
   }
-  for (size_t i = 0; i < count; ++i) {
-    if (kids[i]->parent() == &transform_) kids[i]->gameObject().RefreshActive(activeInHierarchy_);
-  }
+  stack.resize(base);
 }
 
 void GameObject::Wake() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -43,6 +44,9 @@ class Transform {
   /// Re-parents; with `worldPositionStays` the world position, rotation and scale are kept,
   /// otherwise the local values are kept. Null makes it a root. Refuses to parent into itself.
   void SetParent(Transform* parent, bool worldPositionStays = true);
+  /// Room for `count` children in all, so that pooled objects parented here in play (effects
+  /// following an enemy) do not allocate.
+  void ReserveChildren(int count) { children_.reserve(static_cast<size_t>(std::max(count, 0))); }
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int index) const { return children_[static_cast<size_t>(index)]; }
   const std::vector<Transform*>& children() const { return children_; }

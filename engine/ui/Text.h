@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/ui/Graphic.h"
@@ -69,8 +70,10 @@ class Text : public Graphic {
   float outline = 0;
   TW_SETTINGS_WITH_BASE(Graphic, text, term, fontSize, bold, alignment, lineSpacing, richText, wrap, shadow, outline)
 
-  void SetText(std::string t) {
-    text = std::move(t);
+  /// Copied into the text the widget has: a widget with room for it (a panel's text, reserved
+  /// when the panel is made) takes new text without allocating.
+  void SetText(std::string_view t) {
+    text.assign(t.data(), t.size());
     term.clear();
     maker_ = nullptr;
   }

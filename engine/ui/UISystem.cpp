@@ -39,8 +39,19 @@ struct State {
   const Canvas* canvas = nullptr;
 };
 
+// Room for every element (and the buttons and canvases) of the screens and panels a scene shows,
+// so that opening one in play does not grow the lists.
+constexpr size_t kElements = 4096;
+
 State& S() {
-  static State s;
+  static State s = [] {
+    State fresh;
+    fresh.elements.reserve(kElements);
+    fresh.selectables.reserve(kElements / 8);
+    fresh.canvases.reserve(kElements / 64);
+    fresh.roots.reserve(kElements / 64);
+    return fresh;
+  }();
   return s;
 }
 

@@ -26,6 +26,8 @@ constexpr float kHPBarHeight = 0.1f;
 void Player::SetAchievementUnlocker(AchievementUnlocker unlocker) { Unlocker() = std::move(unlocker); }
 
 void Player::Awake() {
+  // The weapons held, a merged one and one lent by an item for a while.
+  weapons.reserve(8);
   animator_ = gameObject().GetComponent<tw::Animator>();
   sprite_ = gameObject().GetComponent<tw::SpriteRenderer>();
   if (tw::GameObject* catalogue = tw::World::Get().Find("WeaponData")) data = catalogue->GetComponent<WeaponData>();
@@ -198,16 +200,21 @@ std::vector<Weapon*> Player::WeaponsOf(WeaponKind kind) const {
 }
 
 void Player::WeaponLevelUp(WeaponKind kind) {
-  const std::vector<Weapon*> held = WeaponsOf(kind);
-  if (held.empty()) return;
+  // The weapons of the kind are walked where they are held, so that a level-up allocates nothing.
   const auto& codes = DataManager::Instance().weaponAchievementCodes;
+  bool held = false;
   int n = 0;
-  for (Weapon* w : held) {
+  for (size_t i = 0; i < weapons.size(); ++i) {
+    tw::GameObject* obj = weapons[i].Get();
+    Weapon* w = obj != nullptr && !obj->destroying() ? obj->GetComponent<Weapon>() : nullptr;
+    if (w == nullptr || w->kind != kind) continue;
+    held = true;
     n = w->LevelUp();
     if (n == w->MaxLevel) {
       if (auto it = codes.find(w->weaponName); it != codes.end()) UnlockIdentifier(it->second);
     }
   }
+  if (!held) return;
   for (const tw::Ref<tw::GameObject>& o : weaponDisplays) {
     WeaponIcon* icon = o ? o->GetComponent<WeaponIcon>() : nullptr;
     if (icon != nullptr && icon->kind == kind) icon->SetLevel(n);

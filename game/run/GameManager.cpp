@@ -27,6 +27,7 @@
 #include "game/run/RunCommandLine.h"
 #include "game/enemies/StageData.h"
 #include "game/profile/DataManager.h"
+#include "game/ui/run/InGameUpgradePanel.h"
 #include "game/weapons/Weapon.h"
 
 namespace {
@@ -81,6 +82,8 @@ void GameManager::Start() {
   if (tw::Button* b = pauseButton.Get()) b->onClick.AddListener([this] { BackPressed(); });
   if (tw::Button* b = item1Button.Get()) b->onClick.AddListener([this] { Item1Pressed(); });
   if (tw::Button* b = item2Button.Get()) b->onClick.AddListener([this] { Item2Pressed(); });
+  // Every effect is made while the run loads, so that none is synthesised in play.
+  tw::AudioClip::PrepareEffects();
   GameStart();
 }
 
@@ -97,6 +100,8 @@ void GameManager::GameStart() {
   ResetRelicBox();
   if (tw::GameObject* bar = EXPBar.Get()) bar->transform().SetLocalScale({0, 1, 1});
   loot = {};
+  // A whole run levels up a few hundred times at most.
+  loot.levelUpTimes.reserve(512);
   lastRun() = {};
   ResetItems();
   ApplyControlSettings();
@@ -105,6 +110,7 @@ void GameManager::GameStart() {
   for (const tw::TemplateRef* panel : {&pauseCanvas, &upgradeCanvas, &relicCanvas, &clearPanel, &gameoverPanel}) {
     panel->Get();
   }
+  MakeLevelUpPanel();
 
   timeElapsed = 0;
   lastRunCleared = false;
@@ -187,6 +193,9 @@ void GameManager::Update() {
 
   if (p != nullptr) {
     if (p->EXP >= p->MaxEXP) LevelUp();
+    // The kept level-up panel, switched off as it closed, leaves the popup now (a panel made for
+    // one level-up is gone at the end of the frame it closed in), so the next opens a frame later.
+    if (popup && popup == levelUpPanel_ && !popup->activeSelf()) popup.Reset();
     if (tw::GameObject* bar = EXPBar.Get()) {
       bar->transform().SetLocalScale({p->MaxEXP > 0 ? p->EXP / p->MaxEXP : 0.0f, 1, 1});
     }
@@ -361,7 +370,7 @@ void GameManager::LevelUp() {
   if (p == nullptr) return;
   const int level = p->LevelUp();
   loot.levelUpTimes.push_back(timeElapsed);
-  if (tw::GameObject* panel = OpenPanel(upgradeCanvas)) {
+  if (tw::GameObject* panel = OpenLevelUpPanel()) {
     if (tw::RectTransform* rect = panel->GetComponent<tw::RectTransform>()) {
       rect->SetOffsetMin({0, 0});
       rect->SetOffsetMax({0, 0});
@@ -372,6 +381,30 @@ void GameManager::LevelUp() {
 }
 
 // ---- panels and events ----
+
+void GameManager::MakeLevelUpPanel() {
+  if (levelUpPanel_) return;
+  tw::GameObject* panel = OpenPanel(upgradeCanvas);
+  if (panel == nullptr) return;
+  // Off before it first updates: it opens at the first level-up, not now.
+  panel->SetActive(false);
+  if (auto* levelUp = panel->GetComponent<InGameUpgradePanel>()) {
+    levelUp->keepForNextLevelUp = true;
+    levelUp->Build();
+    levelUpPanel_ = panel;
+  } else {
+    tw::Destroy(panel);
+  }
+}
+
+tw::GameObject* GameManager::OpenLevelUpPanel() {
+  tw::GameObject* panel = levelUpPanel_.Get();
+  // A run whose panel template has been taken away (stepping without the choice) opens none.
+  if (panel == nullptr || panel->destroying() || upgradeCanvas.Get() == nullptr) return OpenPanel(upgradeCanvas);
+  panel->SetActive(true);
+  if (auto* levelUp = panel->GetComponent<InGameUpgradePanel>()) levelUp->Open();
+  return panel;
+}
 
 tw::GameObject* GameManager::OpenPanel(const tw::TemplateRef& panel) {
   const tw::Template* t = panel.Get();

@@ -400,4 +400,10 @@ class GameManager : public tw::Component, public EnemyRun {
 
   int shownSeconds_ = -1;
   std::string clockText_;
+
+  // The level-up panel, made switched off while the run loads and opened again at each
+  // level-up, so that a level-up allocates nothing.
+  void MakeLevelUpPanel();
+  tw::GameObject* OpenLevelUpPanel();
+  tw::Ref<tw::GameObject> levelUpPanel_;
 };

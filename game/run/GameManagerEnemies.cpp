@@ -33,10 +33,13 @@ void GameManager::ResetMonsterPool() {
   monsters.reserve(MAXENEMY);
   farEnemies_.reserve(MAXENEMY);
   tw::Transform* parent = enemyParent ? &enemyParent->transform() : nullptr;
+  constexpr int kEffectsRiding = 8;
   for (int i = 0; i < MAXENEMY; ++i) {
     tw::GameObject* o = tw::Templates::Instantiate(monsterPrefab, parent);
     if (o == nullptr) return;
     o->SetActive(false);
+    // Hit effects ride on the enemy they burn for a moment.
+    o->transform().ReserveChildren(o->transform().childCount() + kEffectsRiding);
     Enemy* e = o->GetComponent<Enemy>();
     if (e == nullptr) {
       tw::LogError("GameManager: monsterPrefab " + monsterPrefab.name + " has no Enemy");

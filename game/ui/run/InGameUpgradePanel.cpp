@@ -1,5 +1,6 @@
 #include "game/ui/run/InGameUpgradePanel.h"
 
+#include <charconv>
 #include <string>
 #include <utility>
 
@@ -28,39 +29,130 @@ std::string LineBreaks(std::string s) {
 
 tw::Button* ButtonOf(const tw::Ref<tw::GameObject>& o) { return o ? o->GetComponent<tw::Button>() : nullptr; }
 
-// A button's word over what is left of it: "Reroll (2 left)".
-std::function<std::string()> AllowanceText(const char* term, int rest) {
-  return [term, rest] {
-    return "<size=56>" + tw::Localization::Get(term) + "</size>\n" +
-           tw::Localization::Format("LevelUp_Left", {tw::Localization::Number(rest)});
-  };
+// Room for the longest text a card shows, so that showing another allocates nothing.
+constexpr size_t kCardText = 512;
+
+void ReserveText(const tw::Ref<tw::Text>& t) {
+  if (tw::Text* text = t.Get()) text->text.reserve(kCardText);
 }
 
 }  // namespace
 
+// A button's word over what is left of it: "Reroll (2 left)", from the words kept in the language of
+// the moment (made into the room the panel keeps, so showing it allocates nothing).
+const std::string& InGameUpgradePanel::AllowanceText(const std::string& word, int rest) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, rest).ptr;
+  allowance_.assign("<size=56>").append(word).append("</size>\n");
+  const std::string_view left = leftFormat_;
+  const size_t slot = left.find("{0}");
+  if (slot == std::string_view::npos) {
+    allowance_.append(left);
+  } else {
+    allowance_.append(left.substr(0, slot)).append(digits, end).append(left.substr(slot + 3));
+  }
+  return allowance_;
+}
+
 GameManager* InGameUpgradePanel::Run() { return DataManager::Instance().gameManager.Get(); }
 
 void InGameUpgradePanel::Start() {
+  Build();
+  // A kept panel has been opened by the run as it was switched on.
+  if (!open_) Open();
+}
+
+void InGameUpgradePanel::Open() {
+  Build();
+  // Made again when the catalogue came late or the language has changed since.
+  if (data == nullptr || textsLanguage_ != tw::Localization::Language()) BuildTexts();
+  open_ = true;
+  closed_ = false;
   tw::Time::timeScale = 0;
-  if (tw::Text* t = titleText.Get()) t->SetTerm("LevelUp_Title");
-  if (tw::Text* t = selectButtonText.Get()) t->SetTerm("LevelUp_Select");
-  if (tw::Button* b = ButtonOf(rerollButton)) b->onClick.AddListener([this] { RerollSelected(); });
-  if (tw::Button* b = ButtonOf(skipButton)) b->onClick.AddListener([this] { SkipSelected(); });
-  if (tw::Button* b = ButtonOf(selectButton)) b->onClick.AddListener([this] { SelectPressed(); });
   SetWeaponLists();
   SetRerollButton();
   SetSkipButton();
 }
 
+void InGameUpgradePanel::Build() {
+  if (built_) return;
+  built_ = true;
+  if (tw::Button* b = ButtonOf(rerollButton)) b->onClick.AddListener([this] { RerollSelected(); });
+  if (tw::Button* b = ButtonOf(skipButton)) b->onClick.AddListener([this] { SkipSelected(); });
+  if (tw::Button* b = ButtonOf(selectButton)) b->onClick.AddListener([this] { SelectPressed(); });
+  ReserveText(rerollButtonText);
+  ReserveText(skipButtonText);
+  allowance_.reserve(64);
+  BuildTexts();
+  offer.reserve(kKinds);
+  held_.reserve(kKinds);
+  buttonObjs.reserve(kMaxChoices);
+  arrows.reserve(kMaxChoices);
+
+  tw::Transform* parent = panelInside ? &panelInside->transform() : nullptr;
+  for (size_t i = 0; i < static_cast<size_t>(kMaxChoices); ++i) {
+    tw::GameObject* obj = tw::Templates::Instantiate(upgradeButton, parent);
+    if (obj == nullptr) {
+      tw::LogError("InGameUpgradePanel: no choice button template");
+      break;
+    }
+    obj->SetActive(false);
+    cards_.emplace_back(obj);
+    if (tw::Button* button = obj->GetComponent<tw::Button>()) button->onClick.AddListener([this, i] { CardPressed(i); });
+    if (InGameUpgradeButton* b = obj->GetComponent<InGameUpgradeButton>()) {
+      ReserveText(b->itemName);
+      ReserveText(b->description);
+      ReserveText(b->level);
+    }
+  }
+}
+
+void InGameUpgradePanel::BuildTexts() {
+  data = WeaponData::instance();
+  textsLanguage_ = tw::Localization::Language();
+  if (tw::Text* t = titleText.Get()) t->SetText(tw::Localization::Get("LevelUp_Title"));
+  if (tw::Text* t = selectButtonText.Get()) t->SetText(tw::Localization::Get("LevelUp_Select"));
+  texts_.assign(kKinds, {});
+  for (int k = static_cast<int>(WeaponKind::Whip); k < kKinds && data != nullptr; ++k) {
+    const Weapon* t = data->Describe(data->GetPrefab(static_cast<WeaponKind>(k)));
+    if (t == nullptr) continue;
+    WeaponTexts& texts = texts_[static_cast<size_t>(k)];
+    texts.name = tw::Localization::Get("Weapon_" + t->weaponName + "_Name");
+    for (const std::string& term : t->upgradeDescription) texts.levels.push_back(LineBreaks(tw::Localization::Get(term)));
+  }
+  goldDescription_ = LineBreaks(tw::Localization::Get("Get Gold"));
+  rerollWord_ = tw::Localization::Get("LevelUp_Reroll");
+  skipWord_ = tw::Localization::Get("LevelUp_Skip");
+  leftFormat_ = tw::Localization::Get("LevelUp_Left");
+}
+
+void InGameUpgradePanel::CardPressed(size_t card) {
+  if (card >= offer.size() || card >= buttonObjs.size()) return;
+  const CurrentWeapon& choice = offer[card];
+  if (choice.isMoney) {
+    GoldSelected(buttonObjs[card].Get(), kGoldChoice);
+  } else {
+    WeaponSelected(buttonObjs[card].Get(), choice.kind, choice.level);
+  }
+}
+
 std::vector<InGameUpgradePanel::CurrentWeapon> InGameUpgradePanel::Candidates(const Player& player,
                                                                               const WeaponData& catalogue) {
+  std::vector<CurrentWeapon> out;
   std::vector<const Weapon*> held;
+  Candidates(player, catalogue, out, held);
+  return out;
+}
+
+void InGameUpgradePanel::Candidates(const Player& player, const WeaponData& catalogue, std::vector<CurrentWeapon>& out,
+                                    std::vector<const Weapon*>& held) {
+  held.clear();
+  out.clear();
   for (const tw::Ref<tw::GameObject>& o : player.weapons) {
     const tw::GameObject* obj = o.Get();
     if (obj == nullptr || obj->destroying()) continue;
     held.push_back(obj->GetComponent<Weapon>());  // null for a lent weapon without one; still counts
   }
-  std::vector<CurrentWeapon> out;
   for (int k = static_cast<int>(WeaponKind::Whip); k <= static_cast<int>(WeaponKind::FairyExplosion); ++k) {
     const auto kind = static_cast<WeaponKind>(k);
     // A merged kind only comes from its two weapons.
@@ -86,15 +178,14 @@ std::vector<InGameUpgradePanel::CurrentWeapon> InGameUpgradePanel::Candidates(co
       out.emplace_back(kind, 0);
     }
   }
-  return out;
 }
 
 void InGameUpgradePanel::SetWeaponLists() {
-  for (auto it = buttonObjs.rbegin(); it != buttonObjs.rend(); ++it) {
-    if (tw::GameObject* o = it->Get()) {
-      o->SetActive(false);  // out of the list at once; gone at the end of the frame
-      tw::Destroy(o);
-    }
+  Build();
+  if (data == nullptr) BuildTexts();
+  // The cards of the old offer go out of the list at once; the new offer takes the first ones.
+  for (const tw::Ref<tw::GameObject>& card : cards_) {
+    if (tw::GameObject* o = card.Get()) o->SetActive(false);
   }
   buttonObjs.clear();
   arrows.clear();
@@ -102,47 +193,42 @@ void InGameUpgradePanel::SetWeaponLists() {
   selectedLevel = -1;
   selectedKind = WeaponKind::Nothing;
   marked_ = nullptr;
-  data = WeaponData::instance();
 
   GameManager* gm = Run();
   const Player* player = gm != nullptr ? gm->player.Get() : nullptr;
-  if (player != nullptr && data != nullptr) offer = Candidates(*player, *data);
+  if (player != nullptr && data != nullptr) Candidates(*player, *data, offer, held_);
   while (static_cast<int>(offer.size()) > kMaxChoices)
     offer.erase(offer.begin() + tw::Random::Range(0, static_cast<int>(offer.size())));
   if (offer.empty()) offer.emplace_back(WeaponKind::Nothing, 0, true);
   const int count = static_cast<int>(offer.size());
   for (int i = 0; i < count; ++i) std::swap(offer[static_cast<size_t>(i)], offer[static_cast<size_t>(tw::Random::Range(0, count))]);
 
-  tw::Transform* parent = panelInside ? &panelInside->transform() : nullptr;
-  for (const CurrentWeapon& choice : offer) {
-    tw::GameObject* obj = tw::Templates::Instantiate(upgradeButton, parent);
-    if (obj == nullptr) {
-      tw::LogError("InGameUpgradePanel: no choice button template");
-      break;
-    }
+  for (size_t i = 0; i < offer.size() && i < cards_.size(); ++i) {
+    tw::GameObject* obj = cards_[i].Get();
+    if (obj == nullptr) break;
+    const CurrentWeapon& choice = offer[i];
+    obj->SetActive(true);
     buttonObjs.emplace_back(obj);
     InGameUpgradeButton* b = obj->GetComponent<InGameUpgradeButton>();
-    tw::Button* button = obj->GetComponent<tw::Button>();
     if (choice.isMoney) {
       const float factor = gm != nullptr ? gm->goldAdjust : 1.0f;
-      if (b != nullptr)
-        b->setData(std::to_string(static_cast<int>(factor * kGoldChoice)) + " Gold",
-                   LineBreaks(tw::Localization::Get("Get Gold")), goldSprite, 0);
-      if (button != nullptr) button->onClick.AddListener([this, obj] { GoldSelected(obj, kGoldChoice); });
+      char digits[16];
+      const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<int>(factor * kGoldChoice)).ptr;
+      goldName_.assign(digits, end).append(" Gold");
+      if (b != nullptr) b->setData(goldName_, goldDescription_, goldSprite, 0);
     } else {
+      const auto k = static_cast<size_t>(choice.kind);
       const Weapon* t = data != nullptr ? data->Describe(data->GetPrefab(choice.kind)) : nullptr;
-      if (b != nullptr && t != nullptr) {
-        std::string desc;
-        if (choice.level >= 0 && choice.level < static_cast<int>(t->upgradeDescription.size()))
-          desc = LineBreaks(tw::Localization::Get(t->upgradeDescription[static_cast<size_t>(choice.level)]));
-        else
+      if (b != nullptr && t != nullptr && k < texts_.size()) {
+        const WeaponTexts& texts = texts_[k];
+        static const std::string kNone;
+        const bool described = choice.level >= 0 && choice.level < static_cast<int>(texts.levels.size());
+        if (!described)
           tw::LogError("InGameUpgradePanel: " + t->weaponName + " has no description for level " +
                        std::to_string(choice.level));
-        b->setData(tw::Localization::Get("Weapon_" + t->weaponName + "_Name"), desc, t->weaponIcon, choice.level);
+        b->setData(texts.name, described ? texts.levels[static_cast<size_t>(choice.level)] : kNone, t->weaponIcon,
+                   choice.level);
       }
-      const WeaponKind kind = choice.kind;
-      const int level = choice.level;
-      if (button != nullptr) button->onClick.AddListener([this, obj, kind, level] { WeaponSelected(obj, kind, level); });
     }
     arrows.emplace_back(b != nullptr ? b->selectedArrow.Get() : nullptr);
     if (b != nullptr) b->SetMarked(false);
@@ -161,7 +247,7 @@ void InGameUpgradePanel::SetRerollButton() {
   const int rest = gm != nullptr ? gm->rerollRest : 0;
   if (tw::GameObject* o = rerollButton.Get()) o->SetActive(rest > 0);
   if (rest > 0) {
-    if (tw::Text* t = rerollButtonText.Get()) t->SetLocalized(AllowanceText("LevelUp_Reroll", rest));
+    if (tw::Text* t = rerollButtonText.Get()) t->SetText(AllowanceText(rerollWord_, rest));
   }
 }
 
@@ -170,7 +256,7 @@ void InGameUpgradePanel::SetSkipButton() {
   const int rest = gm != nullptr ? gm->skipRest : 0;
   if (tw::GameObject* o = skipButton.Get()) o->SetActive(rest > 0);
   if (rest > 0) {
-    if (tw::Text* t = skipButtonText.Get()) t->SetLocalized(AllowanceText("LevelUp_Skip", rest));
+    if (tw::Text* t = skipButtonText.Get()) t->SetText(AllowanceText(skipWord_, rest));
   }
 }
 
@@ -249,8 +335,14 @@ void InGameUpgradePanel::SkipSelected() {
 
 void InGameUpgradePanel::Close() {
   closed_ = true;
+  open_ = false;
   tw::Time::timeScale = 1;
-  tw::Destroy(&gameObject());
+  if (!keepForNextLevelUp) {
+    tw::Destroy(&gameObject());
+    return;
+  }
+  // The run lets go of it after its next level-up check, as of a panel gone at the end of the frame.
+  gameObject().SetActive(false);
 }
 
 void InGameUpgradePanel::PlaySound(const char* clip) const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/render/Sprite.h"
@@ -11,6 +12,7 @@
 
 class GameManager;
 class Player;
+class Weapon;
 class WeaponData;
 
 /// The level-up choice panel. While it is open the run stands still (time scale 0). It offers up
@@ -19,6 +21,11 @@ class WeaponData;
 /// A choice button only marks; Select applies the marked choice, resumes the run and closes the
 /// panel. Reroll draws a fresh offer and Skip closes without a choice, each within the run's
 /// allowances.
+///
+/// A run makes its panel once, while it loads, and keeps it switched off between level-ups
+/// (`keepForNextLevelUp`): its cards and every text they show are made with it, so that a
+/// level-up allocates nothing. Made on its own, the panel opens when it starts and goes away
+/// when it closes.
 class InGameUpgradePanel : public tw::Component {
  public:
   /// One offered choice: a weapon at its current level (0: not held, a new weapon), or gold.
@@ -69,6 +76,18 @@ class InGameUpgradePanel : public tw::Component {
 
   /// Every weapon choice the character could take now, in kind order, before the draw of four.
   static std::vector<CurrentWeapon> Candidates(const Player& player, const WeaponData& catalogue);
+  /// The same into `out`, with `held` as room for the weapons held (both reused, so that a
+  /// panel that keeps them allocates nothing).
+  static void Candidates(const Player& player, const WeaponData& catalogue, std::vector<CurrentWeapon>& out,
+                         std::vector<const Weapon*>& held);
+
+  /// Switched off when it closes instead of going away, for the run to open it again.
+  bool keepForNextLevelUp = false;
+  /// Stops the run and draws a fresh offer: the panel opening (at its start, or switched on
+  /// again for the next level-up).
+  void Open();
+  /// Makes the cards and the texts now (the run does it while it loads); Open does it if not.
+  void Build();
 
   /// Draws the offer and makes its buttons (dropping the old ones and any mark).
   void SetWeaponLists();
@@ -95,6 +114,26 @@ class InGameUpgradePanel : public tw::Component {
   void Close();
   void PlaySound(const char* clip) const;
   void FocusFirstChoice() const;
+  void CardPressed(size_t card);
+  /// The texts the panel and its cards show, in the language of the moment.
+  void BuildTexts();
+  static constexpr int kKinds = static_cast<int>(WeaponKind::FairyExplosion) + 1;
+  std::string textsLanguage_;
+  const std::string& AllowanceText(const std::string& word, int rest);
+  /// The reroll and skip buttons' words and what is left of them ("({0} left)"), as BuildTexts found them.
+  std::string rerollWord_, skipWord_, leftFormat_;
   bool closed_ = false;
+  bool built_ = false;
+  bool open_ = false;
   tw::Ref<tw::GameObject> marked_;
+  /// The cards, made once; the offer shows the first of them.
+  std::vector<tw::Ref<tw::GameObject>> cards_;
+  /// A weapon's name and its description at each level, by kind, as the cards show them.
+  struct WeaponTexts {
+    std::string name;
+    std::vector<std::string> levels;
+  };
+  std::vector<WeaponTexts> texts_;
+  std::string goldName_, goldDescription_, allowance_;
+  std::vector<const Weapon*> held_;
 };

@@ -20,6 +20,9 @@
 #include "game/ui/run/InGameUpgradePanel.h"
 #include "game/weapons/Weapon.h"
 #include "tests/game/run/RunFixture.h"
+#ifdef TW_COUNT_ALLOCATIONS
+#include "app/AllocationCounter.h"
+#endif
 
 namespace levelup_test {
 namespace {
@@ -293,7 +296,15 @@ TEST_P(Allowance, TheLastOneIsUsedAndItsButtonGoes) {
     EXPECT_FALSE(ButtonOf(p).activeSelf());
     EXPECT_EQ(p.selectedLevel, -1) << "the mark goes with the old offer";
     EXPECT_EQ(p.buttonObjs.size(), 4u);
-    for (const auto& o : old) EXPECT_TRUE(!o || o->destroying());
+    // The cards are made with the panel: the new offer shows on them, none marked.
+    for (const auto& o : p.buttonObjs) {
+      ASSERT_TRUE(o);
+      EXPECT_TRUE(o->activeSelf());
+      const tw::Image* card = o->GetComponent<tw::Image>();
+      if (card != nullptr) {
+        EXPECT_EQ(card->color, (tw::Color{1, 1, 1, 1}));
+      }
+    }
     EXPECT_EQ(tw::Time::timeScale, 0);
     Frames(1);
     EXPECT_EQ(Panel(), &p);
@@ -345,6 +356,36 @@ TEST_F(LevelUpTest, TwoLevelsAtOnceOpenOnePanelThenTheNextAfterItCloses) {
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(ThePlayer().level, 3);
   EXPECT_EQ(tw::Time::timeScale, 0);
+  // The run keeps its panel: the same one opens again, with a fresh offer and nothing marked.
+  EXPECT_EQ(second, first);
+  EXPECT_FALSE(second->closed());
+  EXPECT_EQ(second->selectedLevel, -1);
+  EXPECT_EQ(second->buttonObjs.size(), 4u);
+}
+
+// The run makes its panel while it loads: a level-up opens it (the offer drawn, the cards filled,
+// the run stopped) and a choice closes it without reaching the heap, the first time and after.
+TEST_F(LevelUpTest, OpeningAndTakingAChoiceAllocateNothing) {
+#ifndef TW_COUNT_ALLOCATIONS
+  GTEST_SKIP() << "allocations are not counted in this build";
+#else
+  Frames(3);
+  for (int round = 0; round < 3; ++round) {
+    const uint64_t before = tw::AllocationCount();
+    ASSERT_TRUE(gm_->OpenPanelNamed("levelup"));
+    Frames(2);
+    InGameUpgradePanel* p = Panel();
+    ASSERT_NE(p, nullptr) << "round " << round;
+    ASSERT_FALSE(p->buttonObjs.empty());
+    EXPECT_EQ(tw::Time::timeScale, 0);
+    Click(*p, 0);
+    EXPECT_EQ(tw::AllocationCount() - before, 0u) << "round " << round;
+    // A new weapon taken brings its own shots; that is not the panel's.
+    PressSelect(*p);
+    Frames(3);
+    EXPECT_EQ(Panel(), nullptr);
+  }
+#endif
 }
 
 }  // namespace
