@@ -1,6 +1,7 @@
 #include "engine/core/Localization.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -233,6 +234,26 @@ std::string Localization::Number(long long value) {
   const unsigned long long magnitude =
       value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
   return (value < 0 ? "-" : "") + Grouped(std::to_string(magnitude), Cell("Language_Thousands", T().language, ","));
+}
+
+void Localization::AppendFormatted(std::string& out, std::string_view term, long long value) {
+  const std::string* found = Find(term, T().language);
+  const std::string_view format = found != nullptr ? std::string_view(*found) : term;
+  const size_t slot = format.find("{0}");
+  out.append(format.substr(0, slot));
+  if (slot == std::string_view::npos) return;
+  const unsigned long long magnitude =
+      value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+  char digits[24];
+  const size_t n = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
+  const std::string* separator = Find("Language_Thousands", T().language);
+  const std::string_view thousands = separator != nullptr ? std::string_view(*separator) : std::string_view(",");
+  if (value < 0) out.push_back('-');
+  for (size_t i = 0; i < n; ++i) {
+    if (i > 0 && (n - i) % 3 == 0) out.append(thousands);
+    out.push_back(digits[i]);
+  }
+  out.append(format.substr(slot + 3));
 }
 
 std::string Localization::Decimal(double value, int places) {

@@ -32,10 +32,6 @@
 
 namespace {
 
-// The HUD's level badge in the current language ("Lv. 12").
-std::function<std::string()> LevelLabel(int level) {
-  return [level] { return tw::Localization::Format("HUD_Level", {tw::Localization::Number(level)}); };
-}
 using Upgrade = DataManager::UpgradeName;
 
 float Column(const CSVRow& row, std::string_view column) { return CSVObject::Float(row, column).value_or(0.0f); }
@@ -260,7 +256,7 @@ void GameManager::ResetPlayer() {
     // The pickup radius is set once; later changes to itemArea do not resize it.
     if (tw::Transform* pickup = p->transform().Find("ItemCollider")) pickup->SetLocalScale({itemArea, itemArea, 1});
   }
-  if (tw::Text* text = levelText.Get()) text->SetLocalized(LevelLabel(1));
+  ShowLevel(1);
   dm.levelReached = 1;
   dm.playerDead = false;
 }
@@ -377,7 +373,14 @@ void GameManager::LevelUp() {
     }
     popup = panel;
   }
-  if (tw::Text* text = levelText.Get()) text->SetLocalized(LevelLabel(level));
+  ShowLevel(level);
+}
+
+void GameManager::ShowLevel(int shown) {
+  // The badge ("Lv. 12") is made in room kept for it: a level-up changes it without allocating.
+  levelLabel_.clear();
+  tw::Localization::AppendFormatted(levelLabel_, "HUD_Level", shown);
+  if (tw::Text* text = levelText.Get()) text->SetText(levelLabel_);
 }
 
 // ---- panels and events ----

@@ -374,6 +374,9 @@ class GameManager : public tw::Component, public EnemyRun {
   void Update() override;
 
  private:
+  /// The HUD's level badge in the language of the moment.
+  void ShowLevel(int shown);
+  std::string levelLabel_;
   void GameStart();
   void SetUpgrade();
   void ResetPlayer();

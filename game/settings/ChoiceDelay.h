@@ -19,6 +19,14 @@ class ChoiceDelay : public tw::Component {
  protected:
   void Update() override;
   void OnDisable() override { Finish(); }
+  /// A panel kept between openings waits again each time it opens.
+  void OnEnable() override {
+    started_ = false;
+    done_ = false;
+    // Room for a panel's buttons, taken while the run loads: holding them later allocates nothing.
+    held_.reserve(kRoom);
+    found_.reserve(kRoom);
+  }
 
  private:
   struct Held {
@@ -27,6 +35,7 @@ class ChoiceDelay : public tw::Component {
     tw::Color disabled;
   };
   void Hold(float shown);
+  static constexpr size_t kRoom = 16;
   bool started_ = false;
   bool done_ = false;
   double start_ = 0;

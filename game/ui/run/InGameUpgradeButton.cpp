@@ -8,7 +8,23 @@ void InGameUpgradeButton::setData(const std::string& name, const std::string& de
   if (tw::Text* t = itemName.Get()) t->SetText(name);
   if (tw::Text* t = description.Get()) t->SetText(desc);
   if (tw::Image* i = thumb.Get()) i->sprite = thumbNail;
-  if (tw::Text* t = level.Get()) t->SetText(lv == 0 ? tw::Localization::Get("LevelUp_NewItem") : tw::Localization::Format("LevelUp_Level", {tw::Localization::Number(lv)}));
+  if (tw::Text* t = level.Get()) t->SetText(LevelText(lv));
+}
+
+void InGameUpgradeButton::PrepareWords() {
+  if (wordsLanguage_ == tw::Localization::Language()) return;
+  wordsLanguage_ = tw::Localization::Language();
+  newItem_ = tw::Localization::Get("LevelUp_NewItem");
+  levelText_.reserve(64);
+}
+
+const std::string& InGameUpgradeButton::LevelText(int lv) {
+  // The level goes into the room the card keeps, so a card shown again allocates nothing.
+  PrepareWords();
+  if (lv == 0) return newItem_;
+  levelText_.clear();
+  tw::Localization::AppendFormatted(levelText_, "LevelUp_Level", lv);
+  return levelText_;
 }
 
 void InGameUpgradeButton::SetMarked(bool on) {

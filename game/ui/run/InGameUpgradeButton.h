@@ -27,4 +27,12 @@ class InGameUpgradeButton : public tw::Component {
   /// a warm tint).
   void SetMarked(bool on);
   static constexpr tw::Color kMarkedTint{0.74f, 0.92f, 1.0f, 1};
+  /// Looks up the card's words in the language of the moment (the panel does it as it is made and
+  /// after a change of language, so showing a card allocates nothing).
+  void PrepareWords();
+
+ private:
+  /// "New!" or "Level 3" in the language of the moment.
+  const std::string& LevelText(int lv);
+  std::string wordsLanguage_, newItem_, levelText_;
 };

@@ -41,16 +41,8 @@ void ReserveText(const tw::Ref<tw::Text>& t) {
 // A button's word over what is left of it: "Reroll (2 left)", from the words kept in the language of
 // the moment (made into the room the panel keeps, so showing it allocates nothing).
 const std::string& InGameUpgradePanel::AllowanceText(const std::string& word, int rest) {
-  char digits[16];
-  const auto end = std::to_chars(digits, digits + sizeof digits, rest).ptr;
   allowance_.assign("<size=56>").append(word).append("</size>\n");
-  const std::string_view left = leftFormat_;
-  const size_t slot = left.find("{0}");
-  if (slot == std::string_view::npos) {
-    allowance_.append(left);
-  } else {
-    allowance_.append(left.substr(0, slot)).append(digits, end).append(left.substr(slot + 3));
-  }
+  tw::Localization::AppendFormatted(allowance_, "LevelUp_Left", rest);
   return allowance_;
 }
 
@@ -103,6 +95,7 @@ void InGameUpgradePanel::Build() {
       ReserveText(b->itemName);
       ReserveText(b->description);
       ReserveText(b->level);
+      b->PrepareWords();
     }
   }
 }
@@ -121,9 +114,11 @@ void InGameUpgradePanel::BuildTexts() {
     for (const std::string& term : t->upgradeDescription) texts.levels.push_back(LineBreaks(tw::Localization::Get(term)));
   }
   goldDescription_ = LineBreaks(tw::Localization::Get("Get Gold"));
+  for (const tw::Ref<tw::GameObject>& card : cards_) {
+    if (InGameUpgradeButton* b = card ? card->GetComponent<InGameUpgradeButton>() : nullptr) b->PrepareWords();
+  }
   rerollWord_ = tw::Localization::Get("LevelUp_Reroll");
   skipWord_ = tw::Localization::Get("LevelUp_Skip");
-  leftFormat_ = tw::Localization::Get("LevelUp_Left");
 }
 
 void InGameUpgradePanel::CardPressed(size_t card) {

@@ -120,8 +120,8 @@ class InGameUpgradePanel : public tw::Component {
   static constexpr int kKinds = static_cast<int>(WeaponKind::FairyExplosion) + 1;
   std::string textsLanguage_;
   const std::string& AllowanceText(const std::string& word, int rest);
-  /// The reroll and skip buttons' words and what is left of them ("({0} left)"), as BuildTexts found them.
-  std::string rerollWord_, skipWord_, leftFormat_;
+  /// The reroll and skip buttons' words, as BuildTexts found them.
+  std::string rerollWord_, skipWord_;
   bool closed_ = false;
   bool built_ = false;
   bool open_ = false;

@@ -115,6 +115,24 @@ TEST_F(LanguageTest, TheSmallestNumberKeepsItsDigits) {
   EXPECT_EQ(Localization::Number(LLONG_MIN), "-9,223,372,036,854,775,808");
 }
 
+// The form the panels and the HUD write into their own room reads as Format with Number does.
+TEST_F(LanguageTest, AppendedNumbersReadAsFormattedOnes) {
+  for (const char* language : {"English", "German"}) {
+    Localization::SetLanguage(language);
+    for (const long long v : {0LL, 7LL, 1000LL, -45000LL, 1234567LL, LLONG_MIN}) {
+      std::string out = "> ";
+      Localization::AppendFormatted(out, "Menu_Kills", v);
+      EXPECT_EQ(out, "> " + Localization::Format("Menu_Kills", {Localization::Number(v)})) << language << " " << v;
+    }
+    std::string plain;
+    Localization::AppendFormatted(plain, "Menu_Start", 3);
+    EXPECT_EQ(plain, Localization::Get("Menu_Start")) << "a text without a slot stays as it is";
+    std::string unknown;
+    Localization::AppendFormatted(unknown, "No_Such_Term", 3);
+    EXPECT_EQ(unknown, "No_Such_Term");
+  }
+}
+
 TEST_F(LanguageTest, AMissingSeparatorRowFallsBackToTheEnglishForm) {
   Localization::Clear();
   Localization::LoadText("Term,English,German\nMenu_Start,Start,Los\n");

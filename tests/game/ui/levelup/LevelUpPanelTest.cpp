@@ -373,7 +373,8 @@ TEST_F(LevelUpTest, OpeningAndTakingAChoiceAllocateNothing) {
   for (int round = 0; round < 3; ++round) {
     const uint64_t before = tw::AllocationCount();
     ASSERT_TRUE(gm_->OpenPanelNamed("levelup"));
-    Frames(2);
+    // Past the choice delay, as a player would wait it out.
+    Frames(30);
     InGameUpgradePanel* p = Panel();
     ASSERT_NE(p, nullptr) << "round " << round;
     ASSERT_FALSE(p->buttonObjs.empty());
