@@ -383,7 +383,11 @@ int main(int argc, char** argv) {
       }
       script = *text;
     }
-    if (o.open.empty()) return tw::RenderShot(scene, std::max(1, o.frames), o.width, o.height, o.out, script) ? 0 : 1;
+    if (o.open.empty()) {
+      // --seconds plays that long before the picture, as --frames does in frames.
+      const int frames = o.secondsGiven ? std::max(1, static_cast<int>(o.seconds * 60.0 + 0.5)) : std::max(1, o.frames);
+      return tw::RenderShot(scene, frames, o.width, o.height, o.out, script) ? 0 : 1;
+    }
     // Play S seconds (or --frames), open the panel, and let it settle for a moment before the picture.
     constexpr int kSettleFrames = 40;
     const int openAt = o.secondsGiven ? static_cast<int>(o.seconds * 60.0 + 0.5) : std::max(1, o.frames);
