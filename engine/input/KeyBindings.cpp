@@ -4,6 +4,8 @@
 #include <cctype>
 #include <utility>
 
+#include "engine/core/Localization.h"
+
 namespace tw {
 namespace {
 
@@ -46,6 +48,16 @@ constexpr ActionInfo kActionInfo[] = {
     {"Back", "Back", Key::Backspace, "B", "Circle"},
 };
 static_assert(std::size(kActionInfo) == KeyBindings::kActions, "every action is described");
+
+// The term `prefix` + the letters and digits of `id`, in the chosen language; `shown` when the
+// tables have no such term.
+std::string Translated(std::string_view prefix, std::string_view id, std::string_view shown) {
+  std::string term(prefix);
+  for (const char c : id) {
+    if (std::isalnum(static_cast<unsigned char>(c))) term.push_back(c);
+  }
+  return Localization::Has(term) ? Localization::Get(term) : std::string(shown);
+}
 
 const ActionInfo& Info(Action a) { return kActionInfo[std::min(static_cast<size_t>(a), KeyBindings::kActions - 1)]; }
 
@@ -136,6 +148,13 @@ std::string_view ActionId(Action a) { return Info(a).id; }
 
 std::string_view PadButtonName(Action a, PadFamily f) {
   return f == PadFamily::PlayStation ? Info(a).playStation : Info(a).xbox;
+}
+
+std::string KeyLabel(Key k) { return Translated("Key_", KeyName(k), KeyName(k)); }
+std::string ActionLabel(Action a) { return Translated("Action_", ActionId(a), ActionName(a)); }
+std::string PadButtonLabel(Action a, PadFamily f) {
+  const std::string_view name = PadButtonName(a, f);
+  return Translated("Pad_", name, name);
 }
 
 }  // namespace tw

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace tw {
@@ -67,5 +68,12 @@ std::string_view ActionId(Action a);
 /// The controller button that does `a` on a pad of family `f` ("A" or "Cross", "LB" or "L1");
 /// Xbox names when no pad is known.
 std::string_view PadButtonName(Action a, PadFamily f);
+
+// The same names in the player's language, from the "Key_", "Action_" and "Pad_" terms of the
+// tables ("Key_Space" -> "Leertaste", "Action_MoveUp", "Pad_Cross" -> "Kreuz"); a name the tables
+// do not translate (letters, digits, "LB") shows as it is.
+std::string KeyLabel(Key k);
+std::string ActionLabel(Action a);
+std::string PadButtonLabel(Action a, PadFamily f);
 
 }  // namespace tw

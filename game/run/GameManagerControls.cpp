@@ -48,8 +48,10 @@ void GameManager::ShowControlLabels() {
     tw::Transform* keys = slot->transform().Find("Keys");
     tw::Text* t = keys != nullptr ? keys->gameObject().GetComponent<tw::Text>() : nullptr;
     if (t == nullptr) return;
-    const tw::KeyBindings& b = tw::Input::Bindings();
-    t->SetText(std::string(tw::KeyName(b.Get(a))) + " \u00b7 " + std::string(tw::PadButtonName(a, family)));
+    // Made again when the language changes under a paused run.
+    t->SetLocalized([a, family] {
+      return tw::KeyLabel(tw::Input::Bindings().Get(a)) + " \u00b7 " + tw::PadButtonLabel(a, family);
+    });
   };
   show(item1Button.Get(), tw::Action::Item1);
   show(item2Button.Get(), tw::Action::Item2);

@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <utility>
 
+#include "engine/core/Localization.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Sprite.h"
@@ -30,18 +30,21 @@ float Step(float v, float by, float max) {
   return next > max + 1e-4f ? 0.0f : std::min(next, max);
 }
 
-std::string Seconds(float s) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(s));
-  return text;
-}
+using L = tw::Localization;
+
+std::string Seconds(float s) { return L::Format("Controls_Seconds", {L::Decimal(s, 1)}); }
 
 std::string PadFamilyLine() {
   switch (tw::Input::ConnectedPadFamily()) {
-    case tw::PadFamily::Xbox: return "Controller: Xbox-style buttons";
-    case tw::PadFamily::PlayStation: return "Controller: PlayStation-style buttons";
-    default: return "No controller connected";
+    case tw::PadFamily::Xbox: return L::Get("Controls_PadXbox");
+    case tw::PadFamily::PlayStation: return L::Get("Controls_PadPlayStation");
+    default: return L::Get("Controls_PadNone");
   }
+}
+
+// A row's label in the chosen language: "Touch stick" -> the term "Controls_TouchStick".
+std::function<std::string()> Named(const std::string& label) {
+  return [term = settings_ui::RowTerm("Controls_", label)] { return L::Get(term); };
 }
 
 }  // namespace
@@ -62,7 +65,7 @@ void ControlsPage::Open(tw::GameObject* from, tw::Button* focusBack) {
   page_.Get()->SetActive(true);
   openedFrame_ = tw::Time::frameCount;
   StopCapture();
-  SetStatus("");
+  SetStatus(nullptr);
   Refresh();
   if (tw::Button* b = first_.Get()) b->Select();
 }
@@ -86,15 +89,20 @@ bool ControlsPage::PressRow(const std::string& label) {
   return settings_ui::PressRow(rows_, label);
 }
 
-void ControlsPage::SetStatus(const std::string& s) {
-  status_ = s;
-  if (tw::Text* t = statusText_.Get()) t->SetText(s);
+void ControlsPage::SetStatus(std::function<std::string()> make) {
+  status_ = make ? make() : std::string();
+  if (tw::Text* t = statusText_.Get()) t->SetLocalized(std::move(make));
+}
+
+const std::string& ControlsPage::Status() const {
+  const tw::Text* t = statusText_.Get();
+  return t != nullptr ? t->text : status_;
 }
 
 void ControlsPage::StartCapture(tw::Action a) {
   capturing_ = a;
   captureFrame_ = tw::Time::frameCount;
-  SetStatus("Press a key for " + std::string(tw::ActionName(a)) + " (Escape cancels)");
+  SetStatus([a] { return L::Format("Controls_PressKey", {tw::ActionLabel(a), tw::KeyLabel(tw::Key::Escape)}); });
   Refresh();
 }
 
@@ -110,21 +118,23 @@ void ControlsPage::TakeKey(tw::Key k) {
   if (a == tw::Action::Count) return;
   StopCapture();
   GameSettings s = GameSettings::Current();
-  const std::string name(tw::ActionName(a));
-  const std::string key(tw::KeyName(k));
-  const std::string kept(tw::KeyName(s.keys.Get(a)));
+  const tw::Key kept = s.keys.Get(a);
   tw::Action holder = tw::Action::Count;
   switch (s.keys.Bind(a, k, &holder)) {
     case tw::KeyBindings::Result::Reserved:
-      SetStatus(key + " is kept for the menus. " + name + " stays on " + kept + ".");
+      SetStatus([a, k, kept] { return L::Format("Controls_Reserved", {tw::KeyLabel(k), tw::ActionLabel(a), tw::KeyLabel(kept)}); });
       break;
     case tw::KeyBindings::Result::Taken:
-      SetStatus(key + " is already " + std::string(tw::ActionName(holder)) + ". " + name + " stays on " + kept + ".");
+      SetStatus([a, k, kept, holder] {
+        return L::Format("Controls_Taken", {tw::KeyLabel(k), tw::ActionLabel(holder), tw::ActionLabel(a), tw::KeyLabel(kept)});
+      });
       break;
-    case tw::KeyBindings::Result::Unchanged: SetStatus(name + " stays on " + key + "."); break;
+    case tw::KeyBindings::Result::Unchanged:
+      SetStatus([a, k] { return L::Format("Controls_Unchanged", {tw::ActionLabel(a), tw::KeyLabel(k)}); });
+      break;
     case tw::KeyBindings::Result::Bound:
       s.Apply();
-      SetStatus(name + " is now " + key + ".");
+      SetStatus([a, k] { return L::Format("Controls_Bound", {tw::ActionLabel(a), tw::KeyLabel(k)}); });
       break;
   }
   Refresh();
@@ -139,7 +149,7 @@ void ControlsPage::Update() {
     if (tw::Input::GetKeyDown(tw::Key::Escape) || tw::Input::PointerDown() ||
         (tw::Input::BackPressed() && !tw::Input::ActionDown(tw::Action::Back))) {
       StopCapture();
-      SetStatus("");
+      SetStatus(nullptr);
       return;
     }
     for (size_t i = 0; i < static_cast<size_t>(tw::Key::Count); ++i) {
@@ -156,12 +166,13 @@ void ControlsPage::Update() {
   if (tw::Input::BackPressed()) Close();
 }
 
-ControlsPage::Row& ControlsPage::AddRow(const std::string& label, tw::Vector2 at, std::function<void()> step,
-                                        std::function<std::string()> shown) {
+ControlsPage::Row& ControlsPage::AddRow(const std::string& label, std::function<std::string()> named, tw::Vector2 at,
+                                        std::function<void()> step, std::function<std::string()> shown) {
   const settings_ui::RowLook look{{at.x - 330, at.y}, {340, kRowHeight - 8}, 32, at, {300, kRowHeight - 8}, 30};
   Row row;
   static_cast<settings_ui::Row&>(row) =
       settings_ui::MakeRow(&page_.Get()->transform(), label, look, std::move(step), std::move(shown));
+  if (tw::Text* t = row.name.Get()) t->SetLocalized(std::move(named));
   const size_t index = rows_.size();
   row.button->onClick.AddListener([this, index] {
     // The key that just ended a wait does not start another.
@@ -179,15 +190,16 @@ void ControlsPage::Build() {
   tw::ui::AddImage(page, tw::Sprites::Find("UI/Panel"));
   page_.Reset(page);
   tw::GameObject* title = tw::ui::Make("Title", &page->transform(), {0.5f, 0.5f}, {0, 392}, {900, 80});
-  tw::ui::AddText(title, "Controls", 60, tw::TextAnchor::MiddleCenter, tw::Color::White(), true)->shadow = 3;
+  tw::Text* heading = tw::ui::AddText(title, "", 60, tw::TextAnchor::MiddleCenter, tw::Color::White(), true);
+  heading->SetTerm("Settings_Controls");
+  heading->shadow = 3;
 
   // Keys on the left, each with its controller button beside it.
   for (size_t i = 0; i < tw::KeyBindings::kActions; ++i) {
     const auto a = static_cast<tw::Action>(i);
     const float y = kTopRow - kRowHeight * static_cast<float>(i);
-    Row& r = AddRow(std::string(tw::ActionName(a)), {-300, y}, [this, a] { StartCapture(a); }, [this, a] {
-      return capturing_ == a ? std::string("Press a key...") : std::string(tw::KeyName(GameSettings::Current().keys.Get(a)));
-    });
+    Row& r = AddRow(std::string(tw::ActionName(a)), [a] { return tw::ActionLabel(a); }, {-300, y}, [this, a] { StartCapture(a); },
+                    [this, a] { return capturing_ == a ? L::Get("Controls_Waiting") : tw::KeyLabel(GameSettings::Current().keys.Get(a)); });
     tw::GameObject* pad = tw::ui::Make(r.label + " Pad", &page->transform(),
                                        {0.5f, 0.5f}, {-40, y}, {200, kRowHeight - 8});
     tw::Text* pt = tw::ui::AddText(pad, "", 28, tw::TextAnchor::MiddleLeft, tw::Color{1.0f, 0.88f, 0.54f, 1.0f}, true);
@@ -202,21 +214,21 @@ void ControlsPage::Build() {
     y -= kRowHeight;
     return tw::Vector2{600, at};
   };
-  AddRow("Touch stick", next(), [] { Change([](GameSettings& s) { s.touchStickFloating = !s.touchStickFloating; }); },
-         [] { return std::string(GameSettings::Current().touchStickFloating ? "Floating" : "Fixed"); });
-  AddRow("Stick dead zone", next(), [] {
+  AddRow("Touch stick", Named("Touch stick"), next(), [] { Change([](GameSettings& s) { s.touchStickFloating = !s.touchStickFloating; }); },
+         [] { return L::Get(GameSettings::Current().touchStickFloating ? "Controls_Floating" : "Controls_Fixed"); });
+  AddRow("Stick dead zone", Named("Stick dead zone"), next(), [] {
     Change([](GameSettings& s) { s.touchStickDeadZone = Step(s.touchStickDeadZone, 0.05f, GameSettings::kMaxDeadZone); });
-  }, [] { return std::to_string(static_cast<int>(std::lround(GameSettings::Current().touchStickDeadZone * 100))) + " %"; });
-  AddRow("Choice delay", next(), [] { Change([](GameSettings& s) { s.choiceDelay = Step(s.choiceDelay, 0.1f, 1.0f); }); },
+  }, [] { return L::Format("Settings_Percent", {L::Number(std::lround(GameSettings::Current().touchStickDeadZone * 100))}); });
+  AddRow("Choice delay", Named("Choice delay"), next(), [] { Change([](GameSettings& s) { s.choiceDelay = Step(s.choiceDelay, 0.1f, 1.0f); }); },
          [] { return Seconds(GameSettings::Current().choiceDelay); });
-  AddRow("Screen flashes", next(), [] { Change([](GameSettings& s) { s.screenFlashes = !s.screenFlashes; }); },
+  AddRow("Screen flashes", Named("Screen flashes"), next(), [] { Change([](GameSettings& s) { s.screenFlashes = !s.screenFlashes; }); },
          [] { return OnOff(GameSettings::Current().screenFlashes); });
-  AddRow("Projectile outline", next(), [] { Change([](GameSettings& s) { s.projectileOutline = !s.projectileOutline; }); },
+  AddRow("Projectile outline", Named("Projectile outline"), next(), [] { Change([](GameSettings& s) { s.projectileOutline = !s.projectileOutline; }); },
          [] { return OnOff(GameSettings::Current().projectileOutline); });
-  AddRow("Reset keys", next(), [this] {
+  AddRow("Reset keys", Named("Reset keys"), next(), [this] {
     Change([](GameSettings& s) { s.keys = tw::KeyBindings{}; });
-    SetStatus("Every key is back on its default.");
-  }, [] { return std::string("Defaults"); });
+    SetStatus([] { return L::Get("Controls_KeysReset"); });
+  }, [] { return L::Get("Controls_Defaults"); });
 
   tw::GameObject* padLine = tw::ui::Make("PadFamily", &page->transform(), {0.5f, 0.5f}, {430, y - 10}, {700, 50});
   tw::Text* pl = tw::ui::AddText(padLine, "", 28, tw::TextAnchor::MiddleCenter, tw::Color{1.0f, 0.88f, 0.54f, 1.0f}, true);
@@ -229,7 +241,9 @@ void ControlsPage::Build() {
   st->shadow = 2;
   statusText_.Reset(st);
 
-  tw::Button* back = settings_ui::MakeButton("BackButton", &page->transform(), {0, -392}, {340, 84}, "Back", 42, nullptr);
+  tw::Text* backLabel = nullptr;
+  tw::Button* back = settings_ui::MakeButton("BackButton", &page->transform(), {0, -392}, {340, 84}, "", 42, &backLabel);
+  backLabel->SetTerm("UI_Back");
   back->onClick.AddListener([this] {
     if (capturing_ == tw::Action::Count && captureFrame_ != tw::Time::frameCount) Close();
   });
@@ -241,10 +255,10 @@ void ControlsPage::Refresh() {
   const tw::PadFamily family = tw::Input::ConnectedPadFamily();
   for (size_t i = 0; i < rows_.size(); ++i) {
     Row& r = rows_[i];
-    if (tw::Text* t = r.value.Get()) t->SetText(r.shown());
+    if (tw::Text* t = r.value.Get()) t->SetLocalized(r.shown);
     if (tw::Text* p = r.pad.Get()) {
-      p->SetText(std::string(tw::PadButtonName(static_cast<tw::Action>(i), family)));
+      p->SetLocalized([a = static_cast<tw::Action>(i), family] { return tw::PadButtonLabel(a, family); });
     }
   }
-  if (tw::Text* t = padText_.Get()) t->SetText(PadFamilyLine());
+  if (tw::Text* t = padText_.Get()) t->SetLocalized(PadFamilyLine);
 }

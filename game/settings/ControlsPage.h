@@ -32,7 +32,7 @@ class ControlsPage : public tw::Component {
   /// The action whose key is awaited, or Action::Count.
   tw::Action Capturing() const { return capturing_; }
   /// The last line said about a binding ("Q is already Item slot 2...").
-  const std::string& Status() const { return status_; }
+  const std::string& Status() const;
   /// Binds `k` to the awaited action as a key press would (refusals and all).
   void TakeKey(tw::Key k);
 
@@ -46,10 +46,13 @@ class ControlsPage : public tw::Component {
     tw::Ref<tw::Text> pad;
   };
   void Build();
-  Row& AddRow(const std::string& label, tw::Vector2 at, std::function<void()> step, std::function<std::string()> shown);
+  /// A row found by `label` (the English name scripts use), shown as `named` makes it.
+  Row& AddRow(const std::string& label, std::function<std::string()> named, tw::Vector2 at, std::function<void()> step,
+              std::function<std::string()> shown);
   void StartCapture(tw::Action a);
   void StopCapture();
-  void SetStatus(const std::string& s);
+  /// The line under the rows, made again in a new language; null clears it.
+  void SetStatus(std::function<std::string()> make);
   void Refresh();
 
   tw::Ref<tw::GameObject> page_;

@@ -31,9 +31,18 @@ std::string Percent(float v) {
   return tw::Localization::Format("Settings_Percent", {tw::Localization::Number(std::lround(v * 100))});
 }
 
-// The row label's term: "Master volume" -> "Settings_MasterVolume".
-std::string RowTerm(const std::string& label) {
-  std::string term = "Settings_";
+// Steps `v` by `by` within [0, 1], wrapping from the top back to 0.
+float StepFraction(float v, float by) {
+  const float next = std::round((v + by) * 10.0f) / 10.0f;
+  return next > 1.0f + 1e-4f ? 0.0f : std::min(next, 1.0f);
+}
+
+}  // namespace
+
+namespace settings_ui {
+
+std::string RowTerm(std::string_view prefix, const std::string& label) {
+  std::string term(prefix);
   bool upper = true;
   for (const char c : label) {
     if (c == ' ') {
@@ -45,16 +54,6 @@ std::string RowTerm(const std::string& label) {
   }
   return term;
 }
-
-// Steps `v` by `by` within [0, 1], wrapping from the top back to 0.
-float StepFraction(float v, float by) {
-  const float next = std::round((v + by) * 10.0f) / 10.0f;
-  return next > 1.0f + 1e-4f ? 0.0f : std::min(next, 1.0f);
-}
-
-}  // namespace
-
-namespace settings_ui {
 
 tw::Button* MakeButton(const std::string& name, tw::Transform* parent, tw::Vector2 at, tw::Vector2 size, const std::string& text,
                        float fontSize, tw::Text** label) {
@@ -158,7 +157,7 @@ void SettingsPage::AddRow(const std::string& label, std::function<void()> step, 
   const float y = kFirstRowY - kRowHeight * static_cast<float>(rows_.size());
   const settings_ui::RowLook look{{-230, y}, {560, kRowHeight - 8}, 38, {300, y}, {440, kRowHeight - 8}, 34};
   settings_ui::Row row = settings_ui::MakeRow(&page_.Get()->transform(), label, look, std::move(step), std::move(shown));
-  if (tw::Text* name = row.name.Get()) name->SetTerm(RowTerm(label));
+  if (tw::Text* name = row.name.Get()) name->SetTerm(settings_ui::RowTerm("Settings_", label));
   const size_t index = rows_.size();
   row.button->onClick.AddListener([this, index] {
     rows_[index].step();

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -53,6 +54,9 @@ bool PressRow(std::vector<R>& rows, const std::string& label) {
   }
   return false;
 }
+
+/// The term of a row's label: ("Settings_", "Master volume") -> "Settings_MasterVolume".
+std::string RowTerm(std::string_view prefix, const std::string& label);
 
 /// Edits a copy of the current settings and applies it (saved and in use at once).
 void Change(const std::function<void(GameSettings&)>& edit);
