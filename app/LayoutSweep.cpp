@@ -68,6 +68,7 @@ std::vector<Target> Targets() {
       {"title", "MainMenuScene", {}},
       {"settings", "MainMenuScene", [] { return game::OpenSettings(1); }},
       {"settings-more", "MainMenuScene", [] { return game::OpenSettings(2); }},
+      {"settings-controls", "MainMenuScene", [] { return game::OpenSettings(3); }},
       {"characters", "CharacterScene", {}},
       {"maps", "MapScene", {}},
       {"shop", "UpgradeScene", {}},

@@ -149,6 +149,7 @@ bool OpenSettings(int page) {
       auto* more = o->GetComponent<SettingsPage>();
       if (more == nullptr) return false;
       more->Open();
+      if (page >= 3 && !more->PressRow("Controls")) return false;
     }
     return true;
   }

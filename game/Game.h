@@ -55,7 +55,8 @@ LiveCounts CountLive();
 /// the scripted player from answering it. False, with the reason in the error log, outside a run
 /// or for an unknown name.
 bool OpenRunPanel(const std::string& panel);
-/// Opens the settings popup of the scene on its first page (1) or on the page beyond it (2).
+/// Opens the settings popup of the scene on its first page (1), on the page beyond it (2) or on
+/// that page's controls page (3).
 /// False, logged, when the scene has no settings popup.
 bool OpenSettings(int page);
 

@@ -1,5 +1,6 @@
 #include "game/settings/ControlsPage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIBuild.h"
@@ -19,6 +21,9 @@ namespace {
 
 constexpr float kRowHeight = 68;
 constexpr float kTopRow = 290;
+// The page's size, and the room it needs on its canvas (a larger UI scale stops short of that).
+constexpr tw::Vector2 kPageSize{1640, 920};
+constexpr tw::Vector2 kRoom{1700, 960};
 uint64_t closedInFrame = UINT64_MAX;
 
 using settings_ui::Change;
@@ -63,6 +68,10 @@ void ControlsPage::Open(tw::GameObject* from, tw::Button* focusBack) {
   focusBack_.Reset(focusBack);
   if (from != nullptr) from->SetActive(false);
   page_.Get()->SetActive(true);
+  if (auto* canvas = gameObject().GetComponent<tw::Canvas>()) {
+    keptRoom_ = canvas->minSize;
+    canvas->minSize = {std::max(keptRoom_.x, kRoom.x), std::max(keptRoom_.y, kRoom.y)};
+  }
   openedFrame_ = tw::Time::frameCount;
   StopCapture();
   SetStatus(nullptr);
@@ -72,7 +81,10 @@ void ControlsPage::Open(tw::GameObject* from, tw::Button* focusBack) {
 
 void ControlsPage::Hide() {
   StopCapture();
-  if (tw::GameObject* p = page_.Get()) p->SetActive(false);
+  tw::GameObject* p = page_.Get();
+  if (p == nullptr || !p->activeSelf()) return;
+  p->SetActive(false);
+  if (auto* canvas = gameObject().GetComponent<tw::Canvas>()) canvas->minSize = keptRoom_;
 }
 
 void ControlsPage::Close() {
@@ -186,7 +198,7 @@ ControlsPage::Row& ControlsPage::AddRow(const std::string& label, std::function<
 }
 
 void ControlsPage::Build() {
-  tw::GameObject* page = tw::ui::Make("ControlsPage", &gameObject().transform(), {0.5f, 0.5f}, {0, 0}, {1640, 920});
+  tw::GameObject* page = tw::ui::Make("ControlsPage", &gameObject().transform(), {0.5f, 0.5f}, {0, 0}, kPageSize);
   tw::ui::AddImage(page, tw::Sprites::Find("UI/Panel"));
   page_.Reset(page);
   tw::GameObject* title = tw::ui::Make("Title", &page->transform(), {0.5f, 0.5f}, {0, 392}, {900, 80});

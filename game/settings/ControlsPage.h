@@ -67,4 +67,6 @@ class ControlsPage : public tw::Component {
   uint64_t captureFrame_ = 0;
   uint64_t openedFrame_ = 0;
   uint32_t shownLabels_ = 0;
+  /// The canvas's own room, given back when the page closes.
+  tw::Vector2 keptRoom_;
 };

@@ -3,8 +3,13 @@
 // would through the headless backend.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "engine/core/Localization.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/SpriteRenderer.h"
@@ -33,6 +38,7 @@ class ControlsTest : public FrontEndTest {
  protected:
   void TearDown() override {
     GameSettings{}.Save();
+    tw::Localization::SetLanguage("English");
     tw::Time::timeScale = 1;
     FrontEndTest::TearDown();
   }
@@ -106,6 +112,65 @@ TEST_F(ControlsTest, AConflictIsRefusedWithItsReasonAndAKeyBoundOnThePageSurvive
   const SettingsPage* second = Find<SettingsPage>();
   ASSERT_NE(second, nullptr);
   EXPECT_TRUE(second->IsOpen());
+}
+
+// Every text of the controls page, by the object that shows it.
+std::map<const tw::Text*, std::string> PageTexts() {
+  std::map<const tw::Text*, std::string> out;
+  const tw::GameObject* page = tw::World::Get().Find("ControlsPage");
+  if (page == nullptr) return out;
+  std::vector<tw::Text*> texts;
+  page->GetComponentsInChildren(texts);
+  for (const tw::Text* t : texts) out[t] = t->text;
+  return out;
+}
+
+// A word of three letters or more: a text a language would say its own way (not "W", "RB", "10 %").
+bool HasWord(const std::string& s) {
+  int run = 0;
+  for (const char c : s) {
+    run = std::isalpha(static_cast<unsigned char>(c)) ? run + 1 : 0;
+    if (run >= 3) return true;
+  }
+  return false;
+}
+
+TEST_F(ControlsTest, ThePageAndItsRefusalsFollowASwitchToGermanAtOnce) {
+  Open("MainMenuScene");
+  Play("click Options\nwait 1\nclick MoreButton\nwait 1\nclick Controls Value\nwait 1");
+  ControlsPage* page = Find<ControlsPage>();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(page->IsOpen());
+  Play("click Move up Value\nwait 1\nkey q\nwait 1");
+  const std::map<const tw::Text*, std::string> english = PageTexts();
+  ASSERT_GT(english.size(), 20u);
+
+  tw::Localization::SetLanguage("German");
+  Play("wait 1");
+  const std::map<const tw::Text*, std::string> german = PageTexts();
+  // The same in both languages, and names of keys and buttons that stay as they are.
+  const std::set<std::string> same{"Pause", "Start"};
+  for (const auto& [text, was] : english) {
+    if (!HasWord(was) || same.count(was) > 0) continue;
+    EXPECT_NE(german.at(text), was) << "still English on the German page: \"" << was << "\" (" << text->gameObject().name() << ")";
+  }
+  EXPECT_EQ(page->Status(), "Q ist schon \u201eGegenstand 2\u201c. \u201eNach oben\u201c bleibt auf W.");
+  const tw::GameObject* confirm = tw::World::Get().Find("Confirm Value");
+  ASSERT_NE(confirm, nullptr);
+  EXPECT_EQ(confirm->GetComponentInChildren<tw::Text>()->text, "Leertaste");
+  const tw::GameObject* name = tw::World::Get().Find("Item slot 1");
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->GetComponent<tw::Text>()->text, "Gegenstand 1");
+
+  // A key bound in German is reported in German, and rows still answer to their English names.
+  Play("click Confirm Value\nwait 1\nkey enter\nwait 1");
+  EXPECT_EQ(page->Status(), "Eingabe geh\u00f6rt den Men\u00fcs. \u201eBest\u00e4tigen\u201c bleibt auf Leertaste.");
+
+  tw::Localization::SetLanguage("English");
+  Play("wait 1");
+  EXPECT_EQ(page->Status(), "Enter is kept for the menus. Confirm stays on Space.");
+  EXPECT_EQ(name->GetComponent<tw::Text>()->text, "Item slot 1");
+  EXPECT_EQ(confirm->GetComponentInChildren<tw::Text>()->text, "Space");
 }
 
 TEST_F(ControlsTest, StoredBindingsThatClashOrNameNoKeyFallBack) {
