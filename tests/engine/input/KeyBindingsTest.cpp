@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/core/Localization.h"
 #include "engine/input/Input.h"
 #include "engine/input/KeyBindings.h"
 
@@ -133,6 +134,29 @@ TEST_F(BoundInputTest, TheGameReadsMovesConfirmAndBackThroughTheBindings) {
   s.Pause();
   EXPECT_TRUE(Input::PausePressed()) << "a controller's Start";
   EXPECT_TRUE(Input::BackPressed()) << "and a back press in the menus";
+}
+
+// The names shown to the player come from the tables where they have a term, and stay as they
+// are (not the bare term) where they have none.
+TEST(KeyLabels, TranslatedWhereTheTablesSaySoElseTheNameItself) {
+  Localization::Clear();
+  Localization::LoadText(
+      "Term,English,German\nKey_Space,Space,Leertaste\nKey_LeftShift,Left Shift,Umschalt links\n"
+      "Action_MoveUp,Move up,Nach oben\nPad_Cross,Cross,Kreuz\nPad_Stickdpad,\"Stick, d-pad\",\"Stick, D-Pad\"\n");
+  Localization::SetLanguage("German");
+  EXPECT_EQ(KeyLabel(Key::Space), "Leertaste");
+  EXPECT_EQ(KeyLabel(Key::LeftShift), "Umschalt links");
+  EXPECT_EQ(KeyLabel(Key::Q), "Q");
+  EXPECT_EQ(KeyLabel(Key::Backspace), "Backspace");
+  EXPECT_EQ(ActionLabel(Action::MoveUp), "Nach oben");
+  EXPECT_EQ(ActionLabel(Action::Item2), "Item slot 2");
+  EXPECT_EQ(PadButtonLabel(Action::Confirm, PadFamily::PlayStation), "Kreuz");
+  EXPECT_EQ(PadButtonLabel(Action::Confirm, PadFamily::Xbox), "A");
+  EXPECT_EQ(PadButtonLabel(Action::MoveLeft, PadFamily::None), "Stick, D-Pad");
+  EXPECT_EQ(KeyName(Key::Space), "Space") << "the stored name stays";
+  Localization::SetLanguage("English");
+  EXPECT_EQ(KeyLabel(Key::Space), "Space");
+  Localization::Clear();
 }
 
 }  // namespace
