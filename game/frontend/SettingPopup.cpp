@@ -106,7 +106,8 @@ void SettingPopup::RefreshCloud() {
   if (status == nullptr) return;
   std::string text;
   if (!available) {
-    text = DataManager::CloudSaveProblem();
+    // Why, in the packager's words, is in the log; the player reads that it is off.
+    text = tw::Localization::Get("UI_CloudOff");
   } else if (busy) {
     text = tw::Localization::Get("UI_CloudTalking");
   } else {
