@@ -261,16 +261,35 @@ void Player::RemoveWeapon(WeaponKind kind) {
   }
 }
 
-bool Player::isMax(WeaponKind kind) const {
-  for (const Weapon* w : WeaponsOf(kind)) {
-    if (w->level == w->MaxLevel) return true;
+namespace {
+/// The held weapons of `kind`, in holding order, one after another until `visit` says stop
+/// (asked from the chest and the panels, so it makes no list).
+template <class Visit>
+void ForEachHeld(const std::vector<tw::Ref<tw::GameObject>>& weapons, WeaponKind kind, Visit visit) {
+  for (const tw::Ref<tw::GameObject>& o : weapons) {
+    if (tw::GameObject* obj = o.Get(); obj != nullptr && !obj->destroying()) {
+      if (const Weapon* w = obj->GetComponent<Weapon>(); w != nullptr && w->kind == kind && !visit(*w)) return;
+    }
   }
-  return false;
+}
+}  // namespace
+
+bool Player::isMax(WeaponKind kind) const {
+  bool max = false;
+  ForEachHeld(weapons, kind, [&max](const Weapon& w) {
+    max = w.level == w.MaxLevel;
+    return !max;
+  });
+  return max;
 }
 
 int Player::CurrentLevelOf(WeaponKind kind) const {
-  const std::vector<Weapon*> held = WeaponsOf(kind);
-  return held.empty() ? 0 : held.front()->level;
+  int level = 0;
+  ForEachHeld(weapons, kind, [&level](const Weapon& w) {
+    level = w.level;
+    return false;
+  });
+  return level;
 }
 
 tw::Routine Player::AddItemWeapon(tw::Ref<tw::GameObject> weapon, float duration) {
