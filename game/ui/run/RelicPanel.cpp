@@ -108,7 +108,21 @@ void RelicPanel::DrawSlots(int entryCount, bool evolutionFirst, std::vector<int>
 bool RelicPanel::HasOffer(const GameManager& gm) {
   if (GetWeaponToEvolution(gm) != WeaponKind::Nothing) return true;
   const RelicData* relics = gm.relicData ? gm.relicData.Get() : Relics();
-  return relics != nullptr && !GetRelicList(relics->relicsUnlocked, gm.relicsOwned).empty();
+  if (relics == nullptr) return false;
+  // Asked at every box touched: the same test as GetRelicList's, without making the list.
+  for (const tw::Ref<Relic>& t : relics->relicsUnlocked) {
+    const Relic* relic = t.Get();
+    if (relic == nullptr) continue;
+    const Relic* first = nullptr;
+    for (const tw::Ref<Relic>& o : gm.relicsOwned) {
+      if (o && o->kind == relic->kind) {
+        first = o.Get();
+        break;
+      }
+    }
+    if (first == nullptr || first->level < first->maxLevel) return true;
+  }
+  return false;
 }
 
 namespace {
