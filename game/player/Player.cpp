@@ -25,6 +25,19 @@ constexpr float kHPBarHeight = 0.1f;
 
 void Player::SetAchievementUnlocker(AchievementUnlocker unlocker) { Unlocker() = std::move(unlocker); }
 
+namespace {
+std::function<void()>& Preparer() {
+  static std::function<void()> fn;
+  return fn;
+}
+}  // namespace
+
+void Player::SetAchievementPreparer(std::function<void()> prepare) { Preparer() = std::move(prepare); }
+
+void Player::PrepareAchievements() {
+  if (Preparer()) Preparer()();
+}
+
 void Player::Awake() {
   // The weapons held, a merged one and one lent by an item for a while.
   weapons.reserve(8);

@@ -108,6 +108,7 @@ void GameManager::GameStart() {
   }
   MakeLevelUpPanel();
   MakeRelicPanel();
+  Player::PrepareAchievements();
 
   timeElapsed = 0;
   lastRunCleared = false;
