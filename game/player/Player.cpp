@@ -34,7 +34,21 @@ std::function<void()>& Preparer() {
 
 void Player::SetAchievementPreparer(std::function<void()> prepare) { Preparer() = std::move(prepare); }
 
+namespace {
+/// An evolved weapon's unlock name, made in room kept for it.
+std::string& UltNameRoom() {
+  static std::string room = [] {
+    std::string s;
+    s.reserve(64);
+    return s;
+  }();
+  return room;
+}
+}  // namespace
+
 void Player::PrepareAchievements() {
+  UltNameRoom();
+  DataManager::Instance().PrepareUnlockChecks();
   if (Preparer()) Preparer()();
 }
 
@@ -235,9 +249,16 @@ void Player::WeaponLevelUp(WeaponKind kind) {
 }
 
 void Player::UpgradeWeapon(WeaponKind kind) {
-  const std::vector<Weapon*> held = WeaponsOf(kind);
-  if (held.empty()) return;
-  Weapon* w = held.front();
+  Weapon* w = nullptr;
+  for (const tw::Ref<tw::GameObject>& o : weapons) {
+    if (tw::GameObject* obj = o.Get(); obj != nullptr && !obj->destroying()) {
+      if (Weapon* h = obj->GetComponent<Weapon>(); h != nullptr && h->kind == kind) {
+        w = h;
+        break;
+      }
+    }
+  }
+  if (w == nullptr) return;
   w->Upgrade();
   DataManager& dm = DataManager::Instance();
   dm.RemoveWeapon(kind, false);
@@ -245,7 +266,9 @@ void Player::UpgradeWeapon(WeaponKind kind) {
     UnlockIdentifier(it->second);
   }
   dm.AddWeapon(kind, true);
-  dm.Unlock(DataManager::WEAPON_UNLOCK, w->weaponName + "Ult");
+  std::string& ult = UltNameRoom();
+  ult.assign(w->weaponName).append("Ult");
+  dm.Unlock(DataManager::WEAPON_UNLOCK, ult);
   for (const tw::Ref<tw::GameObject>& o : weaponDisplays) {
     WeaponIcon* icon = o ? o->GetComponent<WeaponIcon>() : nullptr;
     if (icon != nullptr && icon->kind == kind) {
