@@ -85,6 +85,7 @@ void Register() {
   // achievement manager, made on first use.
   Player::SetAchievementUnlocker(
       [](const std::string& identifier) { AchievementManager::Instance().UnlockAchievement(identifier); });
+  Player::SetAchievementPreparer([] { AchievementManager::Instance().PrepareForRun(); });
   RegisterGameScene();
   RegisterScreens();
   GameSettings::Load();

@@ -256,6 +256,11 @@ void Localization::AppendFormatted(std::string& out, std::string_view term, long
   out.append(format.substr(slot + 3));
 }
 
+void Localization::AppendText(std::string& out, std::string_view term) {
+  const std::string* found = Find(term, T().language);
+  out.append(found != nullptr ? std::string_view(*found) : term);
+}
+
 std::string Localization::Decimal(double value, int places) {
   if (!std::isfinite(value)) return "-";
   places = std::clamp(places, 0, 6);

@@ -48,6 +48,8 @@ class Localization {
   /// number, written into `out`'s own room, so a text kept for it (a panel's, the HUD's) changes
   /// without allocating.
   static void AppendFormatted(std::string& out, std::string_view term, long long value);
+  /// Appends the term's text (as Get gives it) to `out`, in `out`'s own room.
+  static void AppendText(std::string& out, std::string_view term);
 };
 
 }  // namespace tw

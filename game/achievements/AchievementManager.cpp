@@ -82,7 +82,19 @@ void AchievementManager::Initialize() {
 }
 
 bool AchievementManager::isUnlockAchievement(const std::string& key) const {
-  return tw::PlayerPrefs::GetInt(ProfileKey(key)) != 0;
+  return tw::PlayerPrefs::GetInt(KeyOf(key)) != 0;
+}
+
+const std::string& AchievementManager::KeyOf(const std::string& key) const {
+  keyRoom_.assign(ProfileKeys::AchievementPrefix).append(key);
+  return keyRoom_;
+}
+
+void AchievementManager::PrepareForRun() {
+  keyRoom_.reserve(256);
+  for (const AchievementData::AchievementContainer& c : AchievementData::Instance().data) {
+    if (!c.key.empty()) isUnlockAchievement(c.key);
+  }
 }
 
 void AchievementManager::UnlockAchievement(const std::string& key) {
@@ -97,7 +109,7 @@ void AchievementManager::UnlockAchievement(const std::string& key) {
     queue.push_back(*cont);
   }
 
-  tw::PlayerPrefs::SetInt(ProfileKey(key), 1);
+  tw::PlayerPrefs::SetInt(KeyOf(key), 1);
   if (cont != nullptr) {
     DataManager::Instance().AddGold(cont->gold);  // saves the unlock with the gold
   } else {

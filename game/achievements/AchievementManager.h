@@ -38,6 +38,9 @@ class AchievementManager : public tw::Component {
   void UnlockAchievement(const std::string& key);
   /// True when the profile records this achievement as unlocked.
   bool isUnlockAchievement(const std::string& key) const;
+  /// Looks every achievement up in the profile once and takes room for the keys it writes, so
+  /// that a check or an unlock in play does not reach the heap (the run calls it as it loads).
+  void PrepareForRun();
   /// When signed in: reports the achievements the profile has and the services lack. Pays nothing.
   void SendAchievement();
   /// When signed in: records in the profile (and saves) the achievements the services have and
@@ -63,4 +66,7 @@ class AchievementManager : public tw::Component {
   /// The frame the last alert ended in; the next one starts on a later frame.
   uint64_t alertEndedFrame_ = 0;
   bool alertEnded_ = false;
+  /// The profile key of the achievement of the moment, made in room of its own.
+  const std::string& KeyOf(const std::string& key) const;
+  mutable std::string keyRoom_;
 };

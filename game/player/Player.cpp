@@ -25,6 +25,33 @@ constexpr float kHPBarHeight = 0.1f;
 
 void Player::SetAchievementUnlocker(AchievementUnlocker unlocker) { Unlocker() = std::move(unlocker); }
 
+namespace {
+std::function<void()>& Preparer() {
+  static std::function<void()> fn;
+  return fn;
+}
+}  // namespace
+
+void Player::SetAchievementPreparer(std::function<void()> prepare) { Preparer() = std::move(prepare); }
+
+namespace {
+/// An evolved weapon's unlock name, made in room kept for it.
+std::string& UltNameRoom() {
+  static std::string room = [] {
+    std::string s;
+    s.reserve(64);
+    return s;
+  }();
+  return room;
+}
+}  // namespace
+
+void Player::PrepareAchievements() {
+  UltNameRoom();
+  DataManager::Instance().PrepareUnlockChecks();
+  if (Preparer()) Preparer()();
+}
+
 void Player::Awake() {
   // The weapons held, a merged one and one lent by an item for a while.
   weapons.reserve(8);
@@ -222,9 +249,16 @@ void Player::WeaponLevelUp(WeaponKind kind) {
 }
 
 void Player::UpgradeWeapon(WeaponKind kind) {
-  const std::vector<Weapon*> held = WeaponsOf(kind);
-  if (held.empty()) return;
-  Weapon* w = held.front();
+  Weapon* w = nullptr;
+  for (const tw::Ref<tw::GameObject>& o : weapons) {
+    if (tw::GameObject* obj = o.Get(); obj != nullptr && !obj->destroying()) {
+      if (Weapon* h = obj->GetComponent<Weapon>(); h != nullptr && h->kind == kind) {
+        w = h;
+        break;
+      }
+    }
+  }
+  if (w == nullptr) return;
   w->Upgrade();
   DataManager& dm = DataManager::Instance();
   dm.RemoveWeapon(kind, false);
@@ -232,7 +266,9 @@ void Player::UpgradeWeapon(WeaponKind kind) {
     UnlockIdentifier(it->second);
   }
   dm.AddWeapon(kind, true);
-  dm.Unlock(DataManager::WEAPON_UNLOCK, w->weaponName + "Ult");
+  std::string& ult = UltNameRoom();
+  ult.assign(w->weaponName).append("Ult");
+  dm.Unlock(DataManager::WEAPON_UNLOCK, ult);
   for (const tw::Ref<tw::GameObject>& o : weaponDisplays) {
     WeaponIcon* icon = o ? o->GetComponent<WeaponIcon>() : nullptr;
     if (icon != nullptr && icon->kind == kind) {
@@ -261,16 +297,35 @@ void Player::RemoveWeapon(WeaponKind kind) {
   }
 }
 
-bool Player::isMax(WeaponKind kind) const {
-  for (const Weapon* w : WeaponsOf(kind)) {
-    if (w->level == w->MaxLevel) return true;
+namespace {
+/// The held weapons of `kind`, in holding order, one after another until `visit` says stop
+/// (asked from the chest and the panels, so it makes no list).
+template <class Visit>
+void ForEachHeld(const std::vector<tw::Ref<tw::GameObject>>& weapons, WeaponKind kind, Visit visit) {
+  for (const tw::Ref<tw::GameObject>& o : weapons) {
+    if (tw::GameObject* obj = o.Get(); obj != nullptr && !obj->destroying()) {
+      if (const Weapon* w = obj->GetComponent<Weapon>(); w != nullptr && w->kind == kind && !visit(*w)) return;
+    }
   }
-  return false;
+}
+}  // namespace
+
+bool Player::isMax(WeaponKind kind) const {
+  bool max = false;
+  ForEachHeld(weapons, kind, [&max](const Weapon& w) {
+    max = w.level == w.MaxLevel;
+    return !max;
+  });
+  return max;
 }
 
 int Player::CurrentLevelOf(WeaponKind kind) const {
-  const std::vector<Weapon*> held = WeaponsOf(kind);
-  return held.empty() ? 0 : held.front()->level;
+  int level = 0;
+  ForEachHeld(weapons, kind, [&level](const Weapon& w) {
+    level = w.level;
+    return false;
+  });
+  return level;
 }
 
 tw::Routine Player::AddItemWeapon(tw::Ref<tw::GameObject> weapon, float duration) {

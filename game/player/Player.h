@@ -69,6 +69,10 @@ class Player : public tw::Component {
   /// subsystem; without it nothing is reported.
   using AchievementUnlocker = std::function<void(const std::string& identifier)>;
   static void SetAchievementUnlocker(AchievementUnlocker unlocker);
+  /// Called while a run loads, so that the achievements' first unlock of the run finds their
+  /// manager and their profile entries ready (set with the unlocker; nothing when unset).
+  static void SetAchievementPreparer(std::function<void()> prepare);
+  static void PrepareAchievements();
 
   /// Starts the run's part of the character: its place in the holder, the starting weapon,
   /// level 1 with 6 experience to go.

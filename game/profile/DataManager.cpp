@@ -445,9 +445,32 @@ std::optional<std::string> DataManager::GetCharacterNameByCode(std::string_view 
   return std::nullopt;
 }
 
+namespace {
+/// The flag key of an unlock asked in play, made in room kept for it.
+const std::string& FlagKeyInRoom(std::string_view kind, std::string_view key) {
+  static std::string room = [] {
+    std::string s;
+    s.reserve(128);
+    return s;
+  }();
+  room.assign(kind).append(key);
+  return room;
+}
+}  // namespace
+
+void DataManager::PrepareUnlockChecks() const {
+  // Each flag looked up once now: the profile remembers them, so a run's unlocks find them there.
+  for (const auto& [relic, constant] : kRelicAchievements) tw::PlayerPrefs::GetInt(FlagKeyInRoom(RELIC_UNLOCK, relic), 0);
+  std::string ult;
+  for (const auto& [weapon, constant] : kWeaponAchievements) {
+    tw::PlayerPrefs::GetInt(FlagKeyInRoom(WEAPON_UNLOCK, weapon), 0);
+    ult.assign(weapon).append("Ult");
+    tw::PlayerPrefs::GetInt(FlagKeyInRoom(WEAPON_UNLOCK, ult), 0);
+  }
+}
+
 void DataManager::Unlock(std::string_view unlockKind, std::string_view unlockKey) {
-  const std::string key = FlagKey(unlockKind, unlockKey);
-  if (tw::PlayerPrefs::GetInt(key, 0) != 0) return;
+  if (tw::PlayerPrefs::GetInt(FlagKeyInRoom(unlockKind, unlockKey), 0) != 0) return;
   if (unlockKind == RELIC_UNLOCK) {
     const auto it = relicAchievementCodes.find(unlockKey);
     // A relic without an achievement still gets its flag.
@@ -457,7 +480,8 @@ void DataManager::Unlock(std::string_view unlockKind, std::string_view unlockKey
       Unlocker()(it->second);
     }
   }
-  SetAndSave(key, 1);
+  // Made again: the achievement just reported may have asked for a flag of its own.
+  SetAndSave(FlagKeyInRoom(unlockKind, unlockKey), 1);
 }
 
 std::vector<std::string> DataManager::RelicUnlockKeys() {

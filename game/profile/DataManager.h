@@ -195,6 +195,9 @@ class DataManager : public tw::Component {
   /// order of the relic and weapon achievement tables.
   static std::vector<std::string> RelicUnlockKeys();
   static std::vector<std::string> WeaponUnlockNames();
+  /// Looks every relic and weapon unlock flag up once (the run does it while it loads), so that
+  /// an unlock in play finds its flag remembered and its key's room taken.
+  void PrepareUnlockChecks() const;
 
   // --- Cloud save (DataManagerCloud.cpp) ---
   /// Takes the cloud cipher's password, salt and vector (10, 16 and 16 ASCII characters). Any

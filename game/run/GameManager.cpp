@@ -107,6 +107,8 @@ void GameManager::GameStart() {
     panel->Get();
   }
   MakeLevelUpPanel();
+  MakeRelicPanel();
+  Player::PrepareAchievements();
 
   timeElapsed = 0;
   lastRunCleared = false;
@@ -192,6 +194,7 @@ void GameManager::Update() {
     // The kept level-up panel, switched off as it closed, leaves the popup now (a panel made for
     // one level-up is gone at the end of the frame it closed in), so the next opens a frame later.
     if (popup && popup == levelUpPanel_ && !popup->activeSelf()) popup.Reset();
+    if (popup && popup == relicPanel_ && !popup->activeSelf()) popup.Reset();
     if (tw::GameObject* bar = EXPBar.Get()) {
       bar->transform().SetLocalScale({p->MaxEXP > 0 ? p->EXP / p->MaxEXP : 0.0f, 1, 1});
     }
@@ -469,13 +472,7 @@ bool GameManager::OpenPanelNamed(std::string_view panel) {
     LevelUp();
   } else if (panel == "relic") {
     PlaySound("GemsChest_Open");
-    if (tw::GameObject* chest = OpenPanel(relicCanvas)) {
-      if (tw::RectTransform* rect = chest->GetComponent<tw::RectTransform>()) {
-        rect->SetOffsetMin({0, 0});
-        rect->SetOffsetMax({0, 0});
-      }
-      popup = chest;
-    }
+    OpenRelicPanel();
   } else if (panel == "pause") {
     BackPressed();
   } else if (panel == "gameover" || panel == "revive") {

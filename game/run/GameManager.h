@@ -409,4 +409,10 @@ class GameManager : public tw::Component, public EnemyRun {
   void MakeLevelUpPanel();
   tw::GameObject* OpenLevelUpPanel();
   tw::Ref<tw::GameObject> levelUpPanel_;
+  /// The relic chest, made while the run loads and switched on for each chest (as the level-up
+  /// panel is).
+  void MakeRelicPanel();
+  /// Switches the kept chest on (or makes one from its template) and makes it the popup.
+  tw::GameObject* OpenRelicPanel();
+  tw::Ref<tw::GameObject> relicPanel_;
 };

@@ -89,13 +89,44 @@ void GameManager::OpenRelicChest() {
     GetGold(emptyChestGold);
     return;
   }
+  OpenRelicPanel();
+}
+
+void GameManager::MakeRelicPanel() {
+  if (relicPanel_) return;
   tw::GameObject* panel = OpenPanel(relicCanvas);
   if (panel == nullptr) return;
-  if (tw::RectTransform* rect = panel->GetComponent<tw::RectTransform>()) {
-    rect->SetOffsetMin({0, 0});
-    rect->SetOffsetMax({0, 0});
+  // Off before it first updates: it opens at the first chest, not now.
+  panel->SetActive(false);
+  if (auto* chest = panel->GetComponent<RelicPanel>()) {
+    if (tw::RectTransform* rect = panel->GetComponent<tw::RectTransform>()) {
+      rect->SetOffsetMin({0, 0});
+      rect->SetOffsetMax({0, 0});
+    }
+    chest->keepForNextChest = true;
+    chest->Prepare();
+    relicPanel_ = panel;
+  } else {
+    tw::Destroy(panel);
+  }
+}
+
+tw::GameObject* GameManager::OpenRelicPanel() {
+  tw::GameObject* panel = relicPanel_.Get();
+  if (panel == nullptr || panel->destroying() || relicCanvas.Get() == nullptr) {
+    // A run whose chest template has been taken away opens none; one without a kept chest makes it.
+    panel = OpenPanel(relicCanvas);
+    if (panel == nullptr) return nullptr;
+    if (tw::RectTransform* rect = panel->GetComponent<tw::RectTransform>()) {
+      rect->SetOffsetMin({0, 0});
+      rect->SetOffsetMax({0, 0});
+    }
+  } else {
+    panel->SetActive(true);
+    if (auto* chest = panel->GetComponent<RelicPanel>()) chest->Open();
   }
   popup = panel;
+  return panel;
 }
 
 tw::Vector3 GameManager::EdgeOfView(float theta) const {

@@ -25,12 +25,20 @@ void InGameRelicButton::StartRolling(const std::vector<Relic*>& data, int thisIn
   if (data.empty() || selected < 0 || selected >= static_cast<int>(data.size())) return;
   selectedRelic = data[static_cast<size_t>(selected)];
   const int n = static_cast<int>(data.size());
+  if (startScrollTime_ >= 0) scrollTime = startScrollTime_;
 
   // A shuffled copy: every entry gets a random key and the copy is sorted by it.
-  std::vector<std::pair<int, Relic*>> keyed;
+  std::vector<std::pair<int, Relic*>>& keyed = keyed_;
+  keyed.clear();
   keyed.reserve(data.size());
   for (Relic* r : data) keyed.emplace_back(tw::Random::Range(0, 10000), r);
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Sorted in place, equal keys keeping their order (a stable sort would ask for a buffer).
+  for (size_t i = 1; i < keyed.size(); ++i) {
+    const std::pair<int, Relic*> item = keyed[i];
+    size_t j = i;
+    for (; j > 0 && item.first < keyed[j - 1].first; --j) keyed[j] = keyed[j - 1];
+    keyed[j] = item;
+  }
 
   // The entry goes where the reel will stop.
   const int p = 10 * thisIndex + 20;
@@ -80,7 +88,10 @@ void InGameRelicButton::Step() {
 
 tw::Routine InGameRelicButton::StopRolling() {
   if (tw::Button* b = gameObject().GetComponent<tw::Button>()) b->interactable = true;
-  if (const Relic* r = selectedRelic.Get()) description = tw::Localization::Get(r->relicDescription);
+  if (const Relic* r = selectedRelic.Get()) {
+    description.clear();
+    tw::Localization::AppendText(description, r->relicDescription);
+  }
   // Steps are paid for out of the real time that passed, so a hurried reel (a step shorter
   // than a frame) takes several steps a frame and still stops after exactly stopTime.
   float due = scrollTime;
@@ -93,6 +104,13 @@ tw::Routine InGameRelicButton::StopRolling() {
     co_await tw::NextFrame{};
     due += tw::Time::unscaledDeltaTime;
   }
+}
+
+void InGameRelicButton::Prepare(size_t entries) {
+  keyed_.reserve(entries);
+  items.reserve(entries);
+  description.reserve(512);
+  startScrollTime_ = scrollTime;
 }
 
 void InGameRelicButton::SetMarked(bool on) {

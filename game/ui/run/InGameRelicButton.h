@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/Sprite.h"
@@ -44,6 +45,10 @@ class InGameRelicButton : public tw::Component {
   void StartRolling(int stopTime);
   /// Shows or hides the marker.
   void SetMarked(bool on);
+  /// Takes room for a reel of up to `entries` entries and its description, and keeps the scroll
+  /// time of the moment as the one each rolling starts at: a reel kept by its chest rolls again
+  /// without allocating, at its normal speed.
+  void Prepare(size_t entries);
 
   int stepsTaken() const { return steps_; }
   bool rolling() const { return steps_ < stopTime; }
@@ -71,4 +76,8 @@ class InGameRelicButton : public tw::Component {
   const tw::Sprite* picture1_ = nullptr;
   const tw::Sprite* picture2_ = nullptr;
   tw::RoutineId routine_;
+  /// The shuffled copy of the entries, kept for the next rolling.
+  std::vector<std::pair<int, Relic*>> keyed_;
+  /// The scroll time each rolling starts at (below 0: the one the reel has).
+  float startScrollTime_ = -1;
 };

@@ -23,6 +23,9 @@
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponData.h"
 #include "tests/game/run/RunFixture.h"
+#ifdef TW_COUNT_ALLOCATIONS
+#include "app/AllocationCounter.h"
+#endif
 
 namespace relic_test {
 namespace {
@@ -295,7 +298,7 @@ TEST_F(RelicChest, TheEvolutionStandsLeftmostAndTakingItEvolvesWithoutARelic) {
   Frames(1);
   EXPECT_TRUE(Held(WeaponKind::Dagger)->upgraded);
   EXPECT_EQ(gm_->relicsOwned.size(), owned);
-  EXPECT_FALSE(placeholder) << "the placeholder goes with the chest";
+  EXPECT_TRUE(!placeholder || !placeholder->activeInHierarchy()) << "the placeholder goes with the chest";
 }
 
 // ---- applying relics ----
@@ -385,6 +388,74 @@ TEST_F(RelicChest, PlaceholdersEvolveInPlaceOrMergeAndOneWithoutARuleDoesNothing
   EXPECT_EQ(ThePlayer().weapons.size(), weapons);
   EXPECT_TRUE(gm_->relicsOwned.empty());
   tw::Destroy(o);
+}
+
+// ---- the kept chest ----
+
+// The run makes its chest while it loads; each opening starts as the first did: the hint in place
+// of the last description, nothing marked, the reels at their normal speed, the delay waited again.
+TEST_F(RelicChest, AKeptChestOpensAfreshEachTime) {
+  RelicPanel& first = Open();
+  first.ScrollFaster();
+  first.buttons[1]->GetComponent<tw::Button>()->Press();
+  first.SelectPressed();
+  Frames(1);
+  EXPECT_FALSE(gm_->popup);
+  EXPECT_EQ(tw::World::Get().FindObjectOfType<RelicPanel>(), nullptr);
+
+  ASSERT_TRUE(gm_->OpenPanelNamed("relic"));
+  Frames(1);
+  RelicPanel* again = tw::World::Get().FindObjectOfType<RelicPanel>();
+  ASSERT_EQ(again, &first) << "the same chest, switched on again";
+  EXPECT_FALSE(again->closed());
+  EXPECT_EQ(tw::Time::timeScale, 0);
+  EXPECT_FALSE(again->selectedRelic);
+  EXPECT_EQ(again->description->text, tw::Localization::Get("Relic_Chest_Hint"));
+  ASSERT_EQ(again->buttons.size(), 4u);
+  for (size_t s = 0; s < again->buttons.size(); ++s) {
+    EXPECT_FLOAT_EQ(Reel(*again, s).scrollTime, InGameRelicButton::kScrollTime) << "reel " << s;
+    EXPECT_FALSE(Reel(*again, s).arrow->activeSelf()) << "reel " << s;
+    EXPECT_TRUE(Reel(*again, s).rolling()) << "reel " << s;
+  }
+  const ChoiceDelay* delay = again->gameObject().GetComponent<ChoiceDelay>();
+  ASSERT_NE(delay, nullptr);
+  EXPECT_TRUE(delay->Waiting());
+  // The second chest's reels still stop on their own entries, all different.
+  RollToTheEnd(*again);
+  std::set<const Relic*> stops;
+  for (size_t s = 0; s < again->buttons.size(); ++s) stops.insert(Reel(*again, s).selectedRelic.Get());
+  EXPECT_EQ(stops.size(), again->buttons.size());
+}
+
+// Opening a chest (the reels filled and rolling, the run stopped), letting the reels roll and
+// marking one reach no heap, for a plain chest and one that offers an evolution, the first
+// time and after. Taking the relic makes its icon; that is not the chest's.
+TEST_F(RelicChest, OpeningRollingAndMarkingAllocateNothing) {
+#ifndef TW_COUNT_ALLOCATIONS
+  GTEST_SKIP() << "allocations are not counted in this build";
+#else
+  Frames(3);
+  for (int round = 0; round < 4; ++round) {
+    if (round == 2) {
+      MaxOut(WeaponKind::Dagger);
+      Take(RelicKind::ProjectileNumber);
+    }
+    const uint64_t before = tw::AllocationCount();
+    ASSERT_TRUE(gm_->OpenPanelNamed("relic"));
+    Frames(30);
+    RelicPanel* p = tw::World::Get().FindObjectOfType<RelicPanel>();
+    ASSERT_NE(p, nullptr) << "round " << round;
+    ASSERT_FALSE(p->buttons.empty());
+    EXPECT_EQ(p->toUpgrade != WeaponKind::Nothing, round == 2) << "round " << round;
+    EXPECT_EQ(tw::Time::timeScale, 0);
+    p->buttons[0]->GetComponent<tw::Button>()->Press();
+    Frames(30);
+    EXPECT_EQ(tw::AllocationCount() - before, 0u) << "round " << round;
+    p->selectButton->Press();
+    Frames(3);
+    EXPECT_EQ(tw::World::Get().FindObjectOfType<RelicPanel>(), nullptr);
+  }
+#endif
 }
 
 }  // namespace
