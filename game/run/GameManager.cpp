@@ -108,6 +108,7 @@ void GameManager::GameStart() {
   }
   MakeLevelUpPanel();
   MakeRelicPanel();
+  MakeRelicIcons();
   Player::PrepareAchievements();
 
   timeElapsed = 0;

@@ -232,6 +232,11 @@ class GameManager : public tw::Component, public EnemyRun {
   /// Applies a relic the chest granted: a level of a relic with its effect, or for the
   /// evolution placeholder (kind Nothing) the evolution into its weaponKind.
   void GetRelic(const Relic* r);
+  /// Makes the HUD icons of the relics while the run loads: for each kind, as many as it has
+  /// levels, switched off under a hidden holder; taking a relic moves one under relicParent.
+  void MakeRelicIcons();
+  tw::Ref<tw::GameObject> relicIconHolder_;
+  std::vector<tw::Ref<tw::GameObject>> relicIconSpares_;
   /// The first owned object of a kind, or null.
   Relic* OwnedRelic(RelicKind kind) const;
 

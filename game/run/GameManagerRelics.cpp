@@ -92,6 +92,43 @@ void GameManager::OpenRelicChest() {
   OpenRelicPanel();
 }
 
+void GameManager::MakeRelicIcons() {
+  for (tw::Ref<tw::GameObject>& spare : relicIconSpares_) {
+    if (spare) tw::Destroy(spare.Get());
+  }
+  relicIconSpares_.clear();
+  if (relicIconHolder_) tw::Destroy(relicIconHolder_.Get());
+  relicIconHolder_ = {};
+  RelicData* data = relicData.Get();
+  if (data == nullptr) return;
+  // The holder sits beside the HUD row so the icons wake up in the same canvas; it is switched
+  // off once they are made, so it never shows nor takes part in any layout.
+  tw::Transform* row = relicParent ? &relicParent->transform() : nullptr;
+  tw::GameObject* holder = tw::World::Get().Create("RelicIcons", row != nullptr ? row->parent() : nullptr);
+  if (holder == nullptr) return;
+  relicIconHolder_ = holder;
+  int total = 0;
+  std::vector<RelicKind> seen;
+  for (const tw::Ref<Relic>& r : data->relicsUnlocked) {
+    if (!r || r->kind == RelicKind::Nothing) continue;
+    if (std::find(seen.begin(), seen.end(), r->kind) != seen.end()) continue;
+    seen.push_back(r->kind);
+    const tw::Template* prefab = data->GetPrefab(r->kind);
+    if (prefab == nullptr) continue;
+    const int copies = std::clamp(r->maxLevel, 1, MAXRELIC);
+    for (int i = 0; i < copies; ++i) {
+      tw::GameObject* icon = tw::Templates::Instantiate(prefab, &holder->transform());
+      if (icon == nullptr) break;
+      icon->SetActive(false);
+      relicIconSpares_.emplace_back(icon);
+      total += 1;
+    }
+  }
+  holder->SetActive(false);
+  relicsOwned.reserve(static_cast<size_t>(total) + 1);
+  if (row != nullptr) row->ReserveChildren(row->childCount() + total + 1);
+}
+
 void GameManager::MakeRelicPanel() {
   if (relicPanel_) return;
   tw::GameObject* panel = OpenPanel(relicCanvas);
@@ -195,9 +232,23 @@ void GameManager::GetRelic(const Relic* r) {
   DataManager::Instance().Unlock(DataManager::RELIC_UNLOCK, r->relicName);
   if (Relic* first = OwnedRelic(kind)) first->level += 1;
 
-  const tw::Template* prefab = relicData ? relicData->GetPrefab(kind) : nullptr;
-  tw::GameObject* icon = prefab != nullptr ? tw::Templates::Instantiate(prefab, relicParent ? &relicParent->transform() : nullptr)
-                                           : nullptr;
+  tw::Transform* row = relicParent ? &relicParent->transform() : nullptr;
+  tw::GameObject* icon = nullptr;
+  for (auto it = relicIconSpares_.begin(); it != relicIconSpares_.end(); ++it) {
+    tw::GameObject* spare = it->Get();
+    const Relic* sr = spare != nullptr && !spare->destroying() ? spare->GetComponent<Relic>() : nullptr;
+    if (sr == nullptr || sr->kind != kind) continue;
+    relicIconSpares_.erase(it);
+    spare->transform().SetParent(row, false);
+    spare->SetActive(true);
+    icon = spare;
+    break;
+  }
+  if (icon == nullptr) {
+    // More takes than the kind has levels (or no icons made): one more from the template.
+    const tw::Template* prefab = relicData ? relicData->GetPrefab(kind) : nullptr;
+    icon = prefab != nullptr ? tw::Templates::Instantiate(prefab, row) : nullptr;
+  }
   if (Relic* made = icon != nullptr ? icon->GetComponent<Relic>() : nullptr) {
     made->level = 1;
     relicsOwned.emplace_back(made);

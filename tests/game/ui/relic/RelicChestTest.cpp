@@ -458,5 +458,32 @@ TEST_F(RelicChest, OpeningRollingAndMarkingAllocateNothing) {
 #endif
 }
 
+TEST_F(RelicChest, TakingRelicsAllocatesNothingAndFillsTheRowInOrder) {
+#ifndef TW_COUNT_ALLOCATIONS
+  GTEST_SKIP() << "allocations are not counted in this build";
+#else
+  // Four takes (a repeat among them), short of the fifth relic's achievement, of relics this
+  // profile has found before (a first find reports its achievement and saves the profile).
+  const RelicKind takes[] = {RelicKind::Damage, RelicKind::Speed, RelicKind::Damage, RelicKind::Armor};
+  for (RelicKind k : takes) DataManager::Instance().Unlock(DataManager::RELIC_UNLOCK, Template(k)->relicName);
+  Frames(3);
+  const uint64_t before = tw::AllocationCount();
+  for (RelicKind k : takes) {
+    Take(k);
+    Frames(2);
+  }
+  EXPECT_EQ(tw::AllocationCount() - before, 0u);
+  const tw::Transform& row = gm_->relicParent->transform();
+  ASSERT_EQ(row.childCount(), 4);
+  for (int i = 0; i < 4; ++i) {
+    tw::GameObject& icon = row.GetChild(i)->gameObject();
+    EXPECT_TRUE(icon.activeInHierarchy()) << i;
+    EXPECT_EQ(icon.GetComponent<tw::Image>()->sprite, Template(takes[i])->icon) << i;
+    EXPECT_EQ(&icon, &gm_->relicsOwned[static_cast<size_t>(i)]->gameObject()) << i;
+  }
+  EXPECT_EQ(gm_->OwnedRelic(RelicKind::Damage)->level, 2);
+#endif
+}
+
 }  // namespace
 }  // namespace relic_test
