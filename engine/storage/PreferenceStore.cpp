@@ -345,12 +345,48 @@ void PreferenceStore::Close() {
   }
 }
 
+namespace {
+/// Inserts `key` with `value` into `map`, in a spare entry when there is one.
+template <class Map, class Spares, class V>
+void InsertNew(Map& map, Spares& spares, std::string_view key, V&& value) {
+  if (spares.empty()) {
+    map.emplace(std::string(key), std::forward<V>(value));
+    return;
+  }
+  auto node = std::move(spares.back());
+  spares.pop_back();
+  node.key().assign(key.data(), key.size());
+  node.mapped() = std::forward<V>(value);
+  map.insert(std::move(node));
+}
+
+/// Makes spare entries for `map` until there are `count`, each with room for a long key.
+template <class Map, class Spares>
+void MakeSpares(Map& map, Spares& spares, size_t count) {
+  spares.reserve(count);
+  map.reserve(map.size() + count);
+  while (spares.size() < count) {
+    std::string room;
+    room.reserve(64);
+    room.assign("\x01spare");
+    auto [it, made] = map.try_emplace(std::move(room));
+    if (!made) break;
+    spares.push_back(map.extract(it));
+  }
+}
+}  // namespace
+
+void PreferenceStore::KeepRoom(size_t keys) {
+  MakeSpares(pending_, sparePending_, keys);
+  MakeSpares(known_, spareKnown_, keys);
+}
+
 void PreferenceStore::Put(std::string_view key, Value value) {
   auto it = pending_.find(key);
   if (it != pending_.end()) {
     it->second = std::move(value);
   } else {
-    pending_.emplace(std::string(key), std::move(value));
+    InsertNew(pending_, sparePending_, key, std::move(value));
   }
 }
 
@@ -420,7 +456,7 @@ void PreferenceStore::Remember(std::string_view key, const Found& found) const {
   if (it != known_.end()) {
     it->second = found;
   } else {
-    known_.emplace(std::string(key), found);
+    InsertNew(known_, spareKnown_, key, found);
   }
 }
 
@@ -483,6 +519,10 @@ bool PreferenceStore::Save() {
   if (clearAll_) known_.clear();
   for (auto& [key, value] : pending_) {
     Remember(key, std::visit([](auto& v) -> Found { return std::move(v); }, value));
+  }
+  // The written entries are kept for the next new keys, as far as there is room to keep them.
+  while (!pending_.empty() && sparePending_.size() < sparePending_.capacity()) {
+    sparePending_.push_back(pending_.extract(pending_.begin()));
   }
   pending_.clear();
   clearAll_ = false;

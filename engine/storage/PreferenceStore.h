@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 #include <variant>
 
 struct sqlite3;
@@ -77,6 +78,10 @@ class PreferenceStore {
   bool HasDatabase() const { return db_ != nullptr; }
   /// True when there are writes that no `Save` has made durable yet.
   bool HasPendingChanges() const { return clearAll_ || !pending_.empty(); }
+  /// Takes room for `keys` more entries written and read, each with a name of up to 63
+  /// characters: until it is used up, writes of new keys, saves and first reads of a key do not
+  /// reach the heap (a run calls it as it loads, so that an unlock in play saves without it).
+  void KeepRoom(size_t keys);
   const std::filesystem::path& Path() const { return path_; }
 
  private:
@@ -132,6 +137,9 @@ class PreferenceStore {
   /// Every entry this session has read from the file or saved to it, as it was then. Reads go to
   /// the file; this answers only while the file cannot be read.
   mutable std::unordered_map<std::string, Found, KeyHash, std::equal_to<>> known_;
+  /// Entries kept from earlier saves (and KeepRoom), reused for the next new keys.
+  std::vector<decltype(pending_)::node_type> sparePending_;
+  mutable std::vector<decltype(known_)::node_type> spareKnown_;
   bool clearAll_ = false;
   /// While no database is open, reads try to open it again at most this often.
   static constexpr std::chrono::milliseconds kReadRetryInterval{500};

@@ -27,8 +27,14 @@ void LayoutGroup::Place(RectTransform* child, const Rect& parent, float left, fl
 }
 
 namespace {
-thread_local std::vector<RectTransform*> scratch;
-}
+// Shared by every group's arrangement; room for the longest row a run's HUD grows to (relics,
+// weapons), so that a row gaining a child in play does not reach the heap.
+thread_local std::vector<RectTransform*> scratch = [] {
+  std::vector<RectTransform*> v;
+  v.reserve(256);
+  return v;
+}();
+}  // namespace
 
 void VerticalLayoutGroup::Arrange(const Rect& rect) {
   Children(scratch);

@@ -4,10 +4,11 @@
 
 namespace tw {
 
-void Text::SetTerm(std::string t) {
-  term = std::move(t);
+void Text::SetTerm(std::string_view t) {
+  term.assign(t.data(), t.size());
   maker_ = nullptr;
-  text = Localization::Get(term);
+  text.clear();
+  Localization::AppendText(text, term);
   madeAt_ = Localization::Version();
 }
 
@@ -23,7 +24,12 @@ void Text::Relocalize() {
   const uint64_t now = Localization::Version();
   if (madeAt_ == now) return;
   madeAt_ = now;
-  text = term.empty() ? maker_() : Localization::Get(term);
+  if (term.empty()) {
+    text = maker_();
+  } else {
+    text.clear();
+    Localization::AppendText(text, term);
+  }
 }
 
 }  // namespace tw

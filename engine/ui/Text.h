@@ -77,8 +77,9 @@ class Text : public Graphic {
     term.clear();
     maker_ = nullptr;
   }
-  /// Shows the term's text in the current language, and again after every change of language.
-  void SetTerm(std::string t);
+  /// Shows the term's text in the current language, and again after every change of language
+  /// (written into the room the term and the text already have).
+  void SetTerm(std::string_view t);
   /// Shows what `make` gives (texts and numbers of the current language), made again after every
   /// change of language.
   void SetLocalized(std::function<std::string()> make);

@@ -18,4 +18,7 @@ class AchievementAlert : public tw::Component {
   /// Shows this achievement: its icon, and its title through the localisation table. Parts the
   /// template lacks are left out.
   void SetAchievement(const AchievementData::AchievementContainer& cont);
+  /// Takes room for any achievement's title, so that an alert kept for a run shows each without
+  /// allocating.
+  void KeepRoom();
 };

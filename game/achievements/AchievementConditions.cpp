@@ -81,9 +81,9 @@ std::vector<std::string> EndOfRun(const RunEnd& run) {
   return out;
 }
 
-std::vector<std::string> RelicsOwned(int ownedRelics) {
-  if (ownedRelics == 5) return {std::string(achievement_get_5_relics_in_a_single_run.constant())};
-  if (ownedRelics == 10) return {std::string(achievement_get_10_relics_in_a_single_run.constant())};
+std::string_view RelicsOwned(int ownedRelics) {
+  if (ownedRelics == 5) return achievement_get_5_relics_in_a_single_run.constant();
+  if (ownedRelics == 10) return achievement_get_10_relics_in_a_single_run.constant();
   return {};
 }
 
@@ -109,7 +109,7 @@ std::vector<std::string> Collection(int unlockedEntries, int unlockedNormalWeapo
   return out;
 }
 
-void Unlock(const std::string& constant) {
+void Unlock(std::string_view constant) {
   if (constant.empty()) return;
   const std::string* id = AchievementIds::Find(constant);
   if (id == nullptr || id->empty()) return;

@@ -33,8 +33,9 @@ std::string_view MapSuffix(std::string_view mapCode);
 
 /// The results screen's checks.
 std::vector<std::string> EndOfRun(const RunEnd& run);
-/// After a relic was added to the run: the owned-relic list has exactly 5 or 10 entries.
-std::vector<std::string> RelicsOwned(int ownedRelics);
+/// After a relic was added to the run: the achievement constant due when the owned-relic list has
+/// exactly 5 or 10 entries, empty otherwise (asked in play, so it makes no list).
+std::string_view RelicsOwned(int ownedRelics);
 /// The character selection counted this many unlocked characters so far.
 std::vector<std::string> CharactersUnlocked(int counted);
 /// A purchase brought the upgrade with this UpgradeName value to its highest level; empty for an
@@ -47,7 +48,7 @@ std::vector<std::string> Collection(int unlockedEntries, int unlockedNormalWeapo
 /// Unlocks each named achievement through the scene's manager. Names the table has no row for
 /// (a character without achievements of its own) are skipped.
 void Unlock(const std::vector<std::string>& constants);
-void Unlock(const std::string& constant);
+void Unlock(std::string_view constant);
 
 /// Relic grant: the relic of this name term was collected and the run now owns `ownedRelics`
 /// relic entries. The first collection in the profile records the relic (and unlocks its own

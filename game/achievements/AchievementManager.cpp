@@ -92,9 +92,30 @@ const std::string& AchievementManager::KeyOf(const std::string& key) const {
 
 void AchievementManager::PrepareForRun() {
   keyRoom_.reserve(256);
-  for (const AchievementData::AchievementContainer& c : AchievementData::Instance().data) {
+  const std::vector<AchievementData::AchievementContainer>& all = AchievementData::Instance().data;
+  for (const AchievementData::AchievementContainer& c : all) {
     if (!c.key.empty()) isUnlockAchievement(c.key);
   }
+  // Each achievement unlocks once, so the queue never holds more than all of them.
+  queue.reserve(all.size());
+  if (!keptAlert_) {
+    if (tw::GameObject* alert = MakeAlert()) {
+      alert->SetActive(false);
+      if (AchievementAlert* view = alert->GetComponent<AchievementAlert>()) view->KeepRoom();
+      keptAlert_ = alert;
+    }
+  }
+  // Made and dropped unstarted: the alert routine's frame is then waiting in its pool.
+  { tw::Routine warm = ShowAlert(); }
+}
+
+tw::GameObject* AchievementManager::MakeAlert() {
+  tw::GameObject* canvas = tw::World::Get().Find("Canvas");
+  if (canvas == nullptr) tw::LogError("AchievementManager: no \"Canvas\" in this scene to show the alert on");
+  tw::GameObject* alert =
+      tw::Templates::Instantiate("AchievementAlert", canvas != nullptr ? &canvas->transform() : nullptr);
+  if (alert == nullptr) tw::LogError("AchievementManager: the \"AchievementAlert\" template is missing");
+  return alert;
 }
 
 void AchievementManager::UnlockAchievement(const std::string& key) {
@@ -106,7 +127,7 @@ void AchievementManager::UnlockAchievement(const std::string& key) {
     // The platform shows its own notice, so no alert of ours.
     Report(key);
   } else if (cont != nullptr) {
-    queue.push_back(*cont);
+    queue.push_back(cont);
   }
 
   tw::PlayerPrefs::SetInt(KeyOf(key), 1);
@@ -146,14 +167,12 @@ void AchievementManager::Update() {
 
 tw::Routine AchievementManager::ShowAlert() {
   isShowing = true;
-  const AchievementData::AchievementContainer cont = std::move(queue.front());
-  queue.pop_front();
+  const AchievementData::AchievementContainer& cont = *queue.front();
+  queue.erase(queue.begin());
 
-  tw::GameObject* canvas = tw::World::Get().Find("Canvas");
-  if (canvas == nullptr) tw::LogError("AchievementManager: no \"Canvas\" in this scene to show the alert on");
-  tw::Ref<tw::GameObject> alert =
-      tw::Templates::Instantiate("AchievementAlert", canvas != nullptr ? &canvas->transform() : nullptr);
-  if (!alert) tw::LogError("AchievementManager: the \"AchievementAlert\" template is missing");
+  const bool kept = keptAlert_ && !keptAlert_->destroying();
+  tw::Ref<tw::GameObject> alert = kept ? keptAlert_.Get() : MakeAlert();
+  if (kept) alert->SetActive(true);
 
   const bool results = tw::SceneManager::ActiveScene() == "ResultScene";
   const float scale = results ? kResultScale : 1.0f;
@@ -180,7 +199,11 @@ tw::Routine AchievementManager::ShowAlert() {
   co_await tw::WaitForSeconds{1.0f};  // sliding out
   co_await tw::WaitForSeconds{1.0f};
 
-  if (alert) tw::Destroy(alert.Get());
+  if (alert && alert == keptAlert_) {
+    alert->SetActive(false);
+  } else if (alert) {
+    tw::Destroy(alert.Get());
+  }
   isShowing = false;
   alertEnded_ = true;
   alertEndedFrame_ = tw::Time::frameCount;

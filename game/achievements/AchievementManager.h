@@ -1,9 +1,10 @@
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <string>
+#include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
 #include "engine/schedule/Routine.h"
 #include "game/achievements/AchievementData.h"
 
@@ -22,8 +23,9 @@ class AchievementManager : public tw::Component {
   /// The scene's manager if one was made, without making one.
   static AchievementManager* Existing();
 
-  /// Achievements waiting for their in-game alert, oldest first.
-  std::deque<AchievementData::AchievementContainer> queue;
+  /// Achievements waiting for their in-game alert, oldest first (their containers in
+  /// AchievementData, which never move).
+  std::vector<const AchievementData::AchievementContainer*> queue;
   /// True while an alert is on screen.
   bool isShowing = false;
 
@@ -38,8 +40,10 @@ class AchievementManager : public tw::Component {
   void UnlockAchievement(const std::string& key);
   /// True when the profile records this achievement as unlocked.
   bool isUnlockAchievement(const std::string& key) const;
-  /// Looks every achievement up in the profile once and takes room for the keys it writes, so
-  /// that a check or an unlock in play does not reach the heap (the run calls it as it loads).
+  /// Looks every achievement up in the profile once, takes room for the keys it writes and for
+  /// every alert, and makes the alert itself (kept switched off under the scene's "Canvas"), so
+  /// that a check, an unlock or an alert in play does not reach the heap (the run calls it as it
+  /// loads).
   void PrepareForRun();
   /// When signed in: reports the achievements the profile has and the services lack. Pays nothing.
   void SendAchievement();
@@ -63,6 +67,11 @@ class AchievementManager : public tw::Component {
   tw::Routine ShowAlert();
   void BecomeInstance();
 
+  /// The alert made by PrepareForRun, shown again for every achievement of the scene; scenes
+  /// without one make an alert for each and destroy it afterwards.
+  tw::Ref<tw::GameObject> keptAlert_;
+  /// Makes an alert from its template under the scene's "Canvas" (null, logged, without either).
+  static tw::GameObject* MakeAlert();
   /// The frame the last alert ended in; the next one starts on a later frame.
   uint64_t alertEndedFrame_ = 0;
   bool alertEnded_ = false;

@@ -10,7 +10,7 @@
 #include "engine/scene/Tween.h"
 #include "engine/scene/World.h"
 #include "game/run/GameManager.h"
-#include "game/profile/CSVReader.h"
+#include "game/achievements/AchievementIds.h"
 #include "game/profile/DataManager.h"
 #include "game/ui/run/WeaponIcon.h"
 #include "game/weapons/Weapon.h"
@@ -48,6 +48,7 @@ std::string& UltNameRoom() {
 
 void Player::PrepareAchievements() {
   UltNameRoom();
+  AchievementIds::Find({});  // the achievement table is read now, not at the run's first unlock
   DataManager::Instance().PrepareUnlockChecks();
   if (Preparer()) Preparer()();
 }
@@ -354,11 +355,9 @@ void Player::UnlockIdentifier(const std::string& identifier) {
 
 WeaponData* Player::Catalogue() const { return data ? data.Get() : WeaponData::instance(); }
 
-void Player::UnlockAchievement(const std::string& constant) const {
-  if (!Unlocker()) return;
+void Player::UnlockAchievement(std::string_view constant) const {
+  if (!Unlocker() || constant.empty()) return;
   // The identifier of each achievement constant is deployment data, kept in the achievement table.
-  const CSVObject table = CSVReader::Read(tw::Resources::LoadText("Achievement").value_or(""));
-  const CSVRow* row = table.GetDictByCode("Constant", constant);
-  if (row == nullptr) return;
-  if (std::optional<std::string> id = CSVObject::Text(*row, "Android Key")) Unlocker()(*id);
+  const std::string* id = AchievementIds::Find(constant);
+  if (id != nullptr && !id->empty()) Unlocker()(*id);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -121,7 +122,7 @@ class Player : public tw::Component {
   tw::SpriteRenderer* sprite() const { return sprite_; }
 
   /// Reports an achievement of the run by its constant's name ("achievement_hold_4_weapons_at_once").
-  void UnlockAchievement(const std::string& constant) const;
+  void UnlockAchievement(std::string_view constant) const;
 
  protected:
   void Awake() override;

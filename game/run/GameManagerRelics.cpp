@@ -260,9 +260,7 @@ void GameManager::GetRelic(const Relic* r) {
     if (icon != nullptr) tw::Destroy(icon);
   }
   if (p != nullptr) {
-    for (const std::string& c : AchievementConditions::RelicsOwned(static_cast<int>(relicsOwned.size()))) {
-      p->UnlockAchievement(c);
-    }
+    p->UnlockAchievement(AchievementConditions::RelicsOwned(static_cast<int>(relicsOwned.size())));
   }
 
   switch (kind) {

@@ -26,6 +26,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Notices.h"
+#include "app/AllocationCounter.h"
 #include "engine/storage/PreferenceStore.h"
 #include "FaultyVfs.h"
 
@@ -145,6 +146,44 @@ TEST_F(PreferenceStoreTest, WritesStayPendingUntilSave) {
   EXPECT_EQ(reader.GetInt("gold", -1), 120);
   ASSERT_TRUE(writer.Save());
   EXPECT_EQ(reader.GetInt("gold", -1), 7);
+}
+
+TEST_F(PreferenceStoreTest, KeptRoomSavesNewKeysUnderTheirOwnNamesWithoutAllocating) {
+  PreferenceStore store(db_);
+  store.SetInt("Gold", 10);
+  ASSERT_TRUE(store.Save());
+  store.KeepRoom(8);
+  // Long names first, then short ones written into the entries the long ones leave behind.
+  constexpr std::string_view kNames[] = {"Achievement_a_rather_long_identifier_of_the_game", "Unlock_Relic_Heal",
+                                         "G", "Unlock_Weapon_WhipUlt"};
+#ifdef TW_COUNT_ALLOCATIONS
+  const uint64_t before = AllocationCount();
+#endif
+  for (int round = 0; round < 3; ++round) {
+    for (size_t i = 0; i < std::size(kNames); ++i) {
+      store.SetInt(kNames[(i + static_cast<size_t>(round)) % std::size(kNames)], round * 10 + static_cast<int>(i));
+    }
+    store.SetInt("Gold", 10 + round);
+    ASSERT_TRUE(store.Save()) << round;
+    EXPECT_EQ(store.GetInt("Never_written_but_read_once", -1), -1);
+  }
+#ifdef TW_COUNT_ALLOCATIONS
+  EXPECT_EQ(AllocationCount() - before, 0u);
+#endif
+  PreferenceStore reader(db_);
+  for (size_t i = 0; i < std::size(kNames); ++i) {
+    EXPECT_EQ(reader.GetInt(kNames[(i + 2) % std::size(kNames)], -1), 20 + static_cast<int>(i)) << kNames[i];
+  }
+  EXPECT_EQ(reader.GetInt("Gold", -1), 12);
+  // The room itself is never saved: the file holds the five keys written and nothing else.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(db_.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* count = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM prefs", -1, &count, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(count, 0), 5);
+  sqlite3_finalize(count);
+  sqlite3_close(db);
 }
 
 TEST_F(PreferenceStoreTest, DeletesStayPendingUntilSave) {

@@ -120,8 +120,8 @@ TEST(EndOfRun, EveryNameItCanGiveIsAConstant) {
 
 TEST(RelicCount, ExactlyFiveOrTen) {
   for (int n : {0, 4, 6, 9, 11}) EXPECT_TRUE(AchievementConditions::RelicsOwned(n).empty()) << n;
-  EXPECT_EQ(AchievementConditions::RelicsOwned(5), Names{"achievement_get_5_relics_in_a_single_run"});
-  EXPECT_EQ(AchievementConditions::RelicsOwned(10), Names{"achievement_get_10_relics_in_a_single_run"});
+  EXPECT_EQ(AchievementConditions::RelicsOwned(5), "achievement_get_5_relics_in_a_single_run");
+  EXPECT_EQ(AchievementConditions::RelicsOwned(10), "achievement_get_10_relics_in_a_single_run");
 }
 
 TEST(CharactersUnlocked, AtFiveTenAndTwelve) {

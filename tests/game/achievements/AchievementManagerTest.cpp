@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AllocationCounter.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "game/achievements/AchievementIds.h"
@@ -78,6 +79,57 @@ TEST_F(AchievementTest, UnlocksInOneFrameShowOneAfterAnotherInOrder) {
   }
   EXPECT_TRUE(manager.queue.empty());
   EXPECT_FALSE(manager.isShowing);
+}
+
+TEST_F(AchievementTest, ARunKeepsOneAlertForAllItsAchievements) {
+  MakeCanvas();
+  AchievementManager& manager = AchievementManager::Instance();
+  manager.PrepareForRun();
+  ASSERT_TRUE(LiveAlerts().empty()) << "made switched off";
+  manager.UnlockAchievement(achievement_evolve_whip);
+  manager.UnlockAchievement(achievement_reach_level_10);
+  Watch(12.0);
+  ASSERT_EQ(seen_.size(), 2u);
+  EXPECT_EQ(seen_[0].title, "Bloodthirsty Lash");
+  EXPECT_EQ(seen_[1].title, "Getting Stronger");
+  EXPECT_EQ(seen_[0].id.slot, seen_[1].id.slot);
+  EXPECT_EQ(seen_[0].id.generation, seen_[1].id.generation);
+  for (const SeenAlert& a : seen_) EXPECT_NEAR(a.lastSeen - a.appeared, 5.5, 4 * kFrame) << a.title;
+  EXPECT_TRUE(LiveAlerts().empty()) << "switched off again, not destroyed";
+  int alerts = 0;
+  for (const auto& o : tw::World::Get().objects()) alerts += !o->destroying() && o->GetComponent<AchievementAlert>() != nullptr;
+  EXPECT_EQ(alerts, 1);
+  // Gold and flags of both were saved.
+  PlayerPrefs::Close();
+  PlayerPrefs::Open(dir_ / "profile");
+  EXPECT_EQ(StoredFlag(achievement_evolve_whip), 1);
+  EXPECT_EQ(StoredFlag(achievement_reach_level_10), 1);
+  EXPECT_EQ(DataManager::Instance().GetGold(), GoldOf(achievement_evolve_whip) + GoldOf(achievement_reach_level_10));
+}
+
+TEST_F(AchievementTest, UnlocksAndAlertsOfARunAllocateNothing) {
+#ifndef TW_COUNT_ALLOCATIONS
+  GTEST_SKIP() << "allocations are not counted in this build";
+#else
+  MakeCanvas();
+  AchievementManager& manager = AchievementManager::Instance();
+  DataManager::Instance().PrepareUnlockChecks();
+  manager.PrepareForRun();
+  // Steady play: the scene has run routines and tweens before (here, one alert of its own).
+  manager.UnlockAchievement(achievement_get_bandage);
+  for (int i = 0; i < static_cast<int>(6.0 / kFrame); ++i) tw::Engine::Frame();
+  const std::string& first = achievement_evolve_whip;
+  const std::string& second = achievement_reach_level_5;
+  const uint64_t before = tw::AllocationCount();
+  manager.UnlockAchievement(first);
+  manager.UnlockAchievement(second);
+  for (int i = 0; i < static_cast<int>(12.0 / kFrame); ++i) tw::Engine::Frame();
+  EXPECT_EQ(tw::AllocationCount() - before, 0u);
+  EXPECT_TRUE(manager.queue.empty());
+  EXPECT_FALSE(manager.isShowing);
+  EXPECT_EQ(StoredFlag(first), 1);
+  EXPECT_EQ(StoredFlag(second), 1);
+#endif
 }
 
 TEST_F(AchievementTest, AlertSlidesInStaysAndSlidesOutOnGameTime) {

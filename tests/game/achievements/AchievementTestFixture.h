@@ -110,10 +110,12 @@ class AchievementTest : public ::testing::Test {
       maxAtOnce_ = std::max(maxAtOnce_, live.size());
       for (AchievementAlert* a : live) {
         const auto id = a->gameObject().liveId();
-        auto it = std::find_if(seen_.begin(), seen_.end(), [&](const SeenAlert& s) {
+        // The same alert seen again after a gap (a run keeps one for all its alerts) is a new one.
+        auto it = std::find_if(seen_.rbegin(), seen_.rend(), [&](const SeenAlert& s) {
           return s.id.slot == id.slot && s.id.generation == id.generation;
         });
-        if (it == seen_.end()) {
+        if (it != seen_.rend() && tw::Time::time - it->lastSeen > 1.5 * tw::HeadlessPlatform::kStep) it = seen_.rend();
+        if (it == seen_.rend()) {
           seen_.push_back({id, a->text ? a->text->text : std::string("<no text>"), tw::Time::time, tw::Time::time});
         } else {
           it->lastSeen = tw::Time::time;
