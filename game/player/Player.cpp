@@ -95,10 +95,13 @@ void Player::MakeShelf() {
     constexpr int kFirst = static_cast<int>(WeaponKind::Whip);
     constexpr int kLast = static_cast<int>(WeaponKind::FairyExplosion);
     shelf_.reserve(static_cast<size_t>(kLast - kFirst + 1));
+    // The starting weapon is made when the character starts, as before: taken from the shelf in
+    // the middle of the pass that starts the character, it would start a frame early.
+    const tw::Template* start = startWeapon.Get();
     for (int k = kFirst; k <= kLast; ++k) {
       const auto kind = static_cast<WeaponKind>(k);
       const tw::Template* t = catalogue->GetPrefab(kind);
-      if (t == nullptr) continue;
+      if (t == nullptr || t == start) continue;
       if (std::any_of(shelf_.begin(), shelf_.end(), [t](const ShelvedWeapon& s) { return s.prefab == t; })) continue;
       // Icons and panels read the template's settings; described now rather than in play.
       catalogue->Describe(t);

@@ -81,7 +81,7 @@ class Player : public tw::Component {
   static constexpr int kShelvedIcons = 6;
   /// Makes, while the run loads, everything taking or lending a weapon needs, so that doing it
   /// in play builds nothing: one weapon of every kind of the catalogue (the merged Ult kinds
-  /// too) with both its pools, each woken and then switched off under the holder, where it
+  /// too) but the starting weapon's, which GameStart makes, with both its pools, each woken and then switched off under the holder, where it
   /// neither fires, shows nor collides and is not one of `weapons`; the run's lent weapon (the
   /// poison item's) with its pools; and kShelvedIcons switched-off icons in the weapon display.
   /// Once per character; a second call does nothing.
