@@ -96,6 +96,14 @@ void Weapon::InitializeSpawnPool(int n) {
 void Weapon::SwitchOff() {
   Deactivate();
   CancelInvoke();
+  // Shots still out end as those of a weapon that is gone: they book no damage to its record
+  // and go back to no pool.
+  for (const tw::Ref<tw::GameObject>& ref : projectiles) {
+    if (tw::GameObject* o = ref.Get()) {
+      if (Projectile* p = o->GetComponent<Projectile>()) p->manager.Reset();
+    }
+  }
+  projectiles.clear();
   gameObject().SetActive(false);
 }
 

@@ -117,8 +117,9 @@ class Weapon : public tw::Component {
     if (PoolSize() > 0) InitializeSpawnPool(PoolSize());
   }
   bool poolsBuilt() const { return poolsBuilt_; }
-  /// Stops the weapon for good in this run: its cycle and every scheduled call end and its
-  /// object is switched off (projectiles in the world finish on their own and come back).
+  /// Stops the weapon for good in this run: its cycle and every scheduled call end, its shots
+  /// still out are no longer its own (they finish on their own, booking nothing, as if it were
+  /// gone) and its object is switched off.
   void SwitchOff();
 
  protected:

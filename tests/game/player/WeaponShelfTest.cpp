@@ -183,8 +183,16 @@ TEST_F(WeaponShelf, AMergeSwitchesOffItsTwoWeaponsAndTakesTheUltFromTheShelf) {
   MaxOut(WeaponKind::XCross);
   tw::GameObject* wooden = &Held(WeaponKind::WoodenCross)->gameObject();
   tw::GameObject* cross = &Held(WeaponKind::XCross)->gameObject();
-  Frames(60);
+  std::vector<tw::Ref<tw::GameObject>> out;
+  for (int f = 0; f < 300 && out.empty(); ++f) {
+    tw::Engine::Frame();
+    out = Held(WeaponKind::WoodenCross)->projectiles;
+  }
+  ASSERT_FALSE(out.empty()) << "a shot is out when the two merge";
   p.AddWeapon(WeaponKind::GoldenStar);
+  for (const auto& shot : out) {
+    EXPECT_FALSE(shot->GetComponent<Projectile>()->manager) << "a shot of a weapon given up books to no record";
+  }
   EXPECT_EQ(HeldKinds(), (std::vector<WeaponKind>{WeaponKind::Lightning, WeaponKind::GoldenStar}));
   EXPECT_EQ(ShownIcons(), (std::vector<WeaponKind>{WeaponKind::Lightning, WeaponKind::GoldenStar}));
   EXPECT_FALSE(wooden->activeSelf());
