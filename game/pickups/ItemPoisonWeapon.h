@@ -7,6 +7,7 @@
 class ItemPoisonWeapon : public Weapon {
  public:
   static constexpr int kPoolSize = 30;
+  int PoolSize() const override { return kPoolSize; }
 
   void Activate() override;
   void Deactivate() override;

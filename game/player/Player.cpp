@@ -81,10 +81,97 @@ tw::Transform* Player::Holder() const {
 void Player::GameStart() {
   originPosition = transform().localPosition();
   weaponDisplays.clear();
+  MakeShelf();
   AddWeapon(startWeapon);
   EXP = 0;
   level = 1;
   MaxEXP = 6;
+}
+
+void Player::MakeShelf() {
+  if (shelfMade_) return;
+  shelfMade_ = true;
+  tw::Transform* holder = Holder();
+  if (WeaponData* catalogue = Catalogue()) {
+    constexpr int kFirst = static_cast<int>(WeaponKind::Whip);
+    constexpr int kLast = static_cast<int>(WeaponKind::FairyExplosion);
+    shelf_.reserve(static_cast<size_t>(kLast - kFirst + 1));
+    // The starting weapon is made when the character starts, as before: taken from the shelf in
+    // the middle of the pass that starts the character, it would start a frame early.
+    const tw::Template* start = startWeapon.Get();
+    for (int k = kFirst; k <= kLast; ++k) {
+      const auto kind = static_cast<WeaponKind>(k);
+      const tw::Template* t = catalogue->GetPrefab(kind);
+      if (t == nullptr || t == start) continue;
+      if (std::any_of(shelf_.begin(), shelf_.end(), [t](const ShelvedWeapon& s) { return s.prefab == t; })) continue;
+      // Icons and panels read the template's settings; described now rather than in play.
+      catalogue->Describe(t);
+      // Made awake, as a weapon taken in play would be, then switched off before it starts.
+      tw::GameObject* o = tw::Templates::Instantiate(t, holder);
+      if (o == nullptr) continue;
+      o->transform().SetLocalPosition({0, 0, 0});
+      Weapon* w = o->GetComponent<Weapon>();
+      if (w != nullptr) {
+        if (w->kind == WeaponKind::Nothing) w->kind = catalogue->KindOf(t);
+        w->PreparePools();
+      }
+      o->SetActive(false);
+      shelf_.push_back({t, w != nullptr ? w->kind : catalogue->KindOf(t), o});
+    }
+  }
+  // The weapon an item lends: held by the player and woken once, so that its pools are built.
+  if (const GameManager* gm = DataManager::Instance().gameManager.Get()) {
+    if (tw::GameObject* lent = gm->poisonWeapon.Get(); lent != nullptr && !lent->activeSelf() && !hasItemWeapon) {
+      lent->transform().SetParent(holder, false);
+      lent->transform().SetLocalPosition({0, 0, 0});
+      lent->SetActive(true);
+      if (Weapon* w = lent->GetComponent<Weapon>()) w->PreparePools();
+      lent->SetActive(false);
+    }
+  }
+  if (!weaponDisplayCanvas) weaponDisplayCanvas = tw::World::Get().Find("WeaponDisplay");
+  // Room for every icon, the spares and any made later, so giving one back never grows a list.
+  weaponDisplays.reserve(2 * kShelvedIcons);
+  spareDisplays_.reserve(2 * kShelvedIcons);
+  if (tw::GameObject* canvas = weaponDisplayCanvas.Get()) {
+    for (int i = 0; i < kShelvedIcons; ++i) {
+      tw::GameObject* icon = tw::Templates::Instantiate(weaponDisplayPrefab, &canvas->transform());
+      if (icon == nullptr) break;
+      icon->SetActive(false);
+      spareDisplays_.emplace_back(icon);
+    }
+  }
+}
+
+tw::GameObject* Player::Shelved(WeaponKind kind) const {
+  for (const ShelvedWeapon& s : shelf_) {
+    if (s.kind == kind && s.weapon && !s.weapon->destroying()) return s.weapon.Get();
+  }
+  return nullptr;
+}
+
+tw::GameObject* Player::TakeShelved(const tw::Template* weaponPrefab) {
+  for (ShelvedWeapon& s : shelf_) {
+    if (s.prefab != weaponPrefab || !s.weapon) continue;
+    tw::GameObject* o = s.weapon.Get();
+    s.weapon.Reset();
+    if (o != nullptr && !o->destroying()) return o;
+  }
+  return nullptr;
+}
+
+tw::GameObject* Player::TakeDisplay() {
+  while (!spareDisplays_.empty()) {
+    tw::GameObject* icon = spareDisplays_.back().Get();
+    spareDisplays_.pop_back();
+    if (icon == nullptr || icon->destroying()) continue;
+    // Icons show in the order their weapons were taken.
+    icon->transform().SetAsLastSibling();
+    icon->SetActive(true);
+    return icon;
+  }
+  tw::GameObject* canvas = weaponDisplayCanvas.Get();
+  return canvas != nullptr ? tw::Templates::Instantiate(weaponDisplayPrefab, &canvas->transform()) : nullptr;
 }
 
 void Player::MoveTo(tw::Vector3 step) {
@@ -185,20 +272,23 @@ void Player::AddWeapon(const tw::TemplateRef& weaponPrefab) {
       if (auto it = codes.find(source); it != codes.end()) UnlockIdentifier(it->second);
     }
   }
-  tw::GameObject* weapon = tw::Templates::Instantiate(t, Holder());
-  if (weapon == nullptr) return;
+  tw::GameObject* weapon = TakeShelved(t);
+  if (weapon != nullptr) {
+    weapon->SetActive(true);
+  } else {
+    weapon = tw::Templates::Instantiate(t, Holder());
+    if (weapon == nullptr) return;
+  }
   weapon->transform().SetLocalPosition({0, 0, 0});
   if (Weapon* made = weapon->GetComponent<Weapon>(); made != nullptr && made->kind == WeaponKind::Nothing) {
     made->kind = k;  // a behaviour that sets its own kind only does so when it starts
   }
   weapons.emplace_back(weapon);
-  if (tw::GameObject* canvas = weaponDisplayCanvas.Get()) {
-    if (tw::GameObject* icon = tw::Templates::Instantiate(weaponDisplayPrefab, &canvas->transform())) {
-      weaponDisplays.emplace_back(icon);
-      WeaponIcon* shown = icon->GetComponent<WeaponIcon>();
-      if (const Weapon* w = weapon->GetComponent<Weapon>(); shown != nullptr && w != nullptr) {
-        shown->SetWeaponAndLevel(w->kind, 1);
-      }
+  if (tw::GameObject* icon = TakeDisplay()) {
+    weaponDisplays.emplace_back(icon);
+    WeaponIcon* shown = icon->GetComponent<WeaponIcon>();
+    if (const Weapon* w = weapon->GetComponent<Weapon>(); shown != nullptr && w != nullptr) {
+      shown->SetWeaponAndLevel(w->kind, 1);
     }
   }
   if (!mergedUlt && weaponDisplays.size() > 3) UnlockAchievement("achievement_hold_4_weapons_at_once");
@@ -280,19 +370,24 @@ void Player::UpgradeWeapon(WeaponKind kind) {
 }
 
 void Player::RemoveWeapon(WeaponKind kind) {
-  const std::vector<Weapon*> held = WeaponsOf(kind);
-  if (held.empty()) return;
-  tw::GameObject* obj = &held.front()->gameObject();
+  // Walked where they are held, so that a merge makes no list.
+  const auto held = std::find_if(weapons.begin(), weapons.end(), [kind](const tw::Ref<tw::GameObject>& r) {
+    const tw::GameObject* obj = r.Get();
+    const Weapon* w = obj != nullptr && !obj->destroying() ? obj->GetComponent<Weapon>() : nullptr;
+    return w != nullptr && w->kind == kind;
+  });
+  if (held == weapons.end()) return;
+  Weapon* w = (*held)->GetComponent<Weapon>();
   DataManager::Instance().RemoveWeapon(kind, false);
-  weapons.erase(std::find_if(weapons.begin(), weapons.end(),
-                             [obj](const tw::Ref<tw::GameObject>& r) { return r.Get() == obj; }));
-  tw::Destroy(obj);
+  weapons.erase(held);
+  w->SwitchOff();
   for (auto it = weaponDisplays.begin(); it != weaponDisplays.end(); ++it) {
     WeaponIcon* icon = *it ? (*it)->GetComponent<WeaponIcon>() : nullptr;
     if (icon != nullptr && icon->kind == kind) {
       tw::GameObject* shown = it->Get();
       weaponDisplays.erase(it);
-      tw::Destroy(shown);
+      shown->SetActive(false);
+      spareDisplays_.emplace_back(shown);
       break;
     }
   }

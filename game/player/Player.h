@@ -75,9 +75,20 @@ class Player : public tw::Component {
   static void SetAchievementPreparer(std::function<void()> prepare);
   static void PrepareAchievements();
 
-  /// Starts the run's part of the character: its place in the holder, the starting weapon,
-  /// level 1 with 6 experience to go.
+  /// Starts the run's part of the character: its place in the holder, the shelf (when the run
+  /// has not made it yet), the starting weapon, level 1 with 6 experience to go.
   void GameStart();
+  /// Spare HUD icons the shelf makes: more than the weapons ever held at once.
+  static constexpr int kShelvedIcons = 6;
+  /// Makes, while the run loads, everything taking or lending a weapon needs, so that doing it
+  /// in play builds nothing: one weapon of every kind of the catalogue (the merged Ult kinds
+  /// too) but the starting weapon's, which GameStart makes, with both its pools, each woken and then switched off under the holder, where it
+  /// neither fires, shows nor collides and is not one of `weapons`; the run's lent weapon (the
+  /// poison item's) with its pools; and kShelvedIcons switched-off icons in the weapon display.
+  /// Once per character; a second call does nothing.
+  void MakeShelf();
+  /// The weapon of this kind still waiting on the shelf, or null (taken, or never made).
+  tw::GameObject* Shelved(WeaponKind kind) const;
   /// One movement step (already scaled by speed and frame time): drift of the character folds
   /// into the holder, the holder moves by `step`, and the sprite faces the way it goes.
   void MoveTo(tw::Vector3 step);
@@ -94,8 +105,9 @@ class Player : public tw::Component {
   /// earlier one scheduled.
   void SetInvincible(float second);
   void NotInvincible();
-  /// Takes a weapon: makes it under the holder and its HUD icon under the weapon display. A
-  /// missing template is skipped.
+  /// Takes a weapon: its copy from the shelf, switched on (its first activation comes as late as
+  /// for a weapon just made), or, with none left there, one made under the holder; and an icon,
+  /// a spare one or a new one, last in the weapon display. A missing template is skipped.
   void AddWeapon(const tw::TemplateRef& weaponPrefab);
   /// Takes the catalogue's weapon of this kind. A two-weapon Ult kind first gives up the two
   /// weapons it is made of (their evolution achievements are unlocked) and starts at level 1.
@@ -106,7 +118,9 @@ class Player : public tw::Component {
   /// The first held weapon of this kind evolves in place into its Ult form, with its damage
   /// record, unlock flag, achievement and icon. A kind not held changes nothing.
   void UpgradeWeapon(WeaponKind kind);
-  /// Gives up the first held weapon of this kind and its icon. A kind not held changes nothing.
+  /// Gives up the first held weapon of this kind and its icon: the weapon stops and is switched
+  /// off for the rest of the run, the icon goes back among the spares. A kind not held changes
+  /// nothing.
   void RemoveWeapon(WeaponKind kind);
   /// Some held weapon of this kind is at its MaxLevel.
   bool isMax(WeaponKind kind) const;
@@ -138,6 +152,19 @@ class Player : public tw::Component {
   void DrawHPBar();
   tw::Transform* Holder() const;
 
+  /// Takes the shelf's weapon made from this template off the shelf; null when there is none.
+  tw::GameObject* TakeShelved(const tw::Template* weaponPrefab);
+  /// A spare icon switched on, last in the display, or a new one; null without a display.
+  tw::GameObject* TakeDisplay();
+
   tw::Animator* animator_ = nullptr;
   tw::SpriteRenderer* sprite_ = nullptr;
+  struct ShelvedWeapon {
+    const tw::Template* prefab = nullptr;
+    WeaponKind kind = WeaponKind::Nothing;
+    tw::Ref<tw::GameObject> weapon;
+  };
+  std::vector<ShelvedWeapon> shelf_;
+  std::vector<tw::Ref<tw::GameObject>> spareDisplays_;
+  bool shelfMade_ = false;
 };

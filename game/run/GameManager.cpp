@@ -109,6 +109,8 @@ void GameManager::GameStart() {
   MakeLevelUpPanel();
   MakeRelicPanel();
   MakeRelicIcons();
+  // Every weapon the run can take or lend, made now and kept switched off.
+  if (Player* p = player.Get()) p->MakeShelf();
   Player::PrepareAchievements();
 
   timeElapsed = 0;

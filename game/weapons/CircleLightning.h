@@ -8,6 +8,7 @@
 class CircleLightning : public Weapon {
  public:
   static constexpr int kPoolSize = 5;
+  int PoolSize() const override { return kPoolSize; }
   /// Chain charges of an evolved circle.
   static constexpr int kUltChain = 2;
 

@@ -7,6 +7,7 @@
 class DaggerWeapon : public Weapon {
  public:
   static constexpr int kPoolSize = 25;
+  int PoolSize() const override { return kPoolSize; }
 
   void Activate() override;
   void Deactivate() override;

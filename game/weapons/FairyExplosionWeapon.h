@@ -9,6 +9,7 @@
 class FairyExplosionWeapon : public Weapon {
  public:
   static constexpr int kPoolSize = 40;
+  int PoolSize() const override { return kPoolSize; }
 
   float range = 3.5f;
   /// The angle of the latest burst in radians; back to 0 at every activation.

@@ -8,6 +8,7 @@
 class FireBoomerangWeapon : public Weapon {
  public:
   static constexpr int kPoolSize = 40;
+  int PoolSize() const override { return kPoolSize; }
   /// Degrees between neighbouring boomerangs of a fan.
   static constexpr float kStep = 25;
 

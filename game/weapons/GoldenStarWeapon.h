@@ -10,6 +10,7 @@
 class GoldenStarWeapon : public Weapon {
  public:
   static constexpr int kPoolSize = 80;
+  int PoolSize() const override { return kPoolSize; }
 
   /// 1: the next activation throws the upright cross; 0: the tilted one.
   int direction = 1;

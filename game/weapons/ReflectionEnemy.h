@@ -7,6 +7,7 @@
 class ReflectionEnemy : public Weapon {
  public:
   static constexpr int kPoolSize = 10;
+  int PoolSize() const override { return kPoolSize; }
 
   void Activate() override;
   void Deactivate() override;

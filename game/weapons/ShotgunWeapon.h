@@ -10,6 +10,7 @@
 class ShotgunWeapon : public Weapon {
  public:
   static constexpr int kPoolSize = 40;
+  int PoolSize() const override { return kPoolSize; }
 
   void Activate() override;
   /// Stops the cycle; a pair of blasts under way still finishes.

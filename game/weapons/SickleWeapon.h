@@ -10,6 +10,7 @@
 class SickleWeapon : public Weapon {
  public:
   static constexpr int kPoolSize = 20;
+  int PoolSize() const override { return kPoolSize; }
 
   void Activate() override;
   /// Stops the cycle; a volley under way still finishes.

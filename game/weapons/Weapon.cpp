@@ -65,26 +65,46 @@ WeaponAudioClip* Weapon::audioClip() const {
 }
 
 void Weapon::InitializeSpawnPool(int n) {
+  if (poolsBuilt_) return;
+  poolsBuilt_ = true;
   projectiles.clear();
   normalSpawnPool.clear();
   ultSpawnPool.clear();
   projectiles.reserve(static_cast<size_t>(2 * n));
   normalSpawnPool.reserve(static_cast<size_t>(n));
   ultSpawnPool.reserve(static_cast<size_t>(n));
+  // A weapon still switched off has its projectiles made awake at the top of the world and then
+  // put under it, just as an active weapon's wake as they are made under it.
+  tw::Transform* home = &transform();
+  const bool asleep = !gameObject().activeInHierarchy();
+  const auto make = [this, home, asleep](const tw::TemplateRef& prefab, std::vector<tw::Ref<tw::GameObject>>& pool) {
+    tw::GameObject* o = tw::Templates::Instantiate(prefab, asleep ? nullptr : home);
+    if (o == nullptr) return;
+    o->SetActive(false);
+    if (asleep) o->transform().SetParent(home, false);
+    pool.emplace_back(o);
+    CollectOutlinable(o);
+  };
   for (int i = 0; i < n; ++i) {
-    if (tw::GameObject* o = tw::Templates::Instantiate(normalProjectilePrefab, &transform())) {
-      o->SetActive(false);
-      normalSpawnPool.emplace_back(o);
-      CollectOutlinable(o);
-    }
-    if (tw::GameObject* o = tw::Templates::Instantiate(ultProjectilePrefab, &transform())) {
-      o->SetActive(false);
-      ultSpawnPool.emplace_back(o);
-      CollectOutlinable(o);
-    }
+    make(normalProjectilePrefab, normalSpawnPool);
+    make(ultProjectilePrefab, ultSpawnPool);
   }
   outlined_ = false;
   ShowOutlines();
+}
+
+void Weapon::SwitchOff() {
+  Deactivate();
+  CancelInvoke();
+  // Shots still out end as those of a weapon that is gone: they book no damage to its record
+  // and go back to no pool.
+  for (const tw::Ref<tw::GameObject>& ref : projectiles) {
+    if (tw::GameObject* o = ref.Get()) {
+      if (Projectile* p = o->GetComponent<Projectile>()) p->manager.Reset();
+    }
+  }
+  projectiles.clear();
+  gameObject().SetActive(false);
 }
 
 void Weapon::CollectOutlinable(tw::GameObject* projectile) {

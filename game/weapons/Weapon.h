@@ -30,7 +30,9 @@ void to_json(nlohmann::json& j, WeaponKind kind);
 /// through level-ups. Its own numbers combine with the run's stat sheet at every hand-out.
 ///
 /// Behaviours derive from it: they build the pools (InitializeSpawnPool), schedule the first
-/// Activate, and say in Activate what one activation fires.
+/// Activate, and say in Activate what one activation fires. The pools can also be built ahead,
+/// while the weapon is still switched off (PreparePools, as the character's shelf does when the
+/// run loads); the behaviour's own InitializeSpawnPool then finds them made and does nothing.
 class Weapon : public tw::Component {
  public:
   int MaxLevel = 7;
@@ -107,8 +109,23 @@ class Weapon : public tw::Component {
   /// The WeaponAudioClip on this object, or null.
   WeaponAudioClip* audioClip() const;
 
+  /// How many normal (and as many Ult) projectiles the behaviour's pools hold.
+  virtual int PoolSize() const { return 0; }
+  /// Builds both pools now, whether or not the weapon is active; nothing when they are built or
+  /// the behaviour does not say its size.
+  void PreparePools() {
+    if (PoolSize() > 0) InitializeSpawnPool(PoolSize());
+  }
+  bool poolsBuilt() const { return poolsBuilt_; }
+  /// Stops the weapon for good in this run: its cycle and every scheduled call end, its shots
+  /// still out are no longer its own (they finish on their own, booking nothing, as if it were
+  /// gone) and its object is switched off.
+  void SwitchOff();
+
  protected:
-  /// Makes `n` normal and `n` Ult projectiles, inactive children of the weapon. Pools never grow.
+  /// Makes `n` normal and `n` Ult projectiles, inactive children of the weapon. Pools never grow
+  /// and are built once: a second call does nothing. Each projectile wakes as it is made even
+  /// when the weapon is switched off, so that its first hand-out does no first-time work.
   void InitializeSpawnPool(int n);
   /// The running GameManager, or null outside a run.
   static GameManager* Run();
@@ -123,4 +140,5 @@ class Weapon : public tw::Component {
   mutable bool audioLooked_ = false;
   std::vector<tw::Ref<tw::SpriteRenderer>> outlinable_;
   bool outlined_ = false;
+  bool poolsBuilt_ = false;
 };

@@ -7,6 +7,7 @@
 class Whip : public Weapon {
  public:
   static constexpr int kPoolSize = 2;
+  int PoolSize() const override { return kPoolSize; }
 
   void Activate() override;
   /// Stops the cycle.

@@ -8,6 +8,7 @@
 class Whip2 : public Weapon {
  public:
   static constexpr int kPoolSize = 2;
+  int PoolSize() const override { return kPoolSize; }
   static constexpr float kTurnDegrees = 30;
 
   /// Counts up by 30 degrees at every activation.
