@@ -109,6 +109,7 @@ void GameManager::GameStart() {
   MakeLevelUpPanel();
   MakeRelicPanel();
   MakeRelicIcons();
+  MakeRunEndPanels();
   Player::PrepareAchievements();
 
   timeElapsed = 0;
@@ -196,6 +197,8 @@ void GameManager::Update() {
     // one level-up is gone at the end of the frame it closed in), so the next opens a frame later.
     if (popup && popup == levelUpPanel_ && !popup->activeSelf()) popup.Reset();
     if (popup && popup == relicPanel_ && !popup->activeSelf()) popup.Reset();
+    // So is the kept pause menu once its fade is over.
+    if (pauseMenu && !PauseMenuOpen()) pauseMenu.Reset();
     if (tw::GameObject* bar = EXPBar.Get()) {
       bar->transform().SetLocalScale({p->MaxEXP > 0 ? p->EXP / p->MaxEXP : 0.0f, 1, 1});
     }
@@ -425,8 +428,8 @@ void GameManager::ClearGame() {
   cleared = true;
   lastRunCleared = true;
   SnapshotRun();
-  if (OpenPanel(clearPanel) == nullptr) {
-    tw::LogDebug("map cleared at " + std::to_string(timeElapsed) + " s");
+  if (OpenClearPanel() == nullptr) {
+    if (tw::DebugLogRead()) tw::LogDebug("map cleared at " + std::to_string(timeElapsed) + " s");
     Invoke(&GameManager::ReturnToMainMenu, kPlaceholderDelay);
   }
 }
@@ -436,8 +439,8 @@ void GameManager::PlayerDied() {
   PlaySound("dead");
   DataManager::Instance().playerDead = true;
   SnapshotRun();
-  if (OpenPanel(gameoverPanel) == nullptr) {
-    tw::LogDebug("player died at " + std::to_string(timeElapsed) + " s");
+  if (OpenGameoverPanel() == nullptr) {
+    if (tw::DebugLogRead()) tw::LogDebug("player died at " + std::to_string(timeElapsed) + " s");
     Invoke(&GameManager::ReturnToMainMenu, kPlaceholderDelay);
   }
 }
@@ -500,14 +503,14 @@ void GameManager::ReturnToMainMenu() { tw::SceneManager::LoadScene("MainMenuScen
 
 void GameManager::BackPressed() {
   PlaySound("Click");
-  tw::GameObject* menu = OpenPanel(pauseCanvas);
+  tw::GameObject* menu = OpenPauseMenu();
   if (menu == nullptr) tw::LogDebug("pause pressed (no pause menu yet)");
   pauseMenu = menu;
 }
 
 bool GameManager::CanPause() const {
   // A run that stands still already (a panel is open, or the pause menu is fading out) is left as it is.
-  return !(pauseMenu && !pauseMenu->destroying()) && !popup && tw::Time::timeScale == 1 && !cleared &&
+  return !PauseMenuOpen() && !popup && tw::Time::timeScale == 1 && !cleared &&
          !DataManager::Instance().playerDead;
 }
 

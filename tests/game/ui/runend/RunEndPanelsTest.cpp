@@ -31,11 +31,12 @@ T* Find() {
   return t != nullptr && !t->gameObject().destroying() ? t : nullptr;
 }
 
+/// How many T are up; the run's kept panel, switched off between openings, is not.
 template <class T>
 int Live() {
   int n = 0;
   for (const auto& o : tw::World::Get().objects())
-    if (!o->destroying() && o->GetComponent<T>() != nullptr) ++n;
+    if (!o->destroying() && o->activeInHierarchy() && o->GetComponent<T>() != nullptr) ++n;
   return n;
 }
 
