@@ -101,8 +101,8 @@ void GameManager::GameStart() {
   lastRun() = {};
   ResetItems();
   ApplyControlSettings();
-  // Panels are made from their templates when they open; reading the templates now keeps that
-  // work out of the first level-up.
+  // Every panel is made below, switched off, and opened again each time; a panel whose kept one
+  // is gone is made from its template as it opens, so the templates are read now all the same.
   for (const tw::TemplateRef* panel : {&pauseCanvas, &upgradeCanvas, &relicCanvas, &clearPanel, &gameoverPanel}) {
     panel->Get();
   }
@@ -156,6 +156,8 @@ void GameManager::Update() {
   // itself takes the next press to resume.
   if ((tw::Input::BackPressed() || tw::Input::PausePressed()) && CanPause()) BackPressed();
   ReadControllerLoss();
+  // The kept pause menu, switched off as its fade ended, is no longer the open one.
+  if (pauseMenu && !PauseMenuOpen()) pauseMenu.Reset();
   ShowControlLabels();
   float h = tw::Input::GetAxis("Horizontal");
   float v = tw::Input::GetAxis("Vertical");
@@ -197,8 +199,6 @@ void GameManager::Update() {
     // one level-up is gone at the end of the frame it closed in), so the next opens a frame later.
     if (popup && popup == levelUpPanel_ && !popup->activeSelf()) popup.Reset();
     if (popup && popup == relicPanel_ && !popup->activeSelf()) popup.Reset();
-    // So is the kept pause menu once its fade is over.
-    if (pauseMenu && !PauseMenuOpen()) pauseMenu.Reset();
     if (tw::GameObject* bar = EXPBar.Get()) {
       bar->transform().SetLocalScale({p->MaxEXP > 0 ? p->EXP / p->MaxEXP : 0.0f, 1, 1});
     }

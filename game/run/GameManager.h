@@ -426,9 +426,10 @@ class GameManager : public tw::Component, public EnemyRun {
   // The pause menu, the game-over panel and the clear panel (GameManagerPanels.cpp), made
   // switched off while the run loads and opened again each time, as the level-up panel is.
   void MakeRunEndPanels();
-  /// The kept panel switched on over the canvas, or null when there is none to reuse (or its
-  /// template has been taken away).
-  static tw::GameObject* KeptPanel(const tw::Ref<tw::GameObject>& kept, const tw::TemplateRef& panel);
+  /// Switches the kept panel on over the canvas and opens it, or makes one from its template when
+  /// there is none to reuse; null when the template has been taken away.
+  template <class Panel>
+  tw::GameObject* OpenKept(const tw::Ref<tw::GameObject>& kept, const tw::TemplateRef& panel);
   /// Each shows its kept panel as a fresh one, or makes one from its template.
   tw::GameObject* OpenPauseMenu();
   tw::GameObject* OpenGameoverPanel();

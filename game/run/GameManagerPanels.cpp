@@ -44,36 +44,23 @@ void GameManager::MakeRunEndPanels() {
   snapshot.loot.levelUpTimes.reserve(loot.levelUpTimes.capacity());
 }
 
-tw::GameObject* GameManager::KeptPanel(const tw::Ref<tw::GameObject>& kept, const tw::TemplateRef& panel) {
+template <class Panel>
+tw::GameObject* GameManager::OpenKept(const tw::Ref<tw::GameObject>& kept, const tw::TemplateRef& panel) {
   tw::GameObject* o = kept.Get();
   // A run whose template has been taken away opens none; one without a kept panel makes one.
-  if (o == nullptr || o->destroying() || panel.Get() == nullptr) return nullptr;
+  if (o == nullptr || o->destroying() || panel.Get() == nullptr) return OpenPanel(panel);
   o->SetActive(true);
   // Over everything else on the canvas, as a panel made now would be.
   o->transform().SetAsLastSibling();
+  if (Panel* p = o->GetComponent<Panel>()) p->Open();
   return o;
 }
 
-tw::GameObject* GameManager::OpenPauseMenu() {
-  tw::GameObject* menu = KeptPanel(pauseMenu_, pauseCanvas);
-  if (menu == nullptr) return OpenPanel(pauseCanvas);
-  if (auto* m = menu->GetComponent<PauseMenu>()) m->Open();
-  return menu;
-}
+tw::GameObject* GameManager::OpenPauseMenu() { return OpenKept<PauseMenu>(pauseMenu_, pauseCanvas); }
 
-tw::GameObject* GameManager::OpenGameoverPanel() {
-  tw::GameObject* panel = KeptPanel(gameoverPanel_, gameoverPanel);
-  if (panel == nullptr) return OpenPanel(gameoverPanel);
-  if (auto* p = panel->GetComponent<GameoverPanel>()) p->Open();
-  return panel;
-}
+tw::GameObject* GameManager::OpenGameoverPanel() { return OpenKept<GameoverPanel>(gameoverPanel_, gameoverPanel); }
 
-tw::GameObject* GameManager::OpenClearPanel() {
-  tw::GameObject* panel = KeptPanel(clearPanel_, clearPanel);
-  if (panel == nullptr) return OpenPanel(clearPanel);
-  if (auto* p = panel->GetComponent<ClearPanel>()) p->Open();
-  return panel;
-}
+tw::GameObject* GameManager::OpenClearPanel() { return OpenKept<ClearPanel>(clearPanel_, clearPanel); }
 
 bool GameManager::PauseMenuOpen() const {
   const tw::GameObject* menu = pauseMenu.Get();
