@@ -106,10 +106,11 @@ void GameManager::GameStart() {
   for (const tw::TemplateRef* panel : {&pauseCanvas, &upgradeCanvas, &relicCanvas, &clearPanel, &gameoverPanel}) {
     panel->Get();
   }
+  // The pause menu, the game-over panel and the clear panel, kept switched off until they open.
+  MakeRunEndPanels();
   MakeLevelUpPanel();
   MakeRelicPanel();
   MakeRelicIcons();
-  MakeRunEndPanels();
   Player::PrepareAchievements();
 
   timeElapsed = 0;
