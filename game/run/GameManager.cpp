@@ -101,11 +101,13 @@ void GameManager::GameStart() {
   lastRun() = {};
   ResetItems();
   ApplyControlSettings();
-  // Panels are made from their templates when they open; reading the templates now keeps that
-  // work out of the first level-up.
+  // Every panel is made below, switched off, and opened again each time; a panel whose kept one
+  // is gone is made from its template as it opens, so the templates are read now all the same.
   for (const tw::TemplateRef* panel : {&pauseCanvas, &upgradeCanvas, &relicCanvas, &clearPanel, &gameoverPanel}) {
     panel->Get();
   }
+  // The pause menu, the game-over panel and the clear panel, kept switched off until they open.
+  MakeRunEndPanels();
   MakeLevelUpPanel();
   MakeRelicPanel();
   MakeRelicIcons();
@@ -157,6 +159,8 @@ void GameManager::Update() {
   // itself takes the next press to resume.
   if ((tw::Input::BackPressed() || tw::Input::PausePressed()) && CanPause()) BackPressed();
   ReadControllerLoss();
+  // The kept pause menu, switched off as its fade ended, is no longer the open one.
+  if (pauseMenu && !PauseMenuOpen()) pauseMenu.Reset();
   ShowControlLabels();
   float h = tw::Input::GetAxis("Horizontal");
   float v = tw::Input::GetAxis("Vertical");
@@ -427,8 +431,8 @@ void GameManager::ClearGame() {
   cleared = true;
   lastRunCleared = true;
   SnapshotRun();
-  if (OpenPanel(clearPanel) == nullptr) {
-    tw::LogDebug("map cleared at " + std::to_string(timeElapsed) + " s");
+  if (OpenClearPanel() == nullptr) {
+    if (tw::DebugLogRead()) tw::LogDebug("map cleared at " + std::to_string(timeElapsed) + " s");
     Invoke(&GameManager::ReturnToMainMenu, kPlaceholderDelay);
   }
 }
@@ -438,8 +442,8 @@ void GameManager::PlayerDied() {
   PlaySound("dead");
   DataManager::Instance().playerDead = true;
   SnapshotRun();
-  if (OpenPanel(gameoverPanel) == nullptr) {
-    tw::LogDebug("player died at " + std::to_string(timeElapsed) + " s");
+  if (OpenGameoverPanel() == nullptr) {
+    if (tw::DebugLogRead()) tw::LogDebug("player died at " + std::to_string(timeElapsed) + " s");
     Invoke(&GameManager::ReturnToMainMenu, kPlaceholderDelay);
   }
 }
@@ -502,14 +506,14 @@ void GameManager::ReturnToMainMenu() { tw::SceneManager::LoadScene("MainMenuScen
 
 void GameManager::BackPressed() {
   PlaySound("Click");
-  tw::GameObject* menu = OpenPanel(pauseCanvas);
+  tw::GameObject* menu = OpenPauseMenu();
   if (menu == nullptr) tw::LogDebug("pause pressed (no pause menu yet)");
   pauseMenu = menu;
 }
 
 bool GameManager::CanPause() const {
   // A run that stands still already (a panel is open, or the pause menu is fading out) is left as it is.
-  return !(pauseMenu && !pauseMenu->destroying()) && !popup && tw::Time::timeScale == 1 && !cleared &&
+  return !PauseMenuOpen() && !popup && tw::Time::timeScale == 1 && !cleared &&
          !DataManager::Instance().playerDead;
 }
 

@@ -330,6 +330,8 @@ class GameManager : public tw::Component, public EnemyRun {
   bool CanPause() const;
   /// The pause menu BackPressed opened last; gone once it closed.
   tw::Ref<tw::GameObject> pauseMenu;
+  /// The pause menu is up or fading out (the run keeps its menu switched off once it closed).
+  bool PauseMenuOpen() const;
   /// Flips debug mode (10 s clear, no death) and relabels the debug button.
   void ToggleDebug();
   /// Gold picked up or chosen, times the run's gold factor.
@@ -420,4 +422,21 @@ class GameManager : public tw::Component, public EnemyRun {
   /// Switches the kept chest on (or makes one from its template) and makes it the popup.
   tw::GameObject* OpenRelicPanel();
   tw::Ref<tw::GameObject> relicPanel_;
+
+  // The pause menu, the game-over panel and the clear panel (GameManagerPanels.cpp), made
+  // switched off while the run loads and opened again each time, as the level-up panel is.
+  void MakeRunEndPanels();
+  /// Switches the kept panel on over the canvas and opens it, or makes one from its template when
+  /// there is none to reuse; null when the template has been taken away.
+  template <class Panel>
+  tw::GameObject* OpenKept(const tw::Ref<tw::GameObject>& kept, const tw::TemplateRef& panel);
+  /// Each shows its kept panel as a fresh one, or makes one from its template.
+  tw::GameObject* OpenPauseMenu();
+  tw::GameObject* OpenGameoverPanel();
+  tw::GameObject* OpenClearPanel();
+  tw::Ref<tw::GameObject> pauseMenu_;
+  tw::Ref<tw::GameObject> gameoverPanel_;
+  tw::Ref<tw::GameObject> clearPanel_;
+  /// Weapons and relic takes the run snapshot has room for before it grows.
+  static constexpr size_t kSnapshotRoom = 64;
 };

@@ -29,7 +29,7 @@ void GameManager::ReadControllerLoss() {
     return;
   }
   // Already paused: the menu stays up, nothing more to do.
-  if (pauseMenu && !pauseMenu->destroying()) {
+  if (PauseMenuOpen()) {
     padLostPending_ = false;
     return;
   }

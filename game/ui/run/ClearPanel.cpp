@@ -9,17 +9,35 @@
 #include "game/ui/run/GameoverPanel.h"
 #include "game/ui/run/RunEnd.h"
 
-void ClearPanel::Start() {
-  tw::Time::timeScale = 0;
-  if (GameManager* gm = DataManager::Instance().gameManager.Get()) {
-    gm->StopMusic();
-  }
+namespace {
+/// Room kept for the time, more than "mmm:ss" needs.
+constexpr size_t kTimeRoom = 32;
+}  // namespace
+
+void ClearPanel::Prepare() {
+  if (prepared_) return;
+  prepared_ = true;
   if (tw::Text* t = titleText.Get()) t->SetTerm("RunEnd_Clear");
-  if (tw::Text* t = timeText.Get()) t->SetText(GameoverPanel::SurvivedText(DataManager::Instance().timeElased));
-  if (tw::Button* b = okButton ? okButton->GetComponent<tw::Button>() : nullptr) {
-    b->onClick.AddListener([this] { OKPressed(); });
-    b->Select();
-  }
+  timeLabel_.reserve(kTimeRoom);
+  if (tw::Text* t = timeText.Get()) t->text.reserve(kTimeRoom);
+  if (tw::Button* b = okButton ? okButton->GetComponent<tw::Button>() : nullptr) b->onClick.AddListener([this] { OKPressed(); });
+}
+
+void ClearPanel::Start() {
+  Prepare();
+  // A kept panel has been opened by the run as it was switched on.
+  if (!open_) Open();
+}
+
+void ClearPanel::Open() {
+  Prepare();
+  open_ = true;
+  closed_ = false;
+  tw::Time::timeScale = 0;
+  if (GameManager* gm = DataManager::Instance().gameManager.Get()) gm->StopMusic();
+  GameoverPanel::WriteSurvivedText(DataManager::Instance().timeElased, timeLabel_);
+  if (tw::Text* t = timeText.Get()) t->SetText(timeLabel_);
+  if (tw::Button* b = okButton ? okButton->GetComponent<tw::Button>() : nullptr) b->Select();
 }
 
 void ClearPanel::OKPressed() {

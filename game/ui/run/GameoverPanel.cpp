@@ -1,5 +1,6 @@
 #include "game/ui/run/GameoverPanel.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/Localization.h"
@@ -26,41 +27,76 @@ tw::Text* FirstChildText(const tw::Ref<tw::GameObject>& o) {
 /// How long the "advert stopped" toast stays (a long toast).
 constexpr float kLongToast = 3.5f;
 
+/// Room kept in each changing text, more than any language's words for it need.
+constexpr size_t kTextRoom = 64;
+
+const char* AdvertTerm() { return tw::Adverts::Get().IsStandIn() ? "RunEnd_SecondWind" : "RunEnd_AdvertRevive"; }
+
 }  // namespace
 
-std::string GameoverPanel::SurvivedText(float seconds) {
+void GameoverPanel::WriteSurvivedText(float seconds, std::string& out) {
   const int s = seconds > 0 ? static_cast<int>(seconds) : 0;
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%02d:%02d", s / 60, s % 60);
-  return buf;
+  const int n = std::snprintf(buf, sizeof buf, "%02d:%02d", s / 60, s % 60);
+  out.assign(buf, n > 0 ? std::min(static_cast<size_t>(n), sizeof buf - 1) : 0);
+}
+
+std::string GameoverPanel::SurvivedText(float seconds) {
+  std::string out;
+  WriteSurvivedText(seconds, out);
+  return out;
+}
+
+void GameoverPanel::Prepare() {
+  if (prepared_) return;
+  prepared_ = true;
+  if (tw::Text* t = titleText.Get()) t->SetTerm("RunEnd_GameOver");
+  timeLabel_.reserve(kTextRoom);
+  okLabel_.reserve(kTextRoom);
+  if (tw::Text* t = timeText.Get()) t->text.reserve(kTextRoom);
+  if (tw::Text* t = FirstChildText(OKButton)) t->text.reserve(kTextRoom);
+  // Where no advert exists (the desktop's stand-in), the second revive is offered as what it is.
+  if (tw::Text* t = FirstChildText(ADButton)) t->SetTerm(AdvertTerm());
+  if (tw::Button* b = OKButton ? OKButton->GetComponent<tw::Button>() : nullptr) b->onClick.AddListener([this] { OKPressed(); });
+  if (tw::Button* b = ADButton ? ADButton->GetComponent<tw::Button>() : nullptr) b->onClick.AddListener([this] { ADPressed(); });
 }
 
 void GameoverPanel::Start() {
+  Prepare();
+  // A kept panel has been opened by the run as it was switched on.
+  if (!open_) Open();
+}
+
+void GameoverPanel::Open() {
+  Prepare();
+  open_ = true;
+  closed_ = false;
+  waitingForAdvert_ = false;
   tw::Time::timeScale = 0;
-  if (tw::Text* t = titleText.Get()) t->SetTerm("RunEnd_GameOver");
-  if (tw::Text* t = timeText.Get()) t->SetText(SurvivedText(DataManager::Instance().timeElased));
+  WriteSurvivedText(DataManager::Instance().timeElased, timeLabel_);
+  if (tw::Text* t = timeText.Get()) t->SetText(timeLabel_);
   const GameManager* gm = Run();
   revive = gm != nullptr ? gm->reviveRest : 0;
-  if (tw::Text* t = FirstChildText(OKButton)) {
-    if (revive > 0) {
-      const int n = revive;
-      t->SetLocalized([n] { return tw::Localization::Format("RunEnd_ReviveCount", {tw::Localization::Number(n)}); });
-    } else {
-      t->SetTerm("RunEnd_Results");
-    }
-  }
-  // Where no advert exists (the desktop's stand-in), the second revive is offered as what it is.
-  const bool standIn = tw::Adverts::Get().IsStandIn();
-  if (tw::Text* t = FirstChildText(ADButton)) {
-    t->SetTerm(standIn ? "RunEnd_SecondWind" : "RunEnd_AdvertRevive");
-  }
+  ShowOKLabel();
+  if (tw::Text* t = FirstChildText(ADButton); t != nullptr && t->term != AdvertTerm()) t->SetTerm(AdvertTerm());
   if (tw::GameObject* ad = ADButton.Get()) ad->SetActive(gm != nullptr && gm->adContinueRest > 0);
-  if (tw::Button* b = OKButton ? OKButton->GetComponent<tw::Button>() : nullptr) {
-    b->onClick.AddListener([this] { OKPressed(); });
-    b->Select();
+  if (tw::Button* b = OKButton ? OKButton->GetComponent<tw::Button>() : nullptr) b->Select();
+}
+
+void GameoverPanel::ShowOKLabel() {
+  labelsAt_ = tw::Localization::Version();
+  // Written into room kept for it (a change of language writes it again, see Update).
+  okLabel_.clear();
+  if (revive > 0) {
+    tw::Localization::AppendFormatted(okLabel_, "RunEnd_ReviveCount", revive);
+  } else {
+    tw::Localization::AppendText(okLabel_, "RunEnd_Results");
   }
-  if (tw::Button* b = ADButton ? ADButton->GetComponent<tw::Button>() : nullptr)
-    b->onClick.AddListener([this] { ADPressed(); });
+  if (tw::Text* t = FirstChildText(OKButton)) t->SetText(okLabel_);
+}
+
+void GameoverPanel::Update() {
+  if (open_ && labelsAt_ != tw::Localization::Version()) ShowOKLabel();
 }
 
 void GameoverPanel::OKPressed() {
@@ -123,5 +159,10 @@ void GameoverPanel::ResumeGame() {
   }
   DataManager::Instance().playerDead = false;
   tw::Time::timeScale = 1;
-  tw::Destroy(&gameObject());
+  open_ = false;
+  if (!keepForNextDeath) {
+    tw::Destroy(&gameObject());
+    return;
+  }
+  gameObject().SetActive(false);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "engine/scene/Component.h"
@@ -10,6 +11,10 @@
 /// time survived. Its OK button revives while the run has free revives left, else it leads to the
 /// results; its advert button, shown while advert revives remain, revives for a rewarded advert.
 /// A revive brings the character back at 60 % health, briefly invincible, and closes the panel.
+///
+/// The run makes one panel while it loads and keeps it (`keepForNextDeath`): Open shows it as a
+/// fresh one at each death, its texts written into room kept for them, and a revive switches it
+/// off instead of destroying it, so that a death and a revive allocate nothing.
 class GameoverPanel : public tw::Component {
  public:
   /// Health a revive brings back, as a share of the maximum.
@@ -26,6 +31,15 @@ class GameoverPanel : public tw::Component {
 
   /// The run's free revives when the panel opened.
   int revive = 0;
+  /// Set by the run for the panel it keeps: a revive switches it off, not destroys it.
+  bool keepForNextDeath = false;
+
+  /// Binds the buttons, sets the fixed words and keeps room for the changing ones, once; the run
+  /// calls it as it makes its panel.
+  void Prepare();
+  /// Freezes the run and shows the panel as a fresh one for this death: the time survived, the
+  /// OK button's revives or "Results", the advert button while advert revives remain.
+  void Open();
 
   void OKPressed();
   void ADPressed();
@@ -36,12 +50,23 @@ class GameoverPanel : public tw::Component {
 
   /// "mm:ss" of whole seconds, at least two digits each.
   static std::string SurvivedText(float seconds);
+  /// The same into `out`, in its own room.
+  static void WriteSurvivedText(float seconds, std::string& out);
 
  protected:
   void Start() override;
+  void Update() override;
 
  private:
   void AdvertDone(bool watched);
+  /// The OK button's words for `revive`, in the language of the moment.
+  void ShowOKLabel();
+  bool prepared_ = false;
+  bool open_ = false;
   bool closed_ = false;
   bool waitingForAdvert_ = false;
+  /// The localisation version the OK button's words were written at.
+  uint64_t labelsAt_ = 0;
+  std::string timeLabel_;
+  std::string okLabel_;
 };

@@ -22,19 +22,39 @@ tw::Button* ButtonOf(const tw::Ref<tw::GameObject>& o) { return o ? o->GetCompon
 
 }  // namespace
 
-void PauseMenu::Start() {
-  tw::Time::timeScale = 0;
-  startFrame_ = tw::Time::frameCount;
+void PauseMenu::Prepare() {
+  if (prepared_) return;
+  prepared_ = true;
+  if (const tw::Image* back = gameObject().GetComponent<tw::Image>()) backColor_ = back->color;
   if (tw::Text* t = titleText.Get()) t->SetTerm("RunEnd_Pause");
   if (tw::Button* b = ButtonOf(resumeButton)) {
     if (tw::Text* t = b->gameObject().GetComponentInChildren<tw::Text>()) t->SetTerm("RunEnd_Resume");
     b->onClick.AddListener([this] { ResumePressed(); });
-    b->Select();
   }
   if (tw::Button* b = ButtonOf(quitButton)) {
     if (tw::Text* t = b->gameObject().GetComponentInChildren<tw::Text>()) t->SetTerm("RunEnd_Quit");
     b->onClick.AddListener([this] { QuitPressed(); });
   }
+}
+
+void PauseMenu::Start() {
+  Prepare();
+  // A kept menu has been opened by the run as it was switched on.
+  if (!open_) Open();
+}
+
+void PauseMenu::Open() {
+  Prepare();
+  // What the last closing left behind: its fade, its pending switch-off, the hidden buttons.
+  tw::Tweens::KillAll(&gameObject());
+  CancelInvoke(&PauseMenu::DeactivateThis);
+  open_ = true;
+  closing_ = false;
+  if (tw::Image* back = gameObject().GetComponent<tw::Image>()) back->color = backColor_;
+  if (tw::GameObject* c = child.Get()) c->SetActive(true);
+  tw::Time::timeScale = 0;
+  startFrame_ = tw::Time::frameCount;
+  if (tw::Button* b = ButtonOf(resumeButton)) b->Select();
 }
 
 void PauseMenu::Update() {
@@ -53,7 +73,13 @@ void PauseMenu::ResumePressed() {
 
 void PauseMenu::DeactivateThis() {
   tw::Time::timeScale = 1;
-  tw::Destroy(&gameObject());
+  open_ = false;
+  if (!keepForNextPause) {
+    tw::Destroy(&gameObject());
+    return;
+  }
+  tw::Tweens::KillAll(&gameObject());
+  gameObject().SetActive(false);
 }
 
 void PauseMenu::QuitPressed() {

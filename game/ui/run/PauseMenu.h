@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Settings.h"
@@ -9,6 +10,10 @@
 /// The pause menu. It freezes the run; Resume (or the back key) hides the buttons and lets the
 /// run come back through a short slow-motion fade of the menu's own full-screen image; Quit
 /// abandons the run for the main menu, paying nothing from it into the profile.
+///
+/// The run makes one menu while it loads and keeps it (`keepForNextPause`): Open shows it as a
+/// fresh one each time, and the end of the fade switches it off instead of destroying it, so that
+/// pausing and resuming allocate nothing.
 class PauseMenu : public tw::Component {
  public:
   /// The time scale of the closing fade, and its length in game time.
@@ -22,6 +27,14 @@ class PauseMenu : public tw::Component {
   tw::Ref<tw::Text> titleText;
   TW_SETTINGS(child, resumeButton, quitButton, titleText)
 
+  /// Set by the run for the menu it keeps: the fade's end switches it off, not destroys it.
+  bool keepForNextPause = false;
+
+  /// Binds the buttons and sets the words, once; the run calls it as it makes its menu.
+  void Prepare();
+  /// Freezes the run and shows the menu as a fresh one: buttons up, the dim image at its own
+  /// colour, Resume focused.
+  void Open();
   void ResumePressed();
   void QuitPressed();
   void DeactivateThis();
@@ -33,7 +46,11 @@ class PauseMenu : public tw::Component {
   void Update() override;
 
  private:
+  bool prepared_ = false;
+  bool open_ = false;
   bool closing_ = false;
-  /// The frame the menu started on: the key press that opened it must not close it again.
+  /// The dim image's colour as the template has it, brought back at each opening.
+  tw::Color backColor_{0, 0, 0, 0.6f};
+  /// The frame the menu opened on: the key press that opened it must not close it again.
   uint64_t startFrame_ = 0;
 };

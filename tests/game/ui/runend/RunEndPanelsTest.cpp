@@ -19,8 +19,13 @@
 #include "game/ui/run/ClearPanel.h"
 #include "game/ui/run/GameoverPanel.h"
 #include "game/ui/run/PauseMenu.h"
+#include "game/ui/run/InGameUpgradePanel.h"
+#include "game/settings/ChoiceDelay.h"
 #include "tests/game/run/RunFixture.h"
 #include "tests/CaseName.h"
+#ifdef TW_COUNT_ALLOCATIONS
+#include "app/AllocationCounter.h"
+#endif
 
 namespace runend_test {
 namespace {
@@ -31,11 +36,12 @@ T* Find() {
   return t != nullptr && !t->gameObject().destroying() ? t : nullptr;
 }
 
+/// How many T are up; the run's kept panel, switched off between openings, is not.
 template <class T>
 int Live() {
   int n = 0;
   for (const auto& o : tw::World::Get().objects())
-    if (!o->destroying() && o->GetComponent<T>() != nullptr) ++n;
+    if (!o->destroying() && o->activeInHierarchy() && o->GetComponent<T>() != nullptr) ++n;
   return n;
 }
 
@@ -82,6 +88,24 @@ class RunEndTest : public core_test::RunTest {
     EXPECT_FALSE(ThePlayer().invincible);
   }
 
+  /// A press and release of a key, the press on the next frame, then frames enough for both.
+  void PressKey(tw::Key key) {
+    for (bool down : {true, false}) {
+      tw::HeadlessPlatform::Event e;
+      e.frame = tw::Time::frameCount + (down ? 1 : 2);
+      e.kind = down ? tw::HeadlessPlatform::Event::Kind::KeyDown : tw::HeadlessPlatform::Event::Kind::KeyUp;
+      e.key = key;
+      platform_.Push(e);
+    }
+    Frames(3);
+  }
+
+  /// Resumes the open pause menu with its button and lets the fade run out.
+  void Resume(PauseMenu& menu) {
+    Press(menu.resumeButton);
+    Frames(70);
+  }
+
   GameManager* gm_ = nullptr;
   tw::LocalAdverts* ads_ = nullptr;
 };
@@ -117,9 +141,15 @@ TEST_F(RunEndTest, FreeReviveThenTheSecondDeathLeadsToTheResults) {
   EXPECT_EQ(gm_->adContinueRest, 2);
   ExpectRevived();
 
+  DataManager::Instance().timeElased = 400.2f;
   GameoverPanel& second = Die();
   EXPECT_EQ(Live<GameoverPanel>(), 1);
+  EXPECT_EQ(&second, &first) << "the panel the run made as it loaded";
+  EXPECT_EQ(tw::Time::timeScale, 0);
+  EXPECT_EQ(second.revive, 0);
+  EXPECT_EQ(second.timeText->text, "06:40");
   EXPECT_EQ(Label(second.OKButton), "Results");
+  EXPECT_TRUE(second.ADButton->activeSelf());
   Press(second.OKButton);
   Frames(2);
   EXPECT_EQ(tw::Time::timeScale, 1);
@@ -261,6 +291,142 @@ TEST_F(RunEndTest, BackKeyOpensThePauseMenuInPlayAndTheNextPressResumes) {
   Die();
   pressEscape();
   EXPECT_EQ(Live<PauseMenu>(), 0);
+}
+
+// The run keeps one menu: each opening shows it as the first one was, and each resume works.
+TEST_F(RunEndTest, ThePauseMenuOpensAsFreshEveryTime) {
+  PauseMenu* first = nullptr;
+  for (int round = 0; round < 3; ++round) {
+    const float before = gm_->timeElapsed;
+    gm_->pauseButton->Press();
+    Frames(1);
+    PauseMenu* menu = Find<PauseMenu>();
+    ASSERT_NE(menu, nullptr) << "round " << round;
+    if (first == nullptr) first = menu;
+    EXPECT_EQ(menu, first) << "round " << round;
+    EXPECT_EQ(Live<PauseMenu>(), 1);
+    EXPECT_EQ(tw::Time::timeScale, 0);
+    EXPECT_FALSE(menu->closing());
+    EXPECT_TRUE(menu->child->activeSelf()) << "the buttons are back";
+    EXPECT_FLOAT_EQ(menu->gameObject().GetComponent<tw::Image>()->color.a, 0.6f) << "the dim is back";
+    EXPECT_TRUE(menu->resumeButton->GetComponent<tw::Button>()->IsFocused());
+    EXPECT_EQ(menu->titleText->text, "Paused");
+    EXPECT_EQ(gm_->pauseMenu.Get(), &menu->gameObject());
+    Frames(5);
+    EXPECT_EQ(gm_->timeElapsed, before) << "round " << round;
+    Resume(*menu);
+    EXPECT_EQ(Find<PauseMenu>(), nullptr) << "round " << round;
+    EXPECT_EQ(tw::Time::timeScale, 1);
+    EXPECT_EQ(gm_->pauseMenu.Get(), nullptr) << "the run holds no closed menu";
+    EXPECT_GT(gm_->timeElapsed, before);
+  }
+}
+
+TEST_F(RunEndTest, ThePauseKeyAfterALevelUpPausesAndResumes) {
+  ThePlayer().EXP = ThePlayer().MaxEXP;
+  Frames(2);
+  InGameUpgradePanel* levelUp = Find<InGameUpgradePanel>();
+  ASSERT_NE(levelUp, nullptr);
+  if (ChoiceDelay* d = levelUp->gameObject().GetComponent<ChoiceDelay>()) d->Finish();
+  Press(levelUp->buttonObjs.front());
+  Press(levelUp->selectButton);
+  Frames(2);
+  ASSERT_EQ(tw::Time::timeScale, 1);
+  for (int round = 0; round < 2; ++round) {
+    PressKey(tw::Key::P);
+    ASSERT_EQ(Live<PauseMenu>(), 1) << "round " << round;
+    EXPECT_EQ(tw::Time::timeScale, 0);
+    PressKey(tw::Key::P);
+    Frames(70);
+    EXPECT_EQ(Live<PauseMenu>(), 0) << "round " << round;
+    EXPECT_EQ(tw::Time::timeScale, 1);
+  }
+}
+
+TEST_F(RunEndTest, TheGameOverPanelFollowsAChangeOfLanguageWhileOpen) {
+  gm_->reviveRest = 1;
+  GameoverPanel& p = Die();
+  EXPECT_EQ(Label(p.OKButton), "Revive : 1");
+  tw::Localization::SetLanguage("German");
+  Frames(1);
+  EXPECT_EQ(Label(p.OKButton), "Wiederbeleben: 1");
+  EXPECT_EQ(p.titleText->text, "Spiel vorbei");
+}
+
+// Without a panel's template the moment is logged, and a clear or a death goes back to the menu.
+struct MissingCase {
+  const char* panel;
+  tw::TemplateRef GameManager::*templ;
+  bool leavesTheRun;
+};
+void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.panel; }
+class MissingPanelTemplate : public RunEndTest, public ::testing::WithParamInterface<MissingCase> {};
+TEST_P(MissingPanelTemplate, OpensNothingAndFallsBack) {
+  gm_->*(GetParam().templ) = {};
+  ASSERT_TRUE(gm_->OpenPanelNamed(GetParam().panel));
+  Frames(2);
+  EXPECT_EQ(Live<PauseMenu>() + Live<GameoverPanel>() + Live<ClearPanel>(), 0);
+  Frames(150);
+  EXPECT_EQ(tw::SceneManager::ActiveScene(), GetParam().leavesTheRun ? "MainMenuScene" : "GameScene");
+}
+INSTANTIATE_TEST_SUITE_P(Table, MissingPanelTemplate,
+                         ::testing::Values(MissingCase{"pause", &GameManager::pauseCanvas, false},
+                                           MissingCase{"gameover", &GameManager::gameoverPanel, true},
+                                           MissingCase{"revive", &GameManager::gameoverPanel, true},
+                                           MissingCase{"clear", &GameManager::clearPanel, true}),
+                         [](const auto& info) { return tw::test::CaseName(info.param.panel); });
+
+// The run makes its pause menu, game-over panel and clear panel while it loads: pausing and
+// resuming, a death, a revive, a later death and the clear reach the heap at no point.
+TEST_F(RunEndTest, PausingAndResumingAllocateNothing) {
+#ifndef TW_COUNT_ALLOCATIONS
+  GTEST_SKIP() << "allocations are not counted in this build";
+#else
+  Frames(3);
+  for (int round = 0; round < 4; ++round) {
+    const uint64_t before = tw::AllocationCount();
+    ASSERT_TRUE(gm_->OpenPanelNamed("pause"));
+    Frames(2);
+    PauseMenu* menu = Find<PauseMenu>();
+    ASSERT_NE(menu, nullptr) << "round " << round;
+    EXPECT_EQ(tw::Time::timeScale, 0);
+    Press(menu->resumeButton);
+    Frames(70);
+    EXPECT_EQ(Find<PauseMenu>(), nullptr);
+    EXPECT_EQ(tw::AllocationCount() - before, 0u) << "round " << round;
+  }
+#endif
+}
+
+TEST_F(RunEndTest, ADeathAReviveALaterDeathAndTheClearAllocateNothing) {
+#ifndef TW_COUNT_ALLOCATIONS
+  GTEST_SKIP() << "allocations are not counted in this build";
+#else
+  Frames(3);
+  gm_->reviveRest = 1;
+  const uint64_t before = tw::AllocationCount();
+  GameoverPanel& first = Die();
+  EXPECT_EQ(first.revive, 1);
+  Press(first.OKButton);
+  Frames(1);
+  EXPECT_EQ(Find<GameoverPanel>(), nullptr) << "revived";
+  EXPECT_EQ(tw::AllocationCount() - before, 0u) << "the death and the revive";
+
+  const uint64_t later = tw::AllocationCount();
+  ASSERT_TRUE(gm_->OpenPanelNamed("gameover"));
+  Frames(1);
+  GameoverPanel* second = Find<GameoverPanel>();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(Label(second->OKButton), "Results");
+  EXPECT_EQ(tw::AllocationCount() - later, 0u) << "the later death";
+
+  const uint64_t clear = tw::AllocationCount();
+  DataManager::Instance().playerDead = false;
+  ASSERT_TRUE(gm_->OpenPanelNamed("clear"));
+  Frames(1);
+  ASSERT_NE(Find<ClearPanel>(), nullptr);
+  EXPECT_EQ(tw::AllocationCount() - clear, 0u) << "the clear";
+#endif
 }
 
 TEST_F(RunEndTest, QuitAbandonsTheRunWithoutPayingItsGold) {

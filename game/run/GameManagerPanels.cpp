@@ -1,0 +1,68 @@
+// The run driver's pause menu, game-over panel and clear panel: each made switched off while the
+// run loads and switched on again each time it opens, so that pausing, dying, reviving and
+// clearing allocate nothing in play.
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "game/run/GameManager.h"
+#include "game/ui/run/ClearPanel.h"
+#include "game/ui/run/GameoverPanel.h"
+#include "game/ui/run/PauseMenu.h"
+
+namespace {
+
+/// Makes the panel of `panel` under the run's canvas, switched off before it first updates, and
+/// hands its component to `keep`; a template without that component is not kept.
+template <class Panel, class Keep>
+tw::Ref<tw::GameObject> MakeKept(tw::GameObject* made, Keep keep) {
+  if (made == nullptr) return {};
+  made->SetActive(false);
+  Panel* p = made->GetComponent<Panel>();
+  if (p == nullptr) {
+    tw::Destroy(made);
+    return {};
+  }
+  keep(*p);
+  p->Prepare();
+  return tw::Ref<tw::GameObject>(made);
+}
+
+}  // namespace
+
+void GameManager::MakeRunEndPanels() {
+  if (!pauseMenu_) {
+    pauseMenu_ = MakeKept<PauseMenu>(OpenPanel(pauseCanvas), [](PauseMenu& m) { m.keepForNextPause = true; });
+  }
+  if (!gameoverPanel_) {
+    gameoverPanel_ =
+        MakeKept<GameoverPanel>(OpenPanel(gameoverPanel), [](GameoverPanel& p) { p.keepForNextDeath = true; });
+  }
+  if (!clearPanel_) clearPanel_ = MakeKept<ClearPanel>(OpenPanel(clearPanel), [](ClearPanel&) {});
+  // The snapshot the clear and the death take is made into room kept for it.
+  RunSnapshot& snapshot = lastRun();
+  snapshot.weapons.reserve(kSnapshotRoom);
+  snapshot.relics.reserve(kSnapshotRoom);
+  snapshot.loot.levelUpTimes.reserve(loot.levelUpTimes.capacity());
+}
+
+template <class Panel>
+tw::GameObject* GameManager::OpenKept(const tw::Ref<tw::GameObject>& kept, const tw::TemplateRef& panel) {
+  tw::GameObject* o = kept.Get();
+  // A run whose template has been taken away opens none; one without a kept panel makes one.
+  if (o == nullptr || o->destroying() || panel.Get() == nullptr) return OpenPanel(panel);
+  o->SetActive(true);
+  // Over everything else on the canvas, as a panel made now would be.
+  o->transform().SetAsLastSibling();
+  if (Panel* p = o->GetComponent<Panel>()) p->Open();
+  return o;
+}
+
+tw::GameObject* GameManager::OpenPauseMenu() { return OpenKept<PauseMenu>(pauseMenu_, pauseCanvas); }
+
+tw::GameObject* GameManager::OpenGameoverPanel() { return OpenKept<GameoverPanel>(gameoverPanel_, gameoverPanel); }
+
+tw::GameObject* GameManager::OpenClearPanel() { return OpenKept<ClearPanel>(clearPanel_, clearPanel); }
+
+bool GameManager::PauseMenuOpen() const {
+  const tw::GameObject* menu = pauseMenu.Get();
+  return menu != nullptr && !menu->destroying() && menu->activeSelf();
+}
