@@ -9,6 +9,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Tween.h"
 #include "engine/scene/World.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "engine/storage/PreferenceStore.h"
 #include "game/run/GameManager.h"
 #include "game/achievements/AchievementIds.h"
 #include "game/profile/DataManager.h"
@@ -51,6 +53,9 @@ void Player::PrepareAchievements() {
   AchievementIds::Find({});  // the achievement table is read now, not at the run's first unlock
   DataManager::Instance().PrepareUnlockChecks();
   if (Preparer()) Preparer()();
+  // Taken after every look-up above: a run unlocks a few dozen things at most, each writing its
+  // flag, its achievement and the gold, and reading flags nothing has read yet.
+  tw::PlayerPrefs::Store().KeepRoom(64);
 }
 
 void Player::Awake() {
@@ -129,6 +134,8 @@ void Player::MakeShelf() {
       lent->SetActive(false);
     }
   }
+  // The lending routine is made once without starting: its frame then waits in the routine pool.
+  { tw::Routine unstarted = AddItemWeapon({}, 0); }
   if (!weaponDisplayCanvas) weaponDisplayCanvas = tw::World::Get().Find("WeaponDisplay");
   // Room for every icon, the spares and any made later, so giving one back never grows a list.
   weaponDisplays.reserve(2 * kShelvedIcons);

@@ -14,7 +14,6 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/storage/PlayerPrefs.h"
-#include "engine/storage/PreferenceStore.h"
 #include "game/profile/CSVReader.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/profile/ProfileTransaction.h"
@@ -469,8 +468,6 @@ void DataManager::PrepareUnlockChecks() const {
     tw::PlayerPrefs::GetInt(FlagKeyInRoom(WEAPON_UNLOCK, ult), 0);
   }
   tw::PlayerPrefs::GetInt(ProfileKeys::Gold, 0);
-  // A run unlocks a few dozen things at most, each writing its flag, an achievement and the gold.
-  tw::PlayerPrefs::Store().KeepRoom(64);
 }
 
 void DataManager::Unlock(std::string_view unlockKind, std::string_view unlockKey) {

@@ -9,6 +9,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "game/feedback/EffectManager.h"
 #include "game/run/GameManager.h"
 #include "game/profile/DataManager.h"
 
@@ -33,7 +34,8 @@ void GameManager::ResetMonsterPool() {
   monsters.reserve(MAXENEMY);
   farEnemies_.reserve(MAXENEMY);
   tw::Transform* parent = enemyParent ? &enemyParent->transform() : nullptr;
-  constexpr int kEffectsRiding = 8;
+  // Every fire burst there is may ride on one enemy at once (a boss standing in the flames).
+  constexpr int kEffectsRiding = EffectManager::kFireCount;
   for (int i = 0; i < MAXENEMY; ++i) {
     tw::GameObject* o = tw::Templates::Instantiate(monsterPrefab, parent);
     if (o == nullptr) return;

@@ -12,6 +12,7 @@ class BombWeapon : public Weapon {
  public:
   static constexpr int kPoolSize = 25;
   int PoolSize() const override { return kPoolSize; }
+  void PrepareRoutines() override { tw::Routine unstarted = Lob(); }
 
   void Activate() override;
   /// Stops the cycle; bombs of the activation under way still leave.

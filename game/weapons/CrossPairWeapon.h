@@ -10,6 +10,7 @@ class CrossPairWeapon : public Weapon {
  public:
   static constexpr int kPoolSize = 40;
   int PoolSize() const override { return kPoolSize; }
+  void PrepareRoutines() override { tw::Routine unstarted = Pairs(); }
 
   /// Direction of the current pairs, degrees; kept for the weapon's whole life.
   float angle = 0;

@@ -11,6 +11,7 @@ class EyesWeapon : public Weapon {
  public:
   static constexpr int kPoolSize = 20;
   int PoolSize() const override { return kPoolSize; }
+  void PrepareRoutines() override { tw::Routine unstarted = Orbit(); }
 
   void Activate() override;
   /// Stops the cycle; a set under way still finishes.

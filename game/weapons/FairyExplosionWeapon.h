@@ -10,6 +10,7 @@ class FairyExplosionWeapon : public Weapon {
  public:
   static constexpr int kPoolSize = 40;
   int PoolSize() const override { return kPoolSize; }
+  void PrepareRoutines() override { tw::Routine unstarted = Lap(); }
 
   float range = 3.5f;
   /// The angle of the latest burst in radians; back to 0 at every activation.

@@ -11,6 +11,7 @@ class GoldenStarWeapon : public Weapon {
  public:
   static constexpr int kPoolSize = 80;
   int PoolSize() const override { return kPoolSize; }
+  void PrepareRoutines() override { tw::Routine unstarted = Fours(); }
 
   /// 1: the next activation throws the upright cross; 0: the tilted one.
   int direction = 1;

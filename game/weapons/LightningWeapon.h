@@ -11,6 +11,7 @@ class LightningWeapon : public Weapon {
  public:
   static constexpr int kPoolSize = 20;
   int PoolSize() const override { return kPoolSize; }
+  void PrepareRoutines() override { tw::Routine unstarted = Strikes(); }
 
   float range = 8;
   TW_SETTINGS_WITH_BASE(Weapon, range)

@@ -10,6 +10,7 @@ class MusicNoteWeapon : public Weapon {
  public:
   static constexpr int kPoolSize = 30;
   int PoolSize() const override { return kPoolSize; }
+  void PrepareRoutines() override { tw::Routine unstarted = Stream(); }
 
   /// Direction of the current stream, degrees; kept for the weapon's whole life.
   float angle = 0;

@@ -11,6 +11,7 @@ class ReflectingSpearWeapon : public Weapon {
  public:
   static constexpr int kPoolSize = 25;
   int PoolSize() const override { return kPoolSize; }
+  void PrepareRoutines() override { tw::Routine unstarted = Throw(); }
 
   void Activate() override;
   /// Stops the cycle; spears of the activation under way still leave.

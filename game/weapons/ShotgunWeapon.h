@@ -11,6 +11,7 @@ class ShotgunWeapon : public Weapon {
  public:
   static constexpr int kPoolSize = 40;
   int PoolSize() const override { return kPoolSize; }
+  void PrepareRoutines() override { tw::Routine unstarted = Blasts(); }
 
   void Activate() override;
   /// Stops the cycle; a pair of blasts under way still finishes.

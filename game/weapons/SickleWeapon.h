@@ -11,6 +11,7 @@ class SickleWeapon : public Weapon {
  public:
   static constexpr int kPoolSize = 20;
   int PoolSize() const override { return kPoolSize; }
+  void PrepareRoutines() override { tw::Routine unstarted = Volley(); }
 
   void Activate() override;
   /// Stops the cycle; a volley under way still finishes.

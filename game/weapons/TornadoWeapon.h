@@ -11,6 +11,7 @@ class TornadoWeapon : public Weapon {
  public:
   static constexpr int kPoolSize = 20;
   int PoolSize() const override { return kPoolSize; }
+  void PrepareRoutines() override { tw::Routine unstarted = Raise(); }
 
   void Activate() override;
   /// Stops the cycle; tornadoes of the activation under way still rise.

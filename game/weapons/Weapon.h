@@ -115,7 +115,11 @@ class Weapon : public tw::Component {
   /// the behaviour does not say its size.
   void PreparePools() {
     if (PoolSize() > 0) InitializeSpawnPool(PoolSize());
+    PrepareRoutines();
   }
+  /// Makes the behaviour's firing routines once without starting them, so the frames they run in
+  /// are waiting in the routine pool before the first shot (PreparePools calls it).
+  virtual void PrepareRoutines() {}
   bool poolsBuilt() const { return poolsBuilt_; }
   /// Stops the weapon for good in this run: its cycle and every scheduled call end, its shots
   /// still out are no longer its own (they finish on their own, booking nothing, as if it were

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "game/achievements/AchievementIds.h"
+#include "game/player/Player.h"
 #include "game/profile/ProfileKeys.h"
 #include "tests/game/achievements/AchievementTestFixture.h"
 
@@ -113,8 +114,10 @@ TEST_F(AchievementTest, UnlocksAndAlertsOfARunAllocateNothing) {
 #else
   MakeCanvas();
   AchievementManager& manager = AchievementManager::Instance();
-  DataManager::Instance().PrepareUnlockChecks();
-  manager.PrepareForRun();
+  // As a run loads.
+  Player::SetAchievementPreparer([] { AchievementManager::Instance().PrepareForRun(); });
+  Player::PrepareAchievements();
+  Player::SetAchievementPreparer(nullptr);
   // Steady play: the scene has run routines and tweens before (here, one alert of its own).
   manager.UnlockAchievement(achievement_get_bandage);
   for (int i = 0; i < static_cast<int>(6.0 / kFrame); ++i) tw::Engine::Frame();
