@@ -32,6 +32,10 @@ void AudioSource::PlayOneShot(const AudioClip* oneShot, float volumeScale) {
   if (oneShot == nullptr) return;
   AudioDevice& d = AudioDevice::Current();
   std::erase_if(shots_, [&d](const Shot& s) { return !d.IsPlaying(s.voice) && !d.IsPaused(s.voice); });
+  if (shots_.size() >= kMaxOneShots) {
+    d.Stop(shots_.front().voice);
+    shots_.erase(shots_.begin());
+  }
   const VoiceId v = d.Play(*oneShot, Effective(volumeScale), false);
   if (v != 0) shots_.push_back({v, volumeScale});
 }

@@ -14,9 +14,11 @@ namespace tw {
 /// and Stop act on all of it. Disabling the source or its object stops it.
 class AudioSource : public Component {
  public:
-  // Room for the one-shots a source usually has sounding at once, so that playing them does not
-  // allocate.
-  AudioSource() { shots_.reserve(32); }
+  /// One-shots a source has sounding at once at most: one more stops the oldest of them (a
+  /// crowd hitting the character every frame is heard as a steady rattle, not a growing roar), so
+  /// playing them never allocates.
+  static constexpr size_t kMaxOneShots = 32;
+  AudioSource() { shots_.reserve(kMaxOneShots); }
   const AudioClip* clip = nullptr;
   float volume = 1;
   bool loop = false;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -69,6 +70,22 @@ TEST_F(AudioSourceTest, OneShotsOverlapEachOtherAndThePlayedClip) {
   EXPECT_TRUE(source->isPlaying());
   source->PlayOneShot(nullptr);
   EXPECT_EQ(Playing(), 1u);
+}
+
+TEST_F(AudioSourceTest, ACrowdOfOneShotsStopsTheOldestOnceTheSourceIsFull) {
+  source->clip = music;
+  source->Play();
+  const size_t extra = 5;
+  for (size_t i = 0; i < AudioSource::kMaxOneShots + extra; ++i) source->PlayOneShot(jingle, 0.01f * static_cast<float>(i + 1));
+  EXPECT_EQ(source->oneShotCount(), static_cast<int>(AudioSource::kMaxOneShots));
+  EXPECT_EQ(Playing(), AudioSource::kMaxOneShots + 1) << "the played clip is never taken";
+  // The ones stopped are the oldest: the quietest volumes are gone, the loudest still sound.
+  float quietest = 1;
+  for (const auto* v : audio.Playing()) {
+    if (v->clip == jingle) quietest = std::min(quietest, v->volume);
+  }
+  EXPECT_FLOAT_EQ(quietest, 0.01f * static_cast<float>(extra + 1));
+  EXPECT_TRUE(source->isPlaying());
 }
 
 TEST_F(AudioSourceTest, VolumeAppliesToEverythingAndFollowsChangesWhileSounding) {
