@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -81,11 +82,17 @@ TEST_F(SdlAudioTest, LoopsGoOnUntilStoppedAndAFinishedVoiceIsNotConfusedWithItsC
 }
 
 TEST_F(SdlAudioTest, ManyOneShotsAllSound) {
-  auto* source = World::Get().Create("S")->AddComponent<AudioSource>();
-  for (int i = 0; i < 80; ++i) source->PlayOneShot(shortClip);  // more than the first 32 channels
-  EXPECT_EQ(source->oneShotCount(), 80);
-  source->Stop();
-  EXPECT_EQ(source->oneShotCount(), 0);
+  // More than the device's first 32 channels, from sources that each stay within their own limit.
+  std::vector<AudioSource*> sources;
+  for (int s = 0; s < 3; ++s) sources.push_back(World::Get().Create("S")->AddComponent<AudioSource>());
+  for (AudioSource* source : sources) {
+    for (int i = 0; i < 27; ++i) source->PlayOneShot(shortClip);
+  }
+  for (AudioSource* source : sources) EXPECT_EQ(source->oneShotCount(), 27);
+  for (AudioSource* source : sources) {
+    source->Stop();
+    EXPECT_EQ(source->oneShotCount(), 0);
+  }
 }
 
 }  // namespace
