@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "engine/core/Resources.h"
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
