@@ -2,6 +2,7 @@
 #include <cctype>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tw::test {
 
@@ -34,6 +35,14 @@ inline std::string CaseName(double value) {
     if (s.back() == '.') s.pop_back();
   }
   return CaseName(std::string_view(s));
+}
+
+/// The same for a list ("de_DE", "en") -> "de_DE_then_en"; "none" for an empty one.
+inline std::string CaseName(const std::vector<std::string>& parts) {
+  if (parts.empty()) return "none";
+  std::string out;
+  for (const std::string& p : parts) out += (out.empty() ? "" : "_then_") + CaseName(std::string_view(p));
+  return out;
 }
 
 }  // namespace tw::test

@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIBuild.h"
 #include "engine/ui/UISystem.h"
+#include "tests/CaseName.h"
 
 namespace tw {
 namespace {
@@ -65,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LocaleCase{{"de_CH.UTF-8"}, "German"}, LocaleCase{{"fr_FR", "de"}, "German"},
                       LocaleCase{{"en_GB", "de_DE"}, "English"}, LocaleCase{{"fr_FR"}, "English"},
                       LocaleCase{{"ja", "pt_BR"}, "English"}, LocaleCase{{}, "English"}, LocaleCase{{""}, "English"},
-                      LocaleCase{{"_DE", "1de", "deu"}, "English"}, LocaleCase{{"C", "POSIX"}, "English"}));
+                      LocaleCase{{"_DE", "1de", "deu"}, "English"}, LocaleCase{{"C", "POSIX"}, "English"}),
+                         [](const auto& info) { return std::to_string(info.index) + "_" + test::CaseName(info.param.locales); });
 
 TEST_F(LanguageTest, WithoutLanguageCodesEveryLocaleFallsBackToEnglish) {
   Localization::Clear();
@@ -109,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{1234.5, 1, "1,234.5", "1.234,5"}, NumberCase{0.15, 2, "0.15", "0,15"},
                       NumberCase{-2.5, 1, "-2.5", "-2,5"}, NumberCase{-0.04, 1, "0.0", "0,0"},
                       NumberCase{999.96, 1, "1,000.0", "1.000,0"}, NumberCase{7, 0, "7", "7"},
-                      NumberCase{NAN, 1, "-", "-"}, NumberCase{INFINITY, 2, "-", "-"}));
+                      NumberCase{NAN, 1, "-", "-"}, NumberCase{INFINITY, 2, "-", "-"}),
+                         [](const auto& info) { return test::CaseName(info.param.value) + (info.param.places >= 0 ? "_places" + std::to_string(info.param.places) : ""); });
 
 TEST_F(LanguageTest, TheSmallestNumberKeepsItsDigits) {
   EXPECT_EQ(Localization::Number(LLONG_MIN), "-9,223,372,036,854,775,808");

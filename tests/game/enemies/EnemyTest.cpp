@@ -9,6 +9,7 @@
 #include "game/player/Player.h"
 #include "game/profile/DataManager.h"
 #include "tests/game/enemies/EnemyFixture.h"
+#include "tests/CaseName.h"
 
 namespace enemy_test {
 namespace {
@@ -62,7 +63,8 @@ TEST_P(EnemyTakesOnTemplate, HealthFollowsLevelBossRuleAndMapFactor) {
 INSTANTIATE_TEST_SUITE_P(Table, EnemyTakesOnTemplate,
                          ::testing::Values(TakeOnCase{false, 7, true, 17, 23.8f}, TakeOnCase{false, 1, false, 11, 11},
                                            TakeOnCase{true, 12, false, 600, 600},
-                                           TakeOnCase{true, 12, true, 600, 840}));
+                                           TakeOnCase{true, 12, true, 600, 840}),
+                         [](const auto& info) { return std::string(info.param.boss ? "Boss" : "Enemy") + "_Level" + std::to_string(info.param.level) + (info.param.hard ? "_Hard" : ""); });
 
 struct HitCase {
   const char* what;
@@ -112,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(Table, EnemyHit,
                          ::testing::Values(HitCase{"plain", 1.1f, 0, 1.2f, 0, 7.7f, 0},
                                            HitCase{"critical", 1.1f, 100, 1.2f, 0, 9.24f, 0},
                                            HitCase{"vampiric", 1.1f, 0, 1.2f, 0.01f, 7.7f, 0.077f},
-                                           HitCase{"vampiric critical", 1.1f, 100, 1.2f, 0.01f, 9.24f, 0.077f}));
+                                           HitCase{"vampiric critical", 1.1f, 100, 1.2f, 0.01f, 9.24f, 0.077f}),
+                         [](const auto& info) { return tw::test::CaseName(info.param.what); });
 
 TEST_F(QuietRun, KilledEnemyDissolvesForOneSecondAndAHalfAndIsPushedBackWhileDying) {
   GameManager& gm = StartQuietRun();
@@ -168,7 +171,8 @@ TEST_P(EnemyRecycling, FarNonBossesGoBackWithoutDropsButCountAsKilled) {
 
 INSTANTIATE_TEST_SUITE_P(Table, EnemyRecycling,
                          ::testing::Values(RecycleCase{20.5f, false, true}, RecycleCase{20.5f, true, false},
-                                           RecycleCase{19.5f, false, false}, RecycleCase{200, true, false}));
+                                           RecycleCase{19.5f, false, false}, RecycleCase{200, true, false}),
+                         [](const auto& info) { return "Distance_" + tw::test::CaseName(info.param.distance) + (info.param.boss ? "_Boss" : ""); });
 
 TEST_F(QuietRun, NearestEnemyIsTrackedWithinReachAndBossesAnywhere) {
   GameManager& gm = StartQuietRun();

@@ -20,6 +20,7 @@
 #include "game/frontend/ShowGold.h"
 #include "game/profile/DataManager.h"
 #include "tests/game/enemies/EnemyFixture.h"
+#include "tests/CaseName.h"
 
 namespace feedback_test {
 namespace {
@@ -150,7 +151,8 @@ TEST_P(HitSound, AtMostOneSoundInFiftyMilliseconds) {
 // 3 frames are 0.05 s, not more than it; 4 are 0.067 s.
 INSTANTIATE_TEST_SUITE_P(Table, HitSound,
                          ::testing::Values(SoundCase{0, false}, SoundCase{2, false}, SoundCase{4, true},
-                                           SoundCase{30, true}));
+                                           SoundCase{30, true}),
+                         [](const auto& info) { return "FramesAfter" + std::to_string(info.param.framesAfter); });
 
 TEST_F(FeedbackRun, TenBloodSplashesAtOnceAndAnEleventhIsSkipped) {
   GameManager& gm = StartQuietRun();

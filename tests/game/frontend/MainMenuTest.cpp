@@ -12,6 +12,7 @@
 #include "game/frontend/UpgradeData.h"
 #include "game/profile/ProfileKeys.h"
 #include "tests/game/frontend/FrontEndFixture.h"
+#include "tests/CaseName.h"
 
 namespace frontend_test {
 namespace {
@@ -58,7 +59,8 @@ TEST_P(Tutorial, ShowsOnceWhenTheGoldPassesTwenty) {
   EXPECT_FALSE(Shown(Menu().tutorialCanvas)) << "never a second time";
 }
 
-INSTANTIATE_TEST_SUITE_P(Gold, Tutorial, ::testing::Values(TutorialCase{20, false}, TutorialCase{21, true}));
+INSTANTIATE_TEST_SUITE_P(Gold, Tutorial, ::testing::Values(TutorialCase{20, false}, TutorialCase{21, true}),
+                         [](const auto& info) { return "Gold" + std::to_string(info.param.gold); });
 
 TEST_F(MenuTest, RedDotWhenSomeUpgradeIsAffordableAndNotMaxed) {
   Open("MainMenuScene");

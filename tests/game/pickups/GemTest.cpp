@@ -15,6 +15,7 @@
 #include "game/run/GameManager.h"
 #include "game/pickups/Item.h"
 #include "tests/game/enemies/EnemyFixture.h"
+#include "tests/CaseName.h"
 
 namespace pickup_test {
 namespace {
@@ -61,7 +62,8 @@ TEST_P(GemBands, OneGemOfTheBandDropsAsOftenAsTheWorthSays) {
 INSTANTIATE_TEST_SUITE_P(Table, GemBands,
                          ::testing::Values(BandCase{0.5f, 1, 0.5f}, BandCase{1, 1, 1}, BandCase{0.1f, 1, 0.1f},
                                            BandCase{3, 10, 0.3f}, BandCase{10, 10, 1}, BandCase{25, 25, 1},
-                                           BandCase{10.5f, 10.5f, 1}));
+                                           BandCase{10.5f, 10.5f, 1}),
+                         [](const auto& info) { return "Worth_" + tw::test::CaseName(info.param.worth); });
 
 TEST(GemSprite, PictureFollowsTheWorth) {
   EXPECT_EQ(EXP::SpriteIndex(1), 0);

@@ -12,6 +12,7 @@
 #include "game/profile/DataManager.h"
 #include "game/ui/run/RelicPanel.h"
 #include "tests/game/enemies/EnemyFixture.h"
+#include "tests/CaseName.h"
 
 namespace relicbox_test {
 namespace {
@@ -56,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EdgeCase{kBeta, {16, 8, 0}, "the upper right corner is on the right edge"},
                       EdgeCase{-(tw::kPi - kBeta), {-16, -8, 0}, "the lower left corner is on the left edge"},
                       EdgeCase{2 * tw::kPi + 0.1f, {16, 16 * std::tan(0.1f), 0}, "angles are brought into range"},
-                      EdgeCase{-3 * tw::kPi / 4, {-8, -8, 0}, "bottom, left of the middle"}));
+                      EdgeCase{-3 * tw::kPi / 4, {-8, -8, 0}, "bottom, left of the middle"}),
+                         [](const auto& info) { return tw::test::CaseName(info.param.edge); });
 
 TEST_F(RelicBoxes, EveryBossLeavesABoxButNeverMoreThanTwentyLie) {
   GameManager& gm = StartQuietRun();

@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/TileMap.h"
 #include "tests/game/run/RunFixture.h"
+#include "tests/CaseName.h"
 
 namespace core_test {
 namespace {
@@ -98,7 +99,8 @@ TEST_P(MapWrapTest, BlockAlwaysCoversTheViewWhileWalkingEveryWay) {
   tw::Input::State().SetControllerAxes(0, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Maps, MapWrapTest, ::testing::Values("Moor", "Lava", "Glacier"));
+INSTANTIATE_TEST_SUITE_P(Maps, MapWrapTest, ::testing::Values("Moor", "Lava", "Glacier"),
+                         [](const auto& info) { return tw::test::CaseName(info.param); });
 
 }  // namespace
 }  // namespace core_test

@@ -13,6 +13,7 @@
 #include "game/ui/run/ClearPanel.h"
 #include "game/ui/run/GameoverPanel.h"
 #include "tests/game/run/RunFixture.h"
+#include "tests/CaseName.h"
 
 namespace core_test {
 namespace {
@@ -42,7 +43,8 @@ TEST_P(ClockText, ShowsWholeMinutesAndSeconds) {
 INSTANTIATE_TEST_SUITE_P(Table, ClockText,
                          ::testing::Values(ClockCase{0, "00:00"}, ClockCase{0.99f, "00:00"}, ClockCase{59.9f, "00:59"},
                                            ClockCase{61, "01:01"}, ClockCase{1200, "20:00"},
-                                           ClockCase{1200.5f, "20:00"}, ClockCase{6000, "100:00"}));
+                                           ClockCase{1200.5f, "20:00"}, ClockCase{6000, "100:00"}),
+                         [](const auto& info) { return "Seconds_" + tw::test::CaseName(std::round(info.param.seconds * 100.0) / 100.0); });
 
 TEST_F(RunTest, RunStartsWithItsHudAndItsCharacter) {
   Select("Priestess", PlayerKind::Priestess);

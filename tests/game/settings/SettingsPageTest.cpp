@@ -11,6 +11,7 @@
 #include "game/settings/GameSettings.h"
 #include "game/settings/SettingsPage.h"
 #include "tests/game/frontend/FrontEndFixture.h"
+#include "tests/CaseName.h"
 
 namespace frontend_test {
 namespace {
@@ -86,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LanguageCase{{"fr_FR"}, nullptr, "English"}, LanguageCase{{}, nullptr, "English"},
                       LanguageCase{{"de_DE"}, "English", "English"}, LanguageCase{{"en_GB"}, "German", "German"},
                       LanguageCase{{"en_GB"}, "de", "German"}, LanguageCase{{"de_DE"}, "Klingon", "German"},
-                      LanguageCase{{"en_GB"}, "", "English"}));
+                      LanguageCase{{"en_GB"}, "", "English"}),
+                         [](const auto& info) { return std::to_string(info.index) + "_" + tw::test::CaseName(info.param.locales) + "_stored_" + tw::test::CaseName(info.param.stored == nullptr ? "none" : info.param.stored); });
 
 TEST_F(SettingsPageTest, TheLanguageRowSwitchesEveryShownTextAtOnceAndIsKept) {
   Open("MainMenuScene");

@@ -12,6 +12,7 @@
 #include "game/player/Player.h"
 #include "game/profile/DataManager.h"
 #include "tests/game/enemies/EnemyFixture.h"
+#include "tests/CaseName.h"
 
 namespace enemy_test {
 namespace {
@@ -110,7 +111,8 @@ TEST_P(GroupSpeed, SlowMembersAreDoubled) {
 
 INSTANTIATE_TEST_SUITE_P(Table, GroupSpeed,
                          ::testing::Values(GroupSpeedCase{2, 4}, GroupSpeedCase{3.9f, 7.8f}, GroupSpeedCase{4, 4},
-                                           GroupSpeedCase{5, 5}));
+                                           GroupSpeedCase{5, 5}),
+                         [](const auto& info) { return "Speed_" + tw::test::CaseName(info.param.speed); });
 
 TEST_F(Spawning, GroupNeedsASweepingEntryAndStopsWhereThePoolRunsOut) {
   GameManager& gm = StartQuietRun();
@@ -205,7 +207,8 @@ TEST_P(StageDifficulty, RisesEveryTwoMinutes) {
   EXPECT_GT(previous, 5 * first) << "the last minutes bring far tougher enemies than the first";
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, StageDifficulty, ::testing::Values("Stage1", "Stage2", "Stage3"));
+INSTANTIATE_TEST_SUITE_P(Stages, StageDifficulty, ::testing::Values("Stage1", "Stage2", "Stage3"),
+                         [](const auto& info) { return tw::test::CaseName(info.param); });
 
 }  // namespace
 }  // namespace enemy_test

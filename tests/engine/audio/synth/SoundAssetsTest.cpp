@@ -8,6 +8,7 @@
 #include "engine/audio/synth/SoundBank.h"
 #include "engine/core/Log.h"
 #include "tests/engine/audio/synth/SignalStats.h"
+#include "tests/CaseName.h"
 
 namespace tw {
 namespace {
@@ -151,7 +152,8 @@ TEST_P(MusicTrack, LoopsSeamlesslyForAMinuteOrMore) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Game, MusicTrack, ::testing::ValuesIn(kMusic));
+INSTANTIATE_TEST_SUITE_P(Game, MusicTrack, ::testing::ValuesIn(kMusic),
+                         [](const auto& info) { return test::CaseName(info.param); });
 
 }  // namespace
 }  // namespace tw

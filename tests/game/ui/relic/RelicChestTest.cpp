@@ -25,6 +25,7 @@
 #include "tests/game/run/RunFixture.h"
 #ifdef TW_COUNT_ALLOCATIONS
 #include "app/AllocationCounter.h"
+#include "tests/CaseName.h"
 #endif
 
 namespace relic_test {
@@ -151,7 +152,8 @@ TEST_P(SlotDraw, OneReelPerEntryUpToFourAllDifferentTheEvolutionLeftmost) {
 INSTANTIATE_TEST_SUITE_P(Counts, SlotDraw,
                          ::testing::Values(DrawCase{0, false}, DrawCase{1, false}, DrawCase{1, true}, DrawCase{3, false},
                                            DrawCase{3, true}, DrawCase{4, false}, DrawCase{4, true}, DrawCase{13, false},
-                                           DrawCase{14, true}));
+                                           DrawCase{14, true}),
+                         [](const auto& info) { return "Entries" + std::to_string(info.param.entries) + (info.param.evolution ? "_WithEvolution" : ""); });
 
 // ---- the reels ----
 
