@@ -11,6 +11,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/run/GameManager.h"
+#include "game/achievements/AchievementData.h"
 #include "game/achievements/AchievementIds.h"
 #include "game/profile/DataManager.h"
 #include "game/ui/run/WeaponIcon.h"
@@ -49,7 +50,7 @@ std::string& UltNameRoom() {
 
 void Player::PrepareAchievements() {
   UltNameRoom();
-  AchievementIds::Find({});  // the achievement table is read now, not at the run's first unlock
+  AchievementData::Instance();  // the achievement table is read now, not at the run's first unlock
   DataManager::Instance().PrepareUnlockChecks();
   if (Preparer()) Preparer()();
   // Taken after every look-up above: a run unlocks a few dozen things at most, each writing its

@@ -395,21 +395,6 @@ void GameManager::ShowLevel(int shown) {
 
 // ---- panels and events ----
 
-void GameManager::MakeLevelUpPanel() {
-  if (levelUpPanel_) return;
-  tw::GameObject* panel = OpenPanel(upgradeCanvas);
-  if (panel == nullptr) return;
-  // Off before it first updates: it opens at the first level-up, not now.
-  panel->SetActive(false);
-  if (auto* levelUp = panel->GetComponent<InGameUpgradePanel>()) {
-    levelUp->keepForNextLevelUp = true;
-    levelUp->Build();
-    levelUpPanel_ = panel;
-  } else {
-    tw::Destroy(panel);
-  }
-}
-
 tw::GameObject* GameManager::OpenLevelUpPanel() {
   tw::GameObject* panel = levelUpPanel_.Get();
   // A run whose panel template has been taken away (stepping without the choice) opens none.

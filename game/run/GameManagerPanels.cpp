@@ -1,17 +1,21 @@
-// The run driver's pause menu, game-over panel and clear panel: each made switched off while the
-// run loads and switched on again each time it opens, so that pausing, dying, reviving and
-// clearing allocate nothing in play.
+// The run driver's kept panels (level-up, relic chest, pause menu, game over, clear): each made
+// switched off while the run loads and switched on again each time it opens, so that levelling
+// up, opening a chest, pausing, dying, reviving and clearing allocate nothing in play.
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/ui/RectTransform.h"
 #include "game/run/GameManager.h"
 #include "game/ui/run/ClearPanel.h"
 #include "game/ui/run/GameoverPanel.h"
+#include "game/ui/run/InGameUpgradePanel.h"
 #include "game/ui/run/PauseMenu.h"
+#include "game/ui/run/RelicPanel.h"
 
 namespace {
 
-/// Makes the panel of `panel` under the run's canvas, switched off before it first updates, and
-/// hands its component to `keep`; a template without that component is not kept.
+/// Takes the panel just made from its template under the run's canvas, switches it off before it
+/// first updates (it opens when play asks for it, not now) and hands its component to `keep`,
+/// which marks it kept and builds it; a template without that component is not kept.
 template <class Panel, class Keep>
 tw::Ref<tw::GameObject> MakeKept(tw::GameObject* made, Keep keep) {
   if (made == nullptr) return {};
@@ -22,21 +26,45 @@ tw::Ref<tw::GameObject> MakeKept(tw::GameObject* made, Keep keep) {
     return {};
   }
   keep(*p);
-  p->Prepare();
   return tw::Ref<tw::GameObject>(made);
 }
 
 }  // namespace
 
+void GameManager::MakeLevelUpPanel() {
+  if (levelUpPanel_) return;
+  levelUpPanel_ = MakeKept<InGameUpgradePanel>(OpenPanel(upgradeCanvas), [](InGameUpgradePanel& p) {
+    p.keepForNextLevelUp = true;
+    p.Build();
+  });
+}
+
+void GameManager::MakeRelicPanel() {
+  if (relicPanel_) return;
+  relicPanel_ = MakeKept<RelicPanel>(OpenPanel(relicCanvas), [](RelicPanel& chest) {
+    if (tw::RectTransform* rect = chest.gameObject().GetComponent<tw::RectTransform>()) {
+      rect->SetOffsetMin({0, 0});
+      rect->SetOffsetMax({0, 0});
+    }
+    chest.keepForNextChest = true;
+    chest.Prepare();
+  });
+}
+
 void GameManager::MakeRunEndPanels() {
   if (!pauseMenu_) {
-    pauseMenu_ = MakeKept<PauseMenu>(OpenPanel(pauseCanvas), [](PauseMenu& m) { m.keepForNextPause = true; });
+    pauseMenu_ = MakeKept<PauseMenu>(OpenPanel(pauseCanvas), [](PauseMenu& m) {
+      m.keepForNextPause = true;
+      m.Prepare();
+    });
   }
   if (!gameoverPanel_) {
-    gameoverPanel_ =
-        MakeKept<GameoverPanel>(OpenPanel(gameoverPanel), [](GameoverPanel& p) { p.keepForNextDeath = true; });
+    gameoverPanel_ = MakeKept<GameoverPanel>(OpenPanel(gameoverPanel), [](GameoverPanel& p) {
+      p.keepForNextDeath = true;
+      p.Prepare();
+    });
   }
-  if (!clearPanel_) clearPanel_ = MakeKept<ClearPanel>(OpenPanel(clearPanel), [](ClearPanel&) {});
+  if (!clearPanel_) clearPanel_ = MakeKept<ClearPanel>(OpenPanel(clearPanel), [](ClearPanel& p) { p.Prepare(); });
   // The snapshot the clear and the death take is made into room kept for it.
   RunSnapshot& snapshot = lastRun();
   snapshot.weapons.reserve(kSnapshotRoom);

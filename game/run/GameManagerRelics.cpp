@@ -129,25 +129,6 @@ void GameManager::MakeRelicIcons() {
   if (row != nullptr) row->ReserveChildren(row->childCount() + total + 1);
 }
 
-void GameManager::MakeRelicPanel() {
-  if (relicPanel_) return;
-  tw::GameObject* panel = OpenPanel(relicCanvas);
-  if (panel == nullptr) return;
-  // Off before it first updates: it opens at the first chest, not now.
-  panel->SetActive(false);
-  if (auto* chest = panel->GetComponent<RelicPanel>()) {
-    if (tw::RectTransform* rect = panel->GetComponent<tw::RectTransform>()) {
-      rect->SetOffsetMin({0, 0});
-      rect->SetOffsetMax({0, 0});
-    }
-    chest->keepForNextChest = true;
-    chest->Prepare();
-    relicPanel_ = panel;
-  } else {
-    tw::Destroy(panel);
-  }
-}
-
 tw::GameObject* GameManager::OpenRelicPanel() {
   tw::GameObject* panel = relicPanel_.Get();
   if (panel == nullptr || panel->destroying() || relicCanvas.Get() == nullptr) {
