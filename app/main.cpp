@@ -35,7 +35,7 @@
 #include "engine/runtime/DemoScene.h"
 #include "game/Game.h"
 #include "game/settings/GameSettings.h"
-#include "game/frontend/ScriptPlayer.h"
+#include "app/ScriptPlayer.h"
 #include "game/profile/ProfileReport.h"
 #ifdef TW_COUNT_ALLOCATIONS
 #include "app/AllocationCounter.h"

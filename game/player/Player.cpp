@@ -14,7 +14,7 @@
 #include "game/achievements/AchievementData.h"
 #include "game/achievements/AchievementIds.h"
 #include "game/profile/DataManager.h"
-#include "game/ui/run/WeaponIcon.h"
+#include "game/panels/WeaponIcon.h"
 #include "game/weapons/Weapon.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "engine/core/Localization.h"
 #include "game/run/GameManager.h"
-#include "game/frontend/AudioClips.h"
-#include "game/frontend/MusicManager.h"
+#include "game/audio/AudioClips.h"
+#include "game/audio/MusicManager.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -27,7 +27,7 @@
 #include "game/run/RunCommandLine.h"
 #include "game/enemies/StageData.h"
 #include "game/profile/DataManager.h"
-#include "game/ui/run/InGameUpgradePanel.h"
+#include "game/panels/InGameUpgradePanel.h"
 #include "game/weapons/Weapon.h"
 
 namespace {

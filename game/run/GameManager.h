@@ -26,8 +26,8 @@
 #include "game/pickups/ActiveItemPool.h"
 #include "engine/ui/Image.h"
 #include "engine/schedule/Routine.h"
-#include "game/weapons/Relic.h"
-#include "game/weapons/RelicData.h"
+#include "game/relics/Relic.h"
+#include "game/relics/RelicData.h"
 
 /// The hub of one run, on an object of "GameScene". On creation it picks the stage of the
 /// selected map; when first updated it builds the run (stat sheet, player, map tiles) and becomes

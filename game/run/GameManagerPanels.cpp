@@ -5,11 +5,11 @@
 #include "engine/scene/World.h"
 #include "engine/ui/RectTransform.h"
 #include "game/run/GameManager.h"
-#include "game/ui/run/ClearPanel.h"
-#include "game/ui/run/GameoverPanel.h"
-#include "game/ui/run/InGameUpgradePanel.h"
-#include "game/ui/run/PauseMenu.h"
-#include "game/ui/run/RelicPanel.h"
+#include "game/panels/ClearPanel.h"
+#include "game/panels/GameoverPanel.h"
+#include "game/panels/InGameUpgradePanel.h"
+#include "game/panels/PauseMenu.h"
+#include "game/panels/RelicPanel.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "game/run/GameManager.h"
 #include "game/player/Player.h"
 #include "game/profile/DataManager.h"
-#include "game/ui/run/RelicPanel.h"
-#include "game/weapons/RelicData.h"
+#include "game/panels/RelicPanel.h"
+#include "game/relics/RelicData.h"
 #include "game/weapons/WeaponData.h"
 
 void GameManager::ResetRelicBox() {

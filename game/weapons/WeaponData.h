@@ -10,7 +10,7 @@
 #include "engine/scene/Settings.h"
 #include "engine/scene/Template.h"
 #include "game/profile/GameKinds.h"
-#include "game/weapons/Relic.h"
+#include "game/relics/Relic.h"
 
 class Weapon;
 

@@ -10,7 +10,7 @@
 #include "game/run/GameManager.h"
 #include "game/player/Player.h"
 #include "game/profile/DataManager.h"
-#include "game/ui/run/RelicPanel.h"
+#include "game/panels/RelicPanel.h"
 #include "tests/game/enemies/EnemyFixture.h"
 #include "tests/CaseName.h"
 

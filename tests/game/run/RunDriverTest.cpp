@@ -10,8 +10,8 @@
 #include "engine/ui/Text.h"
 #include "game/run/RunCommandLine.h"
 #include "game/profile/ProfileKeys.h"
-#include "game/ui/run/ClearPanel.h"
-#include "game/ui/run/GameoverPanel.h"
+#include "game/panels/ClearPanel.h"
+#include "game/panels/GameoverPanel.h"
 #include "tests/game/run/RunFixture.h"
 #include "tests/CaseName.h"
 

@@ -10,7 +10,7 @@
 #include "game/run/GameManager.h"
 #include "game/pickups/Item.h"
 #include "game/run/SimBot.h"
-#include "game/ui/run/RelicPanel.h"
+#include "game/panels/RelicPanel.h"
 #include "game/weapons/Weapon.h"
 #include "tests/game/enemies/EnemyFixture.h"
 

@@ -22,10 +22,10 @@
 #include "game/settings/GameSettings.h"
 #include "game/settings/ScreenFlash.h"
 #include "game/settings/SettingsPage.h"
-#include "game/ui/run/InGameUpgradePanel.h"
-#include "game/ui/run/RelicPanel.h"
+#include "game/panels/InGameUpgradePanel.h"
+#include "game/panels/RelicPanel.h"
 #include "game/weapons/Weapon.h"
-#include "tests/game/frontend/FrontEndFixture.h"
+#include "tests/game/screens/ScreenFixture.h"
 
 namespace frontend_test {
 namespace {

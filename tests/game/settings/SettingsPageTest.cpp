@@ -7,10 +7,10 @@
 #include "engine/core/Screen.h"
 #include "engine/scene/World.h"
 #include "engine/storage/PlayerPrefs.h"
-#include "game/frontend/SettingPopup.h"
+#include "game/settings/SettingPopup.h"
 #include "game/settings/GameSettings.h"
 #include "game/settings/SettingsPage.h"
-#include "tests/game/frontend/FrontEndFixture.h"
+#include "tests/game/screens/ScreenFixture.h"
 #include "tests/CaseName.h"
 
 namespace frontend_test {

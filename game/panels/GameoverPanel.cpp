@@ -1,0 +1,168 @@
+#include "game/panels/GameoverPanel.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/core/Localization.h"
+#include "engine/core/Time.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/services/Adverts.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Dialogs.h"
+#include "game/run/GameManager.h"
+#include "game/player/Player.h"
+#include "game/profile/DataManager.h"
+#include "game/panels/RunEnd.h"
+
+namespace {
+
+GameManager* Run() { return DataManager::Instance().gameManager.Get(); }
+
+tw::Text* FirstChildText(const tw::Ref<tw::GameObject>& o) {
+  if (!o || o->transform().childCount() == 0) return nullptr;
+  return o->transform().GetChild(0)->gameObject().GetComponent<tw::Text>();
+}
+
+/// How long the "advert stopped" toast stays (a long toast).
+constexpr float kLongToast = 3.5f;
+
+/// Room kept in each changing text, more than any language's words for it need.
+constexpr size_t kTextRoom = 64;
+
+const char* AdvertTerm() { return tw::Adverts::Get().IsStandIn() ? "RunEnd_SecondWind" : "RunEnd_AdvertRevive"; }
+
+}  // namespace
+
+void GameoverPanel::WriteSurvivedText(float seconds, std::string& out) {
+  const int s = seconds > 0 ? static_cast<int>(seconds) : 0;
+  char buf[32];
+  const int n = std::snprintf(buf, sizeof buf, "%02d:%02d", s / 60, s % 60);
+  out.assign(buf, n > 0 ? std::min(static_cast<size_t>(n), sizeof buf - 1) : 0);
+}
+
+std::string GameoverPanel::SurvivedText(float seconds) {
+  std::string out;
+  WriteSurvivedText(seconds, out);
+  return out;
+}
+
+void GameoverPanel::Prepare() {
+  if (prepared_) return;
+  prepared_ = true;
+  if (tw::Text* t = titleText.Get()) t->SetTerm("RunEnd_GameOver");
+  timeLabel_.reserve(kTextRoom);
+  okLabel_.reserve(kTextRoom);
+  if (tw::Text* t = timeText.Get()) t->text.reserve(kTextRoom);
+  if (tw::Text* t = FirstChildText(OKButton)) t->text.reserve(kTextRoom);
+  // Where no advert exists (the desktop's stand-in), the second revive is offered as what it is.
+  if (tw::Text* t = FirstChildText(ADButton)) t->SetTerm(AdvertTerm());
+  if (tw::Button* b = OKButton ? OKButton->GetComponent<tw::Button>() : nullptr) b->onClick.AddListener([this] { OKPressed(); });
+  if (tw::Button* b = ADButton ? ADButton->GetComponent<tw::Button>() : nullptr) b->onClick.AddListener([this] { ADPressed(); });
+}
+
+void GameoverPanel::Start() {
+  Prepare();
+  // A kept panel has been opened by the run as it was switched on.
+  if (!open_) Open();
+}
+
+void GameoverPanel::Open() {
+  Prepare();
+  open_ = true;
+  closed_ = false;
+  waitingForAdvert_ = false;
+  tw::Time::timeScale = 0;
+  WriteSurvivedText(DataManager::Instance().timeElased, timeLabel_);
+  if (tw::Text* t = timeText.Get()) t->SetText(timeLabel_);
+  const GameManager* gm = Run();
+  revive = gm != nullptr ? gm->reviveRest : 0;
+  ShowOKLabel();
+  if (tw::Text* t = FirstChildText(ADButton); t != nullptr && t->term != AdvertTerm()) t->SetTerm(AdvertTerm());
+  if (tw::GameObject* ad = ADButton.Get()) ad->SetActive(gm != nullptr && gm->adContinueRest > 0);
+  if (tw::Button* b = OKButton ? OKButton->GetComponent<tw::Button>() : nullptr) b->Select();
+}
+
+void GameoverPanel::ShowOKLabel() {
+  labelsAt_ = tw::Localization::Version();
+  // Written into room kept for it (a change of language writes it again, see Update).
+  okLabel_.clear();
+  if (revive > 0) {
+    tw::Localization::AppendFormatted(okLabel_, "RunEnd_ReviveCount", revive);
+  } else {
+    tw::Localization::AppendText(okLabel_, "RunEnd_Results");
+  }
+  if (tw::Text* t = FirstChildText(OKButton)) t->SetText(okLabel_);
+}
+
+void GameoverPanel::Update() {
+  if (open_ && labelsAt_ != tw::Localization::Version()) ShowOKLabel();
+}
+
+void GameoverPanel::OKPressed() {
+  if (closed_ || waitingForAdvert_) return;
+  tw::Time::timeScale = 1;
+  GameManager* gm = Run();
+  if (revive <= 0) {
+    closed_ = true;
+    if (gm != nullptr) gm->StopMusic();
+    LoadResultScene();  // the run ends as a death
+    return;
+  }
+  if (gm != nullptr) gm->reviveRest -= 1;
+  ResumeGame();
+}
+
+void GameoverPanel::ADPressed() {
+  if (closed_ || waitingForAdvert_) return;
+  GameManager* gm = Run();
+  if (gm != nullptr) gm->adContinueRest -= 1;
+  tw::Adverts& ads = tw::Adverts::Get();
+  if (!ads.IsRewardedReady()) {
+    ResumeGame();
+    return;
+  }
+  // The advert is drawn over the game here, so the run stays frozen behind it; the revive resumes it.
+  waitingForAdvert_ = true;
+  if (ads.IsStandIn()) {
+    tw::LocalAdverts::SetWording({tw::Localization::Get("RunEnd_SecondWind"), tw::Localization::Get("RunEnd_SecondWindLine"),
+                                  tw::Localization::Get("RunEnd_SecondWindCancel")});
+  }
+  tw::Ref<GameoverPanel> self(this);
+  ads.ShowRewarded([self](bool watched) {
+    if (GameoverPanel* p = self.Get()) p->AdvertDone(watched);
+  });
+}
+
+void GameoverPanel::AdvertDone(bool watched) {
+  waitingForAdvert_ = false;
+  if (closed_) return;
+  if (watched) {
+    ResumeGame();
+    return;
+  }
+  tw::ShowToast(tw::Localization::Get(tw::Adverts::Get().IsStandIn() ? "RunEnd_SecondWindStopped" : "StopReward"),
+                kLongToast);
+  tw::Time::timeScale = 0;
+}
+
+void GameoverPanel::ResumeGame() {
+  if (closed_) return;
+  closed_ = true;
+  GameManager* gm = Run();
+  if (gm != nullptr) {
+    gm->ResumeMusic();
+    if (Player* p = gm->player.Get()) {
+      p->HP = kReviveHealth * p->MaxHP;
+      p->SetInvincible(kReviveInvincible);
+    }
+  }
+  DataManager::Instance().playerDead = false;
+  tw::Time::timeScale = 1;
+  open_ = false;
+  if (!keepForNextDeath) {
+    tw::Destroy(&gameObject());
+    return;
+  }
+  gameObject().SetActive(false);
+}

@@ -1,0 +1,393 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/core/Localization.h"
+#include "engine/core/Time.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
+#include "game/settings/ChoiceDelay.h"
+#include "game/run/GameManager.h"
+#include "game/player/Player.h"
+#include "game/run/SimBot.h"
+#include "game/panels/InGameUpgradeButton.h"
+#include "game/panels/InGameUpgradePanel.h"
+#include "game/weapons/Weapon.h"
+#include "tests/game/run/RunFixture.h"
+#ifdef TW_COUNT_ALLOCATIONS
+#include "app/AllocationCounter.h"
+#endif
+
+namespace levelup_test {
+namespace {
+
+using Choice = InGameUpgradePanel::CurrentWeapon;
+
+/// A Rogue run on the Moor (starting with a Dagger) whose level-up panel the tests open.
+class LevelUpTest : public core_test::RunTest {
+ protected:
+  void SetUp() override {
+    RunTest::SetUp();
+    tw::Localization::LoadFolder(std::string(TW_ASSET_DIR) + "/localization");
+    Select("Rogue", PlayerKind::Rogue);
+    gm_ = &StartRun();
+  }
+
+  /// Fills the experience bar and runs until the panel has built its offer.
+  InGameUpgradePanel& Open() {
+    ThePlayer().EXP = ThePlayer().MaxEXP;
+    Frames(2);
+    InGameUpgradePanel* p = Panel();
+    if (p == nullptr) throw std::runtime_error("no level-up panel opened");
+    NoDelay(*p);
+    return *p;
+  }
+
+  /// These tests choose at once; the choice delay has tests of its own.
+  static void NoDelay(const InGameUpgradePanel& p) {
+    if (ChoiceDelay* d = p.gameObject().GetComponent<ChoiceDelay>()) d->Finish();
+  }
+  static InGameUpgradePanel* Panel() { return tw::World::Get().FindObjectOfType<InGameUpgradePanel>(); }
+  static InGameUpgradeButton& ButtonAt(const InGameUpgradePanel& p, size_t i) {
+    return *p.buttonObjs.at(i)->GetComponent<InGameUpgradeButton>();
+  }
+  static void Click(const InGameUpgradePanel& p, size_t i) { p.buttonObjs.at(i)->GetComponent<tw::Button>()->Press(); }
+  static void PressSelect(const InGameUpgradePanel& p) { p.selectButton->GetComponent<tw::Button>()->Press(); }
+
+  Weapon* Held(WeaponKind kind) {
+    for (auto& o : ThePlayer().weapons)
+      if (Weapon* w = o ? o->GetComponent<Weapon>() : nullptr; w != nullptr && w->kind == kind) return w;
+    return nullptr;
+  }
+  void Hold(std::initializer_list<WeaponKind> kinds) {
+    for (WeaponKind k : kinds) ThePlayer().AddWeapon(k);
+  }
+  void MaxOut(WeaponKind kind) {
+    while (Held(kind) != nullptr && !ThePlayer().isMax(kind)) ThePlayer().WeaponLevelUp(kind);
+  }
+  std::vector<Choice> Candidates() { return InGameUpgradePanel::Candidates(ThePlayer(), *WeaponData::instance()); }
+  static bool Offers(const std::vector<Choice>& c, WeaponKind k) {
+    return std::any_of(c.begin(), c.end(), [k](const Choice& x) { return x.kind == k; });
+  }
+
+  GameManager* gm_ = nullptr;
+};
+
+TEST_F(LevelUpTest, LevelUpPausesTheRunAndOffersFourChoicesWithFocusOnTheFirst) {
+  InGameUpgradePanel& p = Open();
+  EXPECT_EQ(gm_->popup.Get(), &p.gameObject());
+  EXPECT_EQ(tw::Time::timeScale, 0);
+  EXPECT_EQ(ThePlayer().level, 2);
+  // One weapon held: sixteen kinds to take, far more than fit.
+  ASSERT_EQ(p.buttonObjs.size(), 4u);
+  ASSERT_EQ(p.arrows.size(), 4u);
+  EXPECT_EQ(p.selectedLevel, -1);
+  EXPECT_EQ(tw::UISystem::Focused(), p.buttonObjs[0]->GetComponent<tw::Button>());
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_FALSE(p.arrows[i]->GetComponent<tw::Image>()->enabled()) << i;
+    EXPECT_NE(ButtonAt(p, i).itemName->text, "") << i;
+  }
+
+  const float clock = gm_->timeElapsed;
+  PressSelect(p);  // nothing marked: nothing happens
+  Frames(3);
+  EXPECT_EQ(Panel(), &p);
+  EXPECT_EQ(tw::Time::timeScale, 0);
+  EXPECT_EQ(gm_->timeElapsed, clock);
+  EXPECT_EQ(ThePlayer().level, 2) << "no second level-up while the panel is open";
+}
+
+TEST_F(LevelUpTest, ClickMarksOnlyAndSelectAppliesResumesAndCloses) {
+  InGameUpgradePanel& p = Open();
+  Click(p, 1);
+  Click(p, 2);
+  EXPECT_FALSE(p.arrows[1]->GetComponent<tw::Image>()->enabled());
+  EXPECT_TRUE(p.arrows[2]->GetComponent<tw::Image>()->enabled());
+  const Choice chosen = p.offer[2];
+  EXPECT_EQ(p.selectedKind, chosen.kind);
+  EXPECT_EQ(p.selectedLevel, chosen.level);
+  const size_t before = ThePlayer().weapons.size();
+  const int levelBefore = ThePlayer().CurrentLevelOf(chosen.kind);
+  PressSelect(p);
+  PressSelect(p);  // a second press before the panel is gone applies nothing more
+  EXPECT_EQ(tw::Time::timeScale, 1);
+  if (chosen.level == 0) {
+    EXPECT_EQ(ThePlayer().weapons.size(), before + 1);
+    EXPECT_EQ(ThePlayer().CurrentLevelOf(chosen.kind), 1);
+  } else {
+    EXPECT_EQ(ThePlayer().CurrentLevelOf(chosen.kind), levelBefore + 1);
+  }
+  Frames(1);
+  EXPECT_EQ(Panel(), nullptr);
+  EXPECT_FALSE(gm_->popup);
+}
+
+TEST_F(LevelUpTest, ConfirmingTheMarkedCardAgainTakesItAndAClickOnlyEverMarks) {
+  using Kind = tw::HeadlessPlatform::Event::Kind;
+  auto send = [this](Kind kind, tw::NavDirection d = tw::NavDirection::None) {
+    tw::HeadlessPlatform::Event e;
+    e.frame = tw::Time::frameCount + 1;
+    e.kind = kind;
+    e.direction = d;
+    platform_.Push(e);
+    Frames(1);
+  };
+  InGameUpgradePanel& p = Open();
+  Click(p, 1);
+  Click(p, 1);
+  EXPECT_EQ(Panel(), &p) << "two clicks mark, they do not take";
+  EXPECT_EQ(tw::Time::timeScale, 0);
+
+  // Confirm on the focused first card marks it; moving on and confirming marks the next one.
+  send(Kind::Submit);
+  EXPECT_EQ(Panel(), &p);
+  EXPECT_TRUE(p.arrows[0]->GetComponent<tw::Image>()->enabled());
+  send(Kind::Navigate, tw::NavDirection::Down);
+  ASSERT_EQ(Panel(), &p);
+  ASSERT_EQ(tw::UISystem::Focused(), p.buttonObjs[1]->GetComponent<tw::Button>());
+  send(Kind::Submit);
+  ASSERT_EQ(Panel(), &p) << "a newly marked card is only marked";
+  EXPECT_TRUE(p.arrows[1]->GetComponent<tw::Image>()->enabled());
+  EXPECT_FALSE(p.arrows[0]->GetComponent<tw::Image>()->enabled());
+
+  const Choice chosen = p.offer[1];
+  const int levelBefore = ThePlayer().CurrentLevelOf(chosen.kind);
+  send(Kind::Submit);
+  EXPECT_EQ(tw::Time::timeScale, 1);
+  EXPECT_EQ(ThePlayer().CurrentLevelOf(chosen.kind), levelBefore + 1);
+  Frames(1);
+  EXPECT_EQ(Panel(), nullptr);
+}
+
+TEST_F(LevelUpTest, HeldWeaponShowsItsLevelAndNewOnesTheLevelZeroDescription) {
+  ThePlayer().WeaponLevelUp(WeaponKind::Dagger);
+  ThePlayer().WeaponLevelUp(WeaponKind::Dagger);
+  const std::vector<Choice> c = Candidates();
+  ASSERT_EQ(c.size(), 16u) << "every kind but the two merged ones";
+  EXPECT_EQ(c.front(), Choice(WeaponKind::Whip, 0));
+  EXPECT_TRUE(std::find(c.begin(), c.end(), Choice(WeaponKind::Dagger, 3)) != c.end());
+
+  InGameUpgradePanel& p = Open();
+  // Reroll until the Dagger shows up, then read both kinds of button.
+  gm_->rerollRest = 1000;
+  for (int i = 0; i < 200 && !Offers(p.offer, WeaponKind::Dagger); ++i) p.RerollSelected();
+  ASSERT_TRUE(Offers(p.offer, WeaponKind::Dagger));
+  for (size_t i = 0; i < p.offer.size(); ++i) {
+    const Weapon* t = WeaponData::instance()->Describe(WeaponData::instance()->GetPrefab(p.offer[i].kind));
+    InGameUpgradeButton& b = ButtonAt(p, i);
+    EXPECT_EQ(b.itemName->text, tw::Localization::Get("Weapon_" + t->weaponName + "_Name"));
+    EXPECT_EQ(b.thumb->sprite, t->weaponIcon);
+    if (p.offer[i].kind == WeaponKind::Dagger) {
+      EXPECT_EQ(b.level->text, "3 level");
+      EXPECT_EQ(b.description->text, tw::Localization::Get(t->upgradeDescription[3]));
+    } else {
+      EXPECT_EQ(b.level->text, "New Item!");
+      EXPECT_FALSE(b.description->text.empty());
+    }
+  }
+}
+
+TEST_F(LevelUpTest, FourWeaponsHeldOfferNoNewKinds) {
+  Hold({WeaponKind::Whip, WeaponKind::Bomb, WeaponKind::Eyes});
+  const std::vector<Choice> c = Candidates();
+  ASSERT_EQ(c.size(), 4u);
+  for (const Choice& x : c) EXPECT_EQ(x.level, 1) << static_cast<int>(x.kind);
+}
+
+TEST_F(LevelUpTest, ALentWeaponCountsTowardsTheFour) {
+  Hold({WeaponKind::Whip, WeaponKind::Bomb});
+  tw::GameObject* lent = tw::World::Get().Create("PoisonStandIn");
+  ThePlayer().weapons.emplace_back(lent);
+  const std::vector<Choice> c = Candidates();
+  EXPECT_EQ(c.size(), 3u);
+  for (const Choice& x : c) EXPECT_NE(x.level, 0);
+}
+
+TEST_F(LevelUpTest, MergedKindsAreNeverOfferedAndTheirSourcesGoOnceMerged) {
+  std::vector<Choice> c = Candidates();
+  EXPECT_FALSE(Offers(c, WeaponKind::ButterflyBlade));
+  EXPECT_FALSE(Offers(c, WeaponKind::GoldenStar));
+  EXPECT_TRUE(Offers(c, WeaponKind::Sickle));
+  Hold({WeaponKind::ButterflyBlade});
+  c = Candidates();
+  EXPECT_FALSE(Offers(c, WeaponKind::Sickle));
+  EXPECT_FALSE(Offers(c, WeaponKind::Scythe));
+  EXPECT_FALSE(Offers(c, WeaponKind::ButterflyBlade));
+  EXPECT_TRUE(Offers(c, WeaponKind::WoodenCross));
+}
+
+TEST_F(LevelUpTest, EvolvedAndFullyLevelledWeaponsAreNotOffered) {
+  Hold({WeaponKind::Whip, WeaponKind::Bomb, WeaponKind::Eyes});
+  MaxOut(WeaponKind::Dagger);
+  ThePlayer().UpgradeWeapon(WeaponKind::Whip);
+  const std::vector<Choice> c = Candidates();
+  EXPECT_EQ(c, (std::vector<Choice>{{WeaponKind::Bomb, 1}, {WeaponKind::Eyes, 1}}));
+}
+
+TEST_F(LevelUpTest, NothingLeftOffersOnlyGoldWorthTheGoldFactor) {
+  Hold({WeaponKind::Whip, WeaponKind::Bomb, WeaponKind::Eyes});
+  for (WeaponKind k : {WeaponKind::Dagger, WeaponKind::Whip, WeaponKind::Bomb, WeaponKind::Eyes}) MaxOut(k);
+  gm_->goldAdjust = 2.55f;
+  InGameUpgradePanel& p = Open();
+  ASSERT_EQ(p.buttonObjs.size(), 1u);
+  EXPECT_TRUE(p.offer[0].isMoney);
+  EXPECT_EQ(ButtonAt(p, 0).itemName->text, "25 Gold");
+  EXPECT_EQ(ButtonAt(p, 0).level->text, "New Item!");
+  EXPECT_EQ(ButtonAt(p, 0).description->text, tw::Localization::Get("Get Gold"));
+  EXPECT_EQ(ButtonAt(p, 0).thumb->sprite, p.goldSprite);
+  Click(p, 0);
+  EXPECT_EQ(p.selectedKind, WeaponKind::Nothing);
+  EXPECT_EQ(p.selectedLevel, 10);
+  PressSelect(p);
+  EXPECT_FLOAT_EQ(gm_->goldGot, 25.5f) << "the gold granted is not truncated";
+}
+
+TEST_F(LevelUpTest, FewCandidatesAreAllShown) {
+  Hold({WeaponKind::Whip, WeaponKind::Bomb, WeaponKind::Eyes});
+  MaxOut(WeaponKind::Dagger);
+  MaxOut(WeaponKind::Whip);
+  InGameUpgradePanel& p = Open();
+  ASSERT_EQ(p.buttonObjs.size(), 2u);
+  std::vector<WeaponKind> kinds;
+  for (const Choice& c : p.offer) kinds.push_back(c.kind);
+  std::sort(kinds.begin(), kinds.end());
+  EXPECT_EQ(kinds, (std::vector<WeaponKind>{WeaponKind::Bomb, WeaponKind::Eyes}));
+}
+
+struct AllowanceCase {
+  const char* name;
+  bool reroll;
+};
+
+class Allowance : public LevelUpTest, public ::testing::WithParamInterface<AllowanceCase> {
+ protected:
+  int& Rest() { return GetParam().reroll ? gm_->rerollRest : gm_->skipRest; }
+  static tw::GameObject& ButtonOf(const InGameUpgradePanel& p) {
+    return *(GetParam().reroll ? p.rerollButton : p.skipButton).Get();
+  }
+  static const std::string& TextOf(const InGameUpgradePanel& p) {
+    return (GetParam().reroll ? p.rerollButtonText : p.skipButtonText)->text;
+  }
+};
+
+TEST_P(Allowance, NoneLeftHidesTheButtonFromTheStart) {
+  Rest() = 0;
+  InGameUpgradePanel& p = Open();
+  EXPECT_FALSE(ButtonOf(p).activeSelf());
+}
+
+TEST_P(Allowance, TheLastOneIsUsedAndItsButtonGoes) {
+  Rest() = 1;
+  InGameUpgradePanel& p = Open();
+  ASSERT_TRUE(ButtonOf(p).activeSelf());
+  EXPECT_EQ(TextOf(p), std::string("<size=56>") + GetParam().name + "</size>\n(1 left)");
+  Click(p, 0);
+  const std::vector<tw::Ref<tw::GameObject>> old = p.buttonObjs;
+  const size_t weapons = ThePlayer().weapons.size();
+  ButtonOf(p).GetComponent<tw::Button>()->Press();
+  EXPECT_EQ(Rest(), 0);
+  if (GetParam().reroll) {
+    EXPECT_FALSE(ButtonOf(p).activeSelf());
+    EXPECT_EQ(p.selectedLevel, -1) << "the mark goes with the old offer";
+    EXPECT_EQ(p.buttonObjs.size(), 4u);
+    // The cards are made with the panel: the new offer shows on them, none marked.
+    for (const auto& o : p.buttonObjs) {
+      ASSERT_TRUE(o);
+      EXPECT_TRUE(o->activeSelf());
+      const tw::Image* card = o->GetComponent<tw::Image>();
+      if (card != nullptr) {
+        EXPECT_EQ(card->color, (tw::Color{1, 1, 1, 1}));
+      }
+    }
+    EXPECT_EQ(tw::Time::timeScale, 0);
+    Frames(1);
+    EXPECT_EQ(Panel(), &p);
+  } else {
+    EXPECT_EQ(tw::Time::timeScale, 1);
+    Frames(1);
+    EXPECT_EQ(Panel(), nullptr);
+    EXPECT_EQ(ThePlayer().weapons.size(), weapons) << "a skip applies nothing";
+    EXPECT_EQ(ThePlayer().level, 2) << "the level gained stays";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, Allowance,
+                         ::testing::Values(AllowanceCase{"Reroll", true}, AllowanceCase{"Skip", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LevelUpTest, TheBotTakesAChoiceAndTheRunGoesOn) {
+  SimBot* bot = tw::World::Get().Create("SimBot")->AddComponent<SimBot>();
+  bot->wander = false;
+  const size_t weapons = ThePlayer().weapons.size();
+  ThePlayer().EXP = ThePlayer().MaxEXP;
+  Frames(4);
+  EXPECT_EQ(Panel(), nullptr);
+  EXPECT_EQ(tw::Time::timeScale, 1);
+  EXPECT_EQ(ThePlayer().level, 2);
+  const bool levelled = ThePlayer().CurrentLevelOf(WeaponKind::Dagger) == 2;
+  EXPECT_TRUE(levelled || ThePlayer().weapons.size() == weapons + 1);
+}
+
+}  // namespace
+}  // namespace levelup_test
+
+namespace levelup_test {
+namespace {
+
+TEST_F(LevelUpTest, TwoLevelsAtOnceOpenOnePanelThenTheNextAfterItCloses) {
+  ThePlayer().EXP = 6 + 17;
+  Frames(2);
+  InGameUpgradePanel* first = Panel();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(ThePlayer().level, 2);
+  NoDelay(*first);
+  Click(*first, 0);
+  PressSelect(*first);
+  Frames(1);
+  EXPECT_EQ(Panel(), nullptr) << "the first panel is gone";
+  Frames(2);
+  InGameUpgradePanel* second = Panel();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(ThePlayer().level, 3);
+  EXPECT_EQ(tw::Time::timeScale, 0);
+  // The run keeps its panel: the same one opens again, with a fresh offer and nothing marked.
+  EXPECT_EQ(second, first);
+  EXPECT_FALSE(second->closed());
+  EXPECT_EQ(second->selectedLevel, -1);
+  EXPECT_EQ(second->buttonObjs.size(), 4u);
+}
+
+// The run makes its panel while it loads: a level-up opens it (the offer drawn, the cards filled,
+// the run stopped) and a choice closes it without reaching the heap, the first time and after.
+TEST_F(LevelUpTest, OpeningAndTakingAChoiceAllocateNothing) {
+#ifndef TW_COUNT_ALLOCATIONS
+  GTEST_SKIP() << "allocations are not counted in this build";
+#else
+  Frames(3);
+  for (int round = 0; round < 3; ++round) {
+    const uint64_t before = tw::AllocationCount();
+    ASSERT_TRUE(gm_->OpenPanelNamed("levelup"));
+    // Past the choice delay, as a player would wait it out.
+    Frames(30);
+    InGameUpgradePanel* p = Panel();
+    ASSERT_NE(p, nullptr) << "round " << round;
+    ASSERT_FALSE(p->buttonObjs.empty());
+    EXPECT_EQ(tw::Time::timeScale, 0);
+    Click(*p, 0);
+    EXPECT_EQ(tw::AllocationCount() - before, 0u) << "round " << round;
+    // A new weapon taken brings its own shots; that is not the panel's.
+    PressSelect(*p);
+    Frames(3);
+    EXPECT_EQ(Panel(), nullptr);
+  }
+#endif
+}
+
+}  // namespace
+}  // namespace levelup_test

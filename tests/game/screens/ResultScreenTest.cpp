@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include "engine/runtime/Engine.h"
+#include "engine/render/Animator.h"
+#include "engine/services/Adverts.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/Dialogs.h"
+#include "game/achievements/AchievementIds.h"
+#include "game/achievements/AchievementManager.h"
+#include "game/player/Player.h"
+#include "game/profile/ProfileKeys.h"
+#include "game/screens/ResultManager.h"
+#include "game/screens/ResultWeapon.h"
+#include "tests/game/screens/ScreenFixture.h"
+
+namespace frontend_test {
+namespace {
+
+using tw::PlayerPrefs;
+
+// A run as DataManager carries it to the results screen, without playing one.
+class ResultTest : public FrontEndTest {
+ protected:
+  void SetUp() override {
+    FrontEndTest::SetUp();
+    // Adverts of this test answer at once, as the test says.
+    auto adverts = std::make_unique<ScriptedAdverts>();
+    adverts_ = adverts.get();
+    tw::Adverts::Install(std::move(adverts));
+  }
+  void TearDown() override {
+    tw::Adverts::Install(nullptr);
+    FrontEndTest::TearDown();
+  }
+
+  struct ScriptedAdverts : tw::Adverts {
+    void Initialize() override {}
+    bool IsRewardedReady() const override { return ready; }
+    void ShowRewarded(std::function<void(bool)> done) override { pending = std::move(done); }
+    bool ready = true;
+    std::function<void(bool)> pending;
+  };
+
+  static void Finished(float seconds, float gold, int level = 3, int killed = 100) {
+    DataManager& dm = DataManager::Instance();
+    dm.InitializeDPS();
+    dm.startingTime = 0;
+    dm.timeElased = seconds;
+    dm.goldEarned = gold;
+    dm.levelReached = level;
+    dm.enemyKilled = killed;
+  }
+
+  ResultManager& Screen() {
+    Open("ResultScene");
+    ResultManager* r = Find<ResultManager>();
+    if (r == nullptr) throw std::runtime_error("no results screen");
+    return *r;
+  }
+
+  static std::vector<ResultWeapon*> Rows(const ResultManager& r) {
+    std::vector<ResultWeapon*> rows;
+    r.weaponResultPanel->GetComponentsInChildren(rows);
+    return rows;
+  }
+
+  static bool Unlocked(const AchievementId& a) {
+    return PlayerPrefs::GetInt(std::string(ProfileKeys::AchievementPrefix) + a.value(), 0) == 1;
+  }
+
+  ScriptedAdverts* adverts_ = nullptr;
+};
+
+TEST_F(ResultTest, ClearedRunWith523Point7GoldOffers1123And2246) {
+  Select("Priestess", PlayerKind::Priestess);
+  Finished(1200.5f, 523.7f);
+  ResultManager& r = Screen();
+  EXPECT_EQ(r.goldEarned->text, "1,123 Gold Earned");
+  EXPECT_EQ(r.normalGold->text, "Get 1,123 G");
+  EXPECT_EQ(r.adGold->text, "Get 2,246 G");
+  EXPECT_EQ(r.timeElased->text, "20:00 Survived");
+  EXPECT_TRUE(Unlocked(achievement_earn_1000_coin_in_a_single_run));
+  EXPECT_EQ(PlayerPrefs::GetInt(ProfileKeys::TotalGold, 0), 1123) << "the totals see the bonus";
+  const tw::Animator* figure = r.BGpanel->GetComponentInChildren<tw::Animator>();
+  ASSERT_NE(figure, nullptr);
+  EXPECT_EQ(figure->CurrentState(), "Sign");
+  ASSERT_NE(r.celebration.Get(), nullptr);
+  EXPECT_TRUE(r.celebration->activeInHierarchy()) << "fireworks for a cleared run";
+  // Before a button only the achievements have paid their rewards.
+  const int before = DataManager::Instance().GetGold();
+  r.GetGold();
+  EXPECT_EQ(DataManager::Instance().GetGold(), before + 1123);
+}
+
+TEST_F(ResultTest, ADeathGetsNoBonusAndNoSign) {
+  Select("Priestess", PlayerKind::Priestess);
+  Finished(605.2f, 40.9f);
+  ResultManager& r = Screen();
+  EXPECT_EQ(r.normalGold->text, "Get 40 G");
+  EXPECT_EQ(r.timeElased->text, "10:05 Survived");
+  EXPECT_NE(r.BGpanel->GetComponentInChildren<tw::Animator>()->CurrentState(), "Sign");
+  ASSERT_NE(r.celebration.Get(), nullptr);
+  EXPECT_FALSE(r.celebration->activeInHierarchy()) << "no fireworks after a death";
+}
+
+// The bonus used to need a character figure to celebrate with; every cleared run gets it now.
+TEST_F(ResultTest, ClearBonusEvenWithoutACharacterFigure) {
+  Select("Priestess", PlayerKind::Priestess);
+  DataManager::Instance().selectedCharacterKind = PlayerKind::Last;
+  Finished(1201, 10);
+  ResultManager& r = Screen();
+  EXPECT_EQ(r.BGpanel->transform().children().size(), 0u);
+  EXPECT_EQ(r.normalGold->text, "Get 610 G");
+}
+
+TEST_F(ResultTest, RowsOnlyForHeldWeaponsNormalBeforeEvolvedWithDamagePerSecondHeld) {
+  Select("Priestess", PlayerKind::Priestess);
+  Finished(300, 0);
+  DataManager& dm = DataManager::Instance();
+  dm.startingTime = 0;
+  // The whip held from 0 s to 100 s, then its evolved form to the end (300 s); a dagger taken
+  // at 250 s that never hit.
+  tw::Time::time = 0;
+  dm.AddWeapon(WeaponKind::Whip, false);
+  dm.AddDeal(WeaponKind::Whip, false, 1000.9f);
+  tw::Time::time = 100;
+  dm.RemoveWeapon(WeaponKind::Whip, false);
+  dm.AddWeapon(WeaponKind::Whip, true);
+  dm.AddDeal(WeaponKind::Whip, true, 5000);
+  tw::Time::time = 250;
+  dm.AddWeapon(WeaponKind::Dagger, false);
+  ResultManager& r = Screen();
+  const std::vector<ResultWeapon*> rows = Rows(r);
+  ASSERT_EQ(rows.size(), 4u) << "title, whip, evolved whip, dagger";
+  EXPECT_TRUE(rows[0]->weaponName->bold);
+  EXPECT_EQ(rows[1]->damage->text, "1,000");
+  EXPECT_EQ(rows[1]->DPS->text, "10");
+  EXPECT_EQ(rows[2]->damage->text, "5,000");
+  EXPECT_EQ(rows[2]->DPS->text, "25");
+  EXPECT_NE(rows[1]->weaponName->text, rows[2]->weaponName->text);
+  EXPECT_EQ(rows[3]->damage->text, "0");
+  EXPECT_EQ(rows[3]->DPS->text, "0");
+  EXPECT_FALSE(rows[1]->weaponName->bold);
+  EXPECT_EQ(rows[1]->weaponName->color, ResultWeapon::kRowColor);
+}
+
+TEST_F(ResultTest, NormalButtonPaysOnceEvenWhenPressedTwice) {
+  Select("Priestess", PlayerKind::Priestess);
+  Finished(100, 321.5f);
+  ResultManager& r = Screen();
+  const int before = DataManager::Instance().GetGold();
+  r.GetGold();
+  r.GetGold();
+  r.GetGoldAD();
+  EXPECT_EQ(DataManager::Instance().GetGold(), before + 321);
+  Frames(2);
+  EXPECT_EQ(tw::SceneManager::ActiveScene(), "MainMenuScene");
+}
+
+TEST_F(ResultTest, AdvertWatchedPaysDoubleOnceAndLeaves) {
+  Select("Priestess", PlayerKind::Priestess);
+  Finished(100, 50);
+  ResultManager& r = Screen();
+  r.GetGoldAD();
+  ASSERT_TRUE(adverts_->pending);
+  r.GetGold();  // pressed while the advert plays: ignored
+  auto done = adverts_->pending;
+  done(true);
+  done(true);  // a platform that answers twice
+  EXPECT_EQ(DataManager::Instance().GetGold(), 100);
+  Frames(2);
+  EXPECT_EQ(tw::SceneManager::ActiveScene(), "MainMenuScene");
+}
+
+TEST_F(ResultTest, AdvertClosedEarlyPaysNothingAndKeepsBothButtons) {
+  Select("Priestess", PlayerKind::Priestess);
+  Finished(100, 50);
+  ResultManager& r = Screen();
+  r.GetGoldAD();
+  adverts_->pending(false);
+  Frames(2);
+  EXPECT_EQ(DataManager::Instance().GetGold(), 0);
+  EXPECT_EQ(tw::SceneManager::ActiveScene(), "ResultScene");
+  EXPECT_GE(tw::ToastCount(), 1);
+  r.GetGold();
+  EXPECT_EQ(DataManager::Instance().GetGold(), 50);
+}
+
+TEST_F(ResultTest, NoAdvertReadyPaysDoubleAtOnce) {
+  Select("Priestess", PlayerKind::Priestess);
+  Finished(100, 50);
+  adverts_->ready = false;
+  Screen().GetGoldAD();
+  EXPECT_EQ(DataManager::Instance().GetGold(), 100);
+}
+
+// Closing the game on this screen used to lose the whole run's gold.
+TEST_F(ResultTest, QuittingOnTheScreenPaysTheGoldOnce) {
+  Select("Priestess", PlayerKind::Priestess);
+  Finished(100, 75);
+  ResultManager& r = Screen();
+  tw::Engine::RaiseQuit();
+  EXPECT_EQ(DataManager::Instance().GetGold(), 75);
+  r.GetGold();
+  tw::Engine::RaiseQuit();
+  EXPECT_EQ(DataManager::Instance().GetGold(), 75);
+}
+
+TEST_F(ResultTest, BookRunDoesWhatTheScreenAndItsNormalButtonDo) {
+  Select("Rogue", PlayerKind::Rogue, "Lava", true);
+  Finished(960, 200.4f, 21, 3000);
+  EXPECT_EQ(ResultManager::BookRun(), 200) << "no clear bonus at 960 s";
+  EXPECT_GE(DataManager::Instance().GetGold(), 200);
+  EXPECT_EQ(PlayerPrefs::GetInt(ProfileKeys::TotalKilled, 0), 3000);
+  for (const AchievementId* a : {&achievement_reach_level_20_with_ned, &achievement_reach_level_20_in_lava_zone,
+                                 &achievement_survive_15_minutes_in_lava_zone, &achievement_survive_15_minutes_in_hard_mode,
+                                 &achievement_defeat_3000_monsters_in_a_single_run}) {
+    EXPECT_TRUE(Unlocked(*a)) << a->constant();
+  }
+}
+
+}  // namespace
+}  // namespace frontend_test

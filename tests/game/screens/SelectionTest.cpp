@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Localization.h"
+#include "engine/core/Log.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "game/achievements/AchievementIds.h"
+#include "game/screens/CharacterSelect.h"
+#include "game/screens/CharacterSelectButton.h"
+#include "game/screens/MapSelect.h"
+#include "game/screens/MapSelectButton.h"
+#include "tests/game/screens/ScreenFixture.h"
+
+namespace frontend_test {
+namespace {
+
+using Event = tw::HeadlessPlatform::Event;
+
+class CharacterSelectTest : public HandDrivenTest {
+ protected:
+  CharacterSelect& Screen() {
+    if (tw::SceneManager::ActiveScene() != "CharacterScene") Open("CharacterScene");
+    CharacterSelect* s = FindComponent<CharacterSelect>();
+    if (s == nullptr) throw std::runtime_error("no character selection");
+    return *s;
+  }
+  CharacterSelectButton* Tile(const std::string& code) {
+    for (auto& t : Screen().tiles) {
+      if (t && t->code == code) return t.Get();
+    }
+    return nullptr;
+  }
+  void Choose(const std::string& code) { ASSERT_TRUE(Press("Character_" + code)) << code; }
+};
+
+TEST_F(CharacterSelectTest, AFreshProfileOffersExactlyThreeHeroesAndNothingToPressYet) {
+  CharacterSelect& s = Screen();
+  ASSERT_EQ(s.tiles.size(), 12u);
+  std::vector<std::string> unlocked;
+  for (auto& t : s.tiles) {
+    if (t->isUnlocked) unlocked.push_back(t->code);
+    EXPECT_EQ(t->lockicon->activeSelf(), !t->isUnlocked) << t->code;
+  }
+  std::sort(unlocked.begin(), unlocked.end());
+  EXPECT_EQ(unlocked, (std::vector<std::string>{"AssassinBomber", "Grandma", "Priestess"}));
+  EXPECT_FALSE(Shown("Start"));
+  EXPECT_FALSE(Shown("Buy"));
+  s.StartPressed();
+  s.BuyPressed();
+  Frames(15);
+  EXPECT_EQ(tw::SceneManager::ActiveScene(), "CharacterScene") << "start before any choice does nothing";
+  EXPECT_EQ(Gold(), 0);
+}
+
+TEST_F(CharacterSelectTest, ALockedHeroShowsItsPriceAndBuyingItWithExactlyThatLeavesNothing) {
+  Screen();
+  const int price = Tile("Rogue")->price;
+  SetGold(price);
+  Choose("Rogue");
+  EXPECT_TRUE(Shown("Buy"));
+  EXPECT_FALSE(Shown("Start"));
+  EXPECT_EQ(Find("Buy")->GetComponentInChildren<tw::Text>()->text, tw::Localization::Number(price));
+  Screen().StartPressed();
+  Frames(15);
+  EXPECT_EQ(tw::SceneManager::ActiveScene(), "CharacterScene") << "a locked hero cannot start";
+  ASSERT_TRUE(Press("Buy"));
+  EXPECT_EQ(Gold(), 0);
+  EXPECT_EQ(Flag("CHAR_UNLOCKRogue"), 1);
+  EXPECT_TRUE(Tile("Rogue")->isUnlocked);
+  EXPECT_TRUE(Shown("Start")) << "bought: start at once, without choosing again";
+  EXPECT_FALSE(Shown("Buy"));
+  EXPECT_TRUE(Tile("Rogue")->selected);
+}
+
+TEST_F(CharacterSelectTest, OnlyTheSelectedUnlockedHeroMoves) {
+  Screen();
+  Choose("Priestess");
+  auto frames = [this](const std::string& code) {
+    std::set<const tw::Sprite*> seen;
+    for (int i = 0; i < 40; ++i) {
+      Frames(1);
+      seen.insert(Tile(code)->icon->sprite);
+    }
+    return seen.size();
+  };
+  EXPECT_GE(frames("Priestess"), 2u) << "the chosen hero's tile plays its animation";
+  EXPECT_EQ(frames("Grandma"), 1u) << "the others stand still";
+}
+
+TEST_F(CharacterSelectTest, TooLittleGoldOnlyFlashesTheToast) {
+  Screen();
+  SetGold(Tile("Genie")->price - 1);
+  Choose("Genie");
+  ASSERT_TRUE(Press("Buy"));
+  EXPECT_TRUE(Shown("Toast"));
+  EXPECT_EQ(Gold(), Tile("Genie")->price - 1);
+  EXPECT_EQ(Flag("CHAR_UNLOCKGenie"), 0);
+  Frames(130);
+  EXPECT_FALSE(Shown("Toast")) << "gone after two seconds";
+}
+
+TEST_F(CharacterSelectTest, StartCarriesTheChoiceToTheMapScreen) {
+  Screen();
+  Choose("Grandma");
+  EXPECT_NE(Screen().charTextLabel->text.find('\n'), std::string::npos) << "line breaks in the description";
+  EXPECT_EQ(Screen().charTextLabel->text.find("<br>"), std::string::npos);
+  ASSERT_TRUE(Press("Start"));
+  Frames(12);
+  EXPECT_EQ(tw::SceneManager::ActiveScene(), "MapScene");
+  const DataManager& dm = DataManager::Instance();
+  EXPECT_EQ(dm.selectedCharacter, "Grandma");
+  EXPECT_EQ(dm.selectedCharacterKind, PlayerKind::OldLady);
+  ASSERT_TRUE(dm.selectedCharacterAdjust.has_value());
+  EXPECT_EQ(CSVObject::Text(*dm.selectedCharacterAdjust, "Code").value_or(""), "Grandma");
+}
+
+TEST_F(CharacterSelectTest, FiveUnlockedHeroesRaiseTheFirstCountOnArrival) {
+  for (const char* code : {"Rogue", "Bard"}) tw::PlayerPrefs::SetInt(std::string("CHAR_UNLOCK") + code, 1);
+  tw::PlayerPrefs::Save();
+  const std::string* five = AchievementIds::Find("achievement_unlock_5_characters");
+  const std::string* ten = AchievementIds::Find("achievement_unlock_10_characters");
+  ASSERT_TRUE(five != nullptr && ten != nullptr);
+  Screen();
+  EXPECT_EQ(Screen().counter, 5);
+  EXPECT_EQ(Flag("Achievement_" + *five), 1);
+  EXPECT_EQ(Flag("Achievement_" + *ten), 0);
+}
+
+TEST_F(CharacterSelectTest, BackGoesToTheMenuWithAClick) {
+  Screen();
+  Hush();
+  Pad(Event::Kind::Back);
+  ASSERT_FALSE(Heard().empty());
+  EXPECT_EQ(Heard().back(), "Click") << "through the screen's own effect player";
+  Frames(12);
+  EXPECT_EQ(tw::SceneManager::ActiveScene(), "MainMenuScene");
+}
+
+class MapSelectTest : public HandDrivenTest {
+ protected:
+  MapSelect& Screen() {
+    if (tw::SceneManager::ActiveScene() != "MapScene") Open("MapScene");
+    MapSelect* s = FindComponent<MapSelect>();
+    if (s == nullptr) throw std::runtime_error("no map selection");
+    return *s;
+  }
+  MapSelectButton* Tile(const std::string& code) {
+    for (auto& t : Screen().buttons) {
+      if (t && t->code == code) return t.Get();
+    }
+    return nullptr;
+  }
+  void Choose(const std::string& code) { ASSERT_TRUE(Press("Map_" + code)) << code; }
+};
+
+TEST_F(MapSelectTest, AFreshProfileOpensOnlyTheMoorAndOffersNothingBeforeAChoice) {
+  MapSelect& s = Screen();
+  ASSERT_EQ(s.buttons.size(), 3u);
+  EXPECT_TRUE(Tile("Moor")->isUnlocked);
+  EXPECT_FALSE(Tile("Lava")->isUnlocked);
+  EXPECT_FALSE(Tile("Glacier")->isUnlocked);
+  EXPECT_NE(Tile("Lava")->mapImage->sprite, nullptr);
+  EXPECT_FALSE(Shown("Normal"));
+  EXPECT_FALSE(Shown("Hard"));
+  EXPECT_FALSE(Shown("Buy"));
+  s.NormalPressed();
+  s.BuyPressed();
+  Frames(2);
+  EXPECT_EQ(tw::SceneManager::ActiveScene(), "MapScene");
+}
+
+TEST_F(MapSelectTest, BuyingALockedMapReselectsItWithBothStarts) {
+  Screen();
+  const int price = Tile("Lava")->price;
+  SetGold(price + 5);
+  Choose("Lava");
+  EXPECT_TRUE(Shown("Buy"));
+  EXPECT_FALSE(Shown("Normal"));
+  ASSERT_TRUE(Press("Buy"));
+  EXPECT_EQ(Gold(), 5);
+  EXPECT_EQ(Flag("MAP_UNLOCKLava"), 1);
+  EXPECT_TRUE(Shown("Normal"));
+  EXPECT_TRUE(Shown("Hard"));
+  EXPECT_FALSE(Shown("Buy"));
+  EXPECT_EQ(Screen().mapTextLabel->text, tw::Localization::Get("Map_Lava_Flavor"));
+}
+
+TEST_F(MapSelectTest, HardAndNormalStartsSetTheFlagEachTime) {
+  Screen();
+  Choose("Moor");
+  Screen().HardPressed();
+  EXPECT_TRUE(DataManager::Instance().mapIsHard);
+  EXPECT_EQ(DataManager::Instance().selectedMap, "Moor");
+  ASSERT_TRUE(DataManager::Instance().selectedMapAdjust.has_value());
+  // The same visit again, this time normal.
+  Screen().NormalPressed();
+  EXPECT_FALSE(DataManager::Instance().mapIsHard);
+}
+
+TEST_F(MapSelectTest, BackReturnsToTheHeroesWithoutASound) {
+  Screen();
+  Hush();
+  Tap(tw::Key::Escape);
+  EXPECT_EQ(tw::SceneManager::ActiveScene(), "CharacterScene");
+  EXPECT_FALSE(HeardClip("Click"));
+}
+
+TEST_F(MapSelectTest, AMapWithoutAThumbnailOrAScheduleIsLeftOutWithALogLine) {
+  tw::LogCapture log;
+  tw::GameObject* o = tw::World::Get().Create("Maps");
+  auto* s = o->AddComponent<MapSelect>();
+  s->mapThumpnails = {{"Moor", tw::Sprites::Find("Thumb/Moor")}, {"Glacier", tw::Sprites::Find("Thumb/Glacier")}};
+  s->stageSchedules = {{"Moor", "Stage1"}, {"Lava", "Stage2"}, {"Glacier", "NoSuchSchedule"}};
+  s->tileTemplate.name = "MapTile";
+  Frames(1);
+  ASSERT_EQ(s->buttons.size(), 1u);
+  EXPECT_EQ(s->buttons.front()->code, "Moor");
+  EXPECT_TRUE(log.HasError("\"Lava\" has no thumbnail"));
+  EXPECT_TRUE(log.HasError("\"Glacier\" has no stage schedule"));
+}
+
+}  // namespace
+}  // namespace frontend_test
