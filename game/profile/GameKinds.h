@@ -1,4 +1,5 @@
 #pragma once
+#include <nlohmann/json_fwd.hpp>
 
 /// Which playable character a run uses. The character templates and the character selection own
 /// the meaning; the profile keeps the chosen one between scenes. `PlayerData` re-exports it as
@@ -44,3 +45,9 @@ enum class WeaponKind {
   FairyExplosion = 17,
   Last = 18,
 };
+
+/// Weapon kinds in templates are written by name ("Whip"); a plain number is read too. Declared
+/// beside the kind so that every reader of a template with a kind in it converts it the same way
+/// (a reader that could not see these would fall back to the library's plain-number converter).
+void from_json(const nlohmann::json& j, WeaponKind& kind);
+void to_json(nlohmann::json& j, WeaponKind kind);

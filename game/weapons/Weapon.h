@@ -20,10 +20,6 @@ class GameManager;
 class Projectile;
 class WeaponAudioClip;
 
-/// Weapon kinds in templates are written by name ("Whip"); a plain number is read too.
-void from_json(const nlohmann::json& j, WeaponKind& kind);
-void to_json(nlohmann::json& j, WeaponKind kind);
-
 /// Base of every weapon the player holds: a component on the weapon's own object, a child of the
 /// player's holder. It fires by itself on an activation cycle of game-time scheduled calls,
 /// hands out projectiles from two fixed pools (normal and Ult) that it builds once, and grows

@@ -64,3 +64,18 @@ TEST(Sim, TheFrameRateDoesNotChangeTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped data reads cleanly: a run on a fresh profile writes nothing to the error log. A
+// template field that some reader converts differently from the others (a weapon kind written by
+// name read as a plain number) shows here as error lines while the run itself still plays.
+TEST(Sim, AShortRunOnShippedDataLogsNoError) {
+  const fs::path profile = fs::temp_directory_path() / ("tw-sim-clean-" + std::to_string(::getpid()));
+  const auto r = tw::test::RunGame({"sim", "--json", "--seed", "2", "--seconds", "20", "--profile", profile.string()});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err, "");
+  fs::remove_all(profile);
+}
+
+}  // namespace
