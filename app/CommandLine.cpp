@@ -11,6 +11,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "game/run/SimBot.h"
+
 #ifndef TW_VERSION
 #define TW_VERSION "0.1.0"
 #endif
@@ -143,14 +145,23 @@ CLI::Validator Size() {
       "WxH", "size");
 }
 
+// The bots a run can be played by; a balance report has no use for one that plays nothing.
+std::vector<std::string> BotNames(bool withNone) {
+  std::vector<std::string> names;
+  for (std::string_view b : SimBot::kBots) {
+    if (withNone || b != "none") names.emplace_back(b);
+  }
+  return names;
+}
+
 // The options of a headless run, shared by `sim` and `shot`.
 void AddRunOptions(CLI::App& cmd, Options& o, std::vector<CLI::Option*>& seeds,
                    std::vector<CLI::Option*>& seconds) {
   seeds.push_back(cmd.add_option("--seed", o.seed, "seed of the run's random numbers")
                       ->check(Whole<uint64_t>(0, std::numeric_limits<uint64_t>::max())));
   seconds.push_back(cmd.add_option("--seconds", o.seconds, "game seconds to simulate")->check(Finite(0, kMaxSeconds)));
-  cmd.add_option("--bot", o.run.bot, "who plays: kite, novice, wander or none")
-      ->check(CLI::IsMember({"kite", "novice", "wander", "none"}));
+  cmd.add_option("--bot", o.run.bot, "who plays: kite, novice, newcomer, still, wander or none")
+      ->check(CLI::IsMember(BotNames(true)));
   cmd.add_flag("--invincible", o.run.invincible, "the player ignores damage");
   cmd.add_flag("--json", o.json, "print the summary as one JSON object");
   cmd.add_option("--input", o.inputScript, "script of timed input events")->check(RegularFile());
@@ -219,7 +230,7 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
   balance->add_option("--maps", b.maps, "map codes (default: all)")->delimiter(',');
   balance->add_option("--bots", b.bots, "bots (default: novice,kite)")
       ->delimiter(',')
-      ->check(CLI::IsMember({"kite", "novice", "wander"}));
+      ->check(CLI::IsMember(BotNames(false)));
   balance->add_option("--jobs", b.jobs, "simulations at once (default: one a core)")->check(Whole<int>(1, 256));
   balance->add_option("--seed", b.firstSeed, "first seed")
       ->check(Whole<uint64_t>(0, std::numeric_limits<uint64_t>::max() - 10000));

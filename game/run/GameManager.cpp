@@ -98,6 +98,7 @@ void GameManager::GameStart() {
   loot = {};
   // A whole run levels up a few hundred times at most.
   loot.levelUpTimes.reserve(512);
+  loot.deathTimes.reserve(8);
   lastRun() = {};
   ResetItems();
   ApplyControlSettings();
@@ -426,6 +427,8 @@ void GameManager::PlayerDied() {
   PauseMusic();
   PlaySound("dead");
   DataManager::Instance().playerDead = true;
+  // Room for the first few falls was made at load; a ninth only happens to an endless reviver.
+  if (loot.deathTimes.size() < loot.deathTimes.capacity()) loot.deathTimes.push_back(timeElapsed);
   SnapshotRun();
   if (OpenGameoverPanel() == nullptr) {
     if (tw::DebugLogRead()) tw::LogDebug("player died at " + std::to_string(timeElapsed) + " s");

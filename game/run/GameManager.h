@@ -250,6 +250,8 @@ class GameManager : public tw::Component, public EnemyRun {
     std::array<int, 7> itemsUsed{};
     /// The run clock at each level-up, in order.
     std::vector<float> levelUpTimes;
+    /// The run clock at each fall to 0 health, revived or not, in order.
+    std::vector<float> deathTimes;
   };
   LootCounts loot;
 

@@ -70,6 +70,7 @@ void GameManager::MakeRunEndPanels() {
   snapshot.weapons.reserve(kSnapshotRoom);
   snapshot.relics.reserve(kSnapshotRoom);
   snapshot.loot.levelUpTimes.reserve(loot.levelUpTimes.capacity());
+  snapshot.loot.deathTimes.reserve(loot.deathTimes.capacity());
 }
 
 template <class Panel>

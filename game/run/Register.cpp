@@ -59,7 +59,7 @@ void AddCommandLineBot() {
   const bool headless = platform != nullptr && platform->IsHeadless();
   std::string bot = asked.bot;
   if (bot.empty()) bot = headless ? "kite" : "none";
-  if (bot != "kite" && bot != "novice" && bot != "wander" && bot != "none") {
+  if (!SimBot::IsBot(bot)) {
     tw::LogError("no bot \"" + bot + "\"; the run is played by \"kite\"");
     bot = "kite";
   }
@@ -67,9 +67,7 @@ void AddCommandLineBot() {
   // Made after the scene's objects, so the bot's choice reaches the run driver a frame later,
   // as a player's would.
   SimBot* b = tw::World::Get().Create("SimBot")->AddComponent<SimBot>();
-  b->wander = bot == "wander" || bot == "kite" || bot == "novice";
-  b->novice = bot == "novice";
-  b->kite = bot == "kite";
+  b->PlayAs(bot);
   b->invincible = asked.invincible;
 }
 

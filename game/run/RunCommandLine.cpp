@@ -182,4 +182,5 @@ void WriteRunSummary(nlohmann::json& out) {
   out["gemsDropped"] = run.loot.gemsDropped;
   out["gemsCollected"] = run.loot.gemsCollected;
   out["levelUpTimes"] = run.loot.levelUpTimes;
+  out["deathTimes"] = run.loot.deathTimes;
 }

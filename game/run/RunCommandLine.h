@@ -40,5 +40,6 @@ bool DeveloperMode();
 /// Adds the run summary of the running (or last) run to `out`: timeElased, levelReached,
 /// goldEarned, enemyKilled, healedHP, playerDead, cleared, deals (every damage record that was
 /// held or dealt damage: kind, isUlt, deal, time), weapons (held at the end), relics, the loot
-/// counts and levelUpTimes (the run clock at each level-up).
+/// counts, levelUpTimes (the run clock at each level-up) and deathTimes (the run clock at each fall
+/// to 0 health, revived or not).
 void WriteRunSummary(nlohmann::json& out);

@@ -156,9 +156,9 @@ void SimBot::Update() {
   legLeft_ -= tw::Time::deltaTime;
   if (legLeft_ <= 0) NextLeg();
   tw::Vector2 steer = axes_;
-  if (novice) {
+  if (novice || newcomer) {
     lookLeft_ -= tw::Time::deltaTime;
-    if (lookLeft_ <= 0) held_ = NoviceLook();
+    if (lookLeft_ <= 0) held_ = newcomer ? NewcomerLook() : NoviceLook();
     steer = held_;
   } else if (kite) {
     const tw::Vector2 away = AwayFromEnemies();
@@ -182,6 +182,55 @@ tw::Vector2 SimBot::NoviceLook() {
   if (crowd_ >= 3) pull += away.Normalized() * danger;
   UseItems();
   return pull.Magnitude() > 0.05f ? pull.Normalized() : tw::Vector2{};
+}
+
+tw::Vector2 SimBot::TowardNearestEnemy() const {
+  const GameManager* gm = DataManager::Instance().gameManager.Get();
+  const Player* p = gm != nullptr ? gm->player.Get() : nullptr;
+  if (p == nullptr) return {};
+  const tw::Vector3 me = p->transform().position();
+  tw::Vector2 best;
+  float nearest = 1e9f;
+  for (const tw::Ref<Enemy>& ref : gm->monsters) {
+    const Enemy* e = ref.Get();
+    if (e == nullptr || e->HP <= 0) continue;
+    const tw::Vector3 at = e->transform().position();
+    const tw::Vector2 d{at.x - me.x, at.y - me.y};
+    if (const float m = d.Magnitude(); m < nearest) {
+      nearest = m;
+      best = d;
+    }
+  }
+  return best.Normalized();
+}
+
+tw::Vector2 SimBot::NewcomerLook() {
+  // Someone new watches their own character more than the field: a look every second or two.
+  lookLeft_ = tw::Random::Range(0.8f, 2.0f);
+  const tw::Vector2 away = AwayFromEnemies();
+  const float roll = tw::Random::Value();
+  // Now and then the nearest enemy looks like something to walk to.
+  if (roll < 0.12f) return TowardNearestEnemy();
+  tw::Vector2 pull = axes_ * 0.8f + TowardGem(2.0f) + TowardLoot(4.0f, 2.0f);
+  if (crowd_ >= 4) pull += away.Normalized() * std::min(away.Magnitude(), 1.5f);
+  // The item slots get pressed to see what they do, not when they would help.
+  if (roll > 0.95f) {
+    if (GameManager* gm = DataManager::Instance().gameManager.Get(); gm != nullptr && gm->itemAvailable && !gm->itemOwned.empty()) {
+      gm->Item2Pressed();
+    }
+  }
+  return pull.Magnitude() > 0.05f ? pull.Normalized() : tw::Vector2{};
+}
+
+bool SimBot::IsBot(std::string_view name) {
+  return std::find(kBots.begin(), kBots.end(), name) != kBots.end();
+}
+
+void SimBot::PlayAs(std::string_view name) {
+  wander = name == "wander" || name == "kite" || name == "novice" || name == "newcomer";
+  novice = name == "novice";
+  newcomer = name == "newcomer";
+  kite = name == "kite";
 }
 
 float SimBot::ChoiceScore(const GameManager& gm, const Player& p, WeaponKind kind, int level, bool money) {
@@ -244,7 +293,7 @@ void SimBot::PickRelic() {
     return;
   }
   // The leftmost reel carries the evolution when one is due.
-  const bool evolution = panel->toUpgrade != WeaponKind::Nothing && !novice;
+  const bool evolution = panel->toUpgrade != WeaponKind::Nothing && !novice && !newcomer;
   const int pick = evolution ? 0 : tw::Random::Range(0, static_cast<int>(panel->buttons.size()));
   tw::GameObject* reel = panel->buttons[static_cast<size_t>(pick)].Get();
   if (tw::Button* b = reel != nullptr ? reel->GetComponent<tw::Button>() : nullptr) b->Press();

@@ -1,4 +1,7 @@
 #pragma once
+#include <array>
+#include <string_view>
+
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Settings.h"
@@ -16,7 +19,11 @@
 /// With `novice` it plays as a newcomer would: it looks up from the screen only every so often
 /// (its heading, its flight from enemies and its use of items change only then), walks to a gem
 /// only when one lies close, ignores containers and relic boxes it is not standing by, and takes
-/// level-up cards and relics at random. With `invincible` the run's player ignores damage,
+/// level-up cards and relics at random. With `newcomer` it plays as someone on a first evening:
+/// it looks up later still, flees only a crowd of four or more, picks up only what it walks over,
+/// now and then heads for the nearest enemy as if it were something to collect, presses its item
+/// slots at odd moments, and takes cards and relics at random. With `still` (wander off) it stands
+/// where it starts and only answers the panels. With `invincible` the run's player ignores damage,
 /// so a whole run's load can be measured. Whatever it steers with, it takes a level-up choice as
 /// soon as the panel offers them, and presses OK on the clear and game-over panels.
 class GameManager;
@@ -27,8 +34,16 @@ class SimBot : public tw::Component {
   bool wander = true;
   bool kite = false;
   bool novice = false;
+  bool newcomer = false;
   bool invincible = false;
-  TW_SETTINGS(wander, kite, novice, invincible)
+  TW_SETTINGS(wander, kite, novice, newcomer, invincible)
+
+  /// The players `sim --bot` and `balance --bots` know, in the order the help lists them.
+  static constexpr std::array<std::string_view, 6> kBots = {"kite", "novice", "newcomer", "still", "wander", "none"};
+  /// True when `name` is one of kBots.
+  static bool IsBot(std::string_view name);
+  /// Sets the flags of the player `name` plays (one of kBots other than "none").
+  void PlayAs(std::string_view name);
 
   /// How `kite` values a level-up choice: a level for a held weapon that evolves (most when its
   /// relic is owned already, or when it is one half of a pair whose other half is held), then
@@ -66,6 +81,10 @@ class SimBot : public tw::Component {
   tw::Vector2 TowardGem(float sight) const;
   /// One look of the novice: a new heading from what lies about now.
   tw::Vector2 NoviceLook();
+  /// One look of the newcomer.
+  tw::Vector2 NewcomerLook();
+  /// The way to the nearest live enemy; zero when there is none.
+  tw::Vector2 TowardNearestEnemy() const;
   /// Enemies within a few units, counted by the last AwayFromEnemies.
   mutable int crowd_ = 0;
   /// novice: seconds until it looks again, and the heading it chose when it last looked.

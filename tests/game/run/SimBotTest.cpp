@@ -137,4 +137,40 @@ TEST_F(QuietRun, TheSummaryKeepsWhatWasHeldAfterTheClearHasLeftTheScene) {
     EXPECT_TRUE(out.contains(key)) << key;
 }
 
+// The player who stands still: it never steers, even with an enemy on it, yet every panel is
+// answered, so a run of it measures what the start does to someone who does not move.
+TEST_F(QuietRun, StillBotStandsWhereItStartsAndTakesALevelUp) {
+  GameManager& gm = StartQuietRun();
+  const tw::Vector3 h = Holder();
+  ASSERT_NE(SpawnAt(gm, "Undead101", {h.x + 1.5f, h.y}), nullptr);
+  SimBot* bot = tw::World::Get().Create("SimBot")->AddComponent<SimBot>();
+  bot->PlayAs("still");
+  Player& p = ThePlayer();
+  p.EXP = p.MaxEXP;
+  Frames(30);
+  EXPECT_EQ(tw::Input::GetAxis("Horizontal"), 0);
+  EXPECT_EQ(tw::Input::GetAxis("Vertical"), 0);
+  EXPECT_EQ(gm.playerParent->transform().position().x, h.x);
+  EXPECT_EQ(gm.playerParent->transform().position().y, h.y);
+  EXPECT_EQ(p.level, 2);
+  EXPECT_EQ(tw::Time::timeScale, 1) << "the level-up panel was answered";
+}
+
+TEST(SimBotNames, EveryNameIsKnownAndNothingElse) {
+  for (std::string_view name : SimBot::kBots) EXPECT_TRUE(SimBot::IsBot(name)) << name;
+  for (std::string_view name : {"", "Kite", "kite ", "newbie"}) EXPECT_FALSE(SimBot::IsBot(name)) << name;
+}
+
+// Every fall to 0 health is kept with the run clock, the revived ones too, for the report of how
+// long a revived player lasts.
+TEST_F(QuietRun, EachFallIsKeptWithTheRunClock) {
+  GameManager& gm = StartQuietRun();
+  Frames(30);
+  const float first = gm.timeElapsed;
+  gm.PlayerDied();
+  ASSERT_EQ(gm.loot.deathTimes.size(), 1u);
+  EXPECT_FLOAT_EQ(gm.loot.deathTimes[0], first);
+  EXPECT_GT(first, 0.4f);
+}
+
 }  // namespace
