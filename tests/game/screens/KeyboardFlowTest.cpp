@@ -6,6 +6,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UISystem.h"
+#include "game/profile/CSVObject.h"
 #include "game/screens/CharacterSelect.h"
 #include "game/screens/MapSelect.h"
 #include "game/screens/UpgradeManager.h"
@@ -113,11 +114,16 @@ TEST_F(KeyboardFlowTest, BuyEverythingAndStartAHardRunWithoutAMouse) {
   EXPECT_NEAR(Run()->enemyHP, 1 + 0.25f + 0.4f, 1e-5) << "the map's row and hard mode both count";
   EXPECT_NEAR(Run()->enemySpeed, 1 + 0.1f + 0.15f, 1e-5);
   EXPECT_NEAR(Run()->damageAdjust, 1 + 0.05f + 0.1f, 1e-5) << "the bought level and the Rogue's attack";
-  EXPECT_EQ(Gold(), afterShop - 1800 - 1500);
+  // What the two purchases cost is the tables' business; that both were paid is the flow's.
+  ASSERT_TRUE(dm.selectedCharacterAdjust && dm.selectedMapAdjust);
+  const int prices = CSVObject::Int(*dm.selectedCharacterAdjust, "Price").value_or(-1) +
+                     CSVObject::Int(*dm.selectedMapAdjust, "Price").value_or(-1);
+  EXPECT_GT(prices, 0);
+  EXPECT_EQ(Gold(), afterShop - prices);
   // What the next launch finds.
   tw::PlayerPrefs::Close();
   tw::PlayerPrefs::Open(dir_ / "profile");
-  EXPECT_EQ(tw::PlayerPrefs::GetInt("Gold", 0), afterShop - 1800 - 1500);
+  EXPECT_EQ(tw::PlayerPrefs::GetInt("Gold", 0), afterShop - prices);
   EXPECT_EQ(tw::PlayerPrefs::GetInt("Upgrade_Deal", 0), 1);
   EXPECT_EQ(tw::PlayerPrefs::GetInt("CHAR_UNLOCKRogue", 0), 1);
   EXPECT_EQ(tw::PlayerPrefs::GetInt("MAP_UNLOCKLava", 0), 1);
