@@ -13,7 +13,14 @@
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/services/Adverts.h"
+#include "engine/ui/Dialogs.h"
 #include "game/Game.h"
+#include "game/achievements/AchievementData.h"
+#include "game/achievements/AchievementManager.h"
+#include "game/screens/MainMenu.h"
 
 namespace app {
 namespace {
@@ -51,6 +58,8 @@ struct Target {
   std::function<bool()> open;  ///< after the scene has settled; empty: the scene as it is
   bool afterRun = false;       ///< the scene shows a finished run
   int frames = 0;              ///< frames to settle (0: the usual)
+  const char* map = nullptr;   ///< the run's map (null: the default)
+  int settle = 0;              ///< frames after opening (0: the usual)
 };
 
 constexpr int kSettleFrames = 45;
@@ -60,8 +69,46 @@ void Step(int frames) {
   for (int i = 0; i < frames && !tw::Engine::QuitRequested(); ++i) tw::Engine::Frame();
 }
 
+// Presses the button on the object of that name (or on its first child with one), as a click
+// would; false when there is none.
+bool Press(const char* name) {
+  tw::GameObject* o = tw::World::Get().Find(name);
+  tw::Button* b = o != nullptr ? o->GetComponentInChildren<tw::Button>() : nullptr;
+  if (b == nullptr) return false;
+  b->Press();
+  return true;
+}
+
+// The banner of the achievement with the longest title in the language checked, as an unlock
+// shows it, without unlocking anything.
+bool ShowAchievementBanner() {
+  const AchievementData& data = AchievementData::Instance();
+  const AchievementData::AchievementContainer* longest = nullptr;
+  size_t most = 0;
+  for (const AchievementData::AchievementContainer& a : data.data) {
+    if (const size_t n = tw::Localization::Get(a.text).size(); longest == nullptr || n > most) {
+      longest = &a;
+      most = n;
+    }
+  }
+  if (longest == nullptr) return false;
+  AchievementManager::Instance().queue.push_back(longest);
+  return true;
+}
+
+bool ShowMenuPopup(tw::Ref<tw::GameObject> MainMenu::*popup) {
+  MainMenu* menu = tw::World::Get().FindObjectOfType<MainMenu>();
+  tw::GameObject* o = menu != nullptr ? (menu->*popup).Get() : nullptr;
+  if (o == nullptr) return false;
+  o->SetActive(true);
+  return true;
+}
+
 std::vector<Target> Targets() {
   auto panel = [](const char* name) { return [name] { return game::OpenRunPanel(name); }; };
+  auto panelThen = [](const char* name, const char* button) {
+    return [name, button] { return game::OpenRunPanel(name) && Press(button); };
+  };
   return {
       // First: the run it shows also chooses the hero and map the loading screen needs.
       {"results", "ResultScene", {}, true},
@@ -84,6 +131,27 @@ std::vector<Target> Targets() {
       {"gameover", "GameScene", panel("gameover")},
       {"revive", "GameScene", panel("revive")},
       {"clear", "GameScene", panel("clear")},
+      // The popups and notices that open over the screens.
+      {"help", "MainMenuScene", [] { return ShowMenuPopup(&MainMenu::infoCanvas); }},
+      {"tutorial", "MainMenuScene", [] { return ShowMenuPopup(&MainMenu::tutorialCanvas); }},
+      {"alert", "MainMenuScene",
+       [] {
+         tw::ShowAlert(tw::Localization::Get("UI_CloudSave"), tw::Localization::Get("UI_CloudWritten"));
+         return true;
+       }},
+      {"toast", "MainMenuScene",
+       [] {
+         tw::ShowToast(tw::Localization::Get("RunEnd_SecondWindStopped"), 5);
+         return true;
+       }},
+      {"advert-revive", "GameScene", panelThen("revive", "AD")},
+      {"advert-gold", "ResultScene", [] { return Press("AdButton"); }, true},
+      // A banner slides in for a second, then stays: it is checked where it stays.
+      {"banner-hud", "GameScene", ShowAchievementBanner, false, 0, nullptr, 90},
+      {"banner-results", "ResultScene", ShowAchievementBanner, true, 0, nullptr, 90},
+      // The floors of the other maps behind the run's numbers.
+      {"hud-lava", "GameScene", {}, false, 0, "Lava"},
+      {"hud-glacier", "GameScene", {}, false, 0, "Glacier"},
   };
 }
 
@@ -107,6 +175,10 @@ int CheckEveryLayout(const LayoutOptions& options, const std::function<bool()>& 
   for (const Target& t : Targets()) {
     if (!options.only.empty() && options.only != t.name) continue;
     tw::HeadlessPlatform platform;
+    // The notices of the target before outlive its scene, as they would for a player: they go
+    // first, so each target is seen alone.
+    while (tw::OpenAlertCount() > 0) tw::CloseTopAlert();
+    if (auto* ads = dynamic_cast<tw::LocalAdverts*>(&tw::Adverts::Get()); ads != nullptr && ads->showing()) ads->CloseEarly();
     // A panel of the target before stopped the clock; every check plays the same run.
     tw::Time::timeScale = 1;
     tw::Random::InitState(20240611);
@@ -126,6 +198,7 @@ int CheckEveryLayout(const LayoutOptions& options, const std::function<bool()>& 
     if (std::string(t.scene) == "GameScene") {
       game::RunOptions run;
       run.intoRun = true;
+      if (t.map != nullptr) run.map = t.map;
       if (!game::ConfigureRun(run)) {
         note(std::string(t.name) + ": the run cannot be set up");
         failedToShow = true;
@@ -140,11 +213,17 @@ int CheckEveryLayout(const LayoutOptions& options, const std::function<bool()>& 
         failedToShow = true;
         continue;
       }
-      Step(kSettleFrames);
+      Step(t.settle > 0 ? t.settle : kSettleFrames);
     }
     auto check = [&](int w, int h, float scale, const std::string& picture) {
       tw::Screen::SetUIScale(scale);
-      const auto found = tw::CheckFrameLayout(w, h, picture.empty() ? std::string() : (out / picture).string(), 960);
+      auto found = tw::CheckFrameLayout(w, h, picture.empty() ? std::string() : (out / picture).string(), 960);
+      // The colours do not change with the screen's size or shape: contrast is read once, at the
+      // first picture.
+      if (w == kSizes[0].width && h == kSizes[0].height && scale == 1) {
+        const auto dim = tw::CheckFrameContrast(w, h);
+        found.insert(found.end(), dim.begin(), dim.end());
+      }
       ++checked;
       for (const tw::LayoutProblem& p : found) {
         ++problems;

@@ -100,7 +100,8 @@ void LocalAdverts::ShowRewarded(std::function<void(bool)> done) {
   ui::AddImage(card, frame, frame != nullptr ? Color::White() : Color{0.12f, 0.13f, 0.19f, 0.97f});
   GameObject* title = ui::Make("Title", &card->transform(), {0.5f, 1}, {0, -80}, {820, 100});
   ui::AddText(title, words.title, 72, TextAnchor::MiddleCenter, {1, 0.85f, 0.4f, 1}, true)->outline = 3;
-  GameObject* line = ui::Make("Line", &card->transform(), {0.5f, 1}, {0, -160}, {820, 60});
+  // Room for two lines: what the reward is for is said in a sentence.
+  GameObject* line = ui::Make("Line", &card->transform(), {0.5f, 1}, {0, -172}, {820, 84});
   ui::AddText(line, words.line, 34, TextAnchor::MiddleCenter)->outline = 2;
 
   GameObject* track = ui::Make("Track", &card->transform(), {0.5f, 0.5f}, {0, -30}, {700, 36});
@@ -116,7 +117,8 @@ void LocalAdverts::ShowRewarded(std::function<void(bool)> done) {
   auto* button = close->AddComponent<Button>();
   button->pressedSprite = Framed("UI/ButtonPressed");
   GameObject* x = ui::Stretch("Label", &close->transform());
-  ui::AddText(x, words.cancel, 36, TextAnchor::MiddleCenter, Color::White(), true)->outline = 2;
+  Text* cancel = ui::AddText(x, words.cancel, 36, TextAnchor::MiddleCenter, buttonSprite != nullptr ? ui::kButtonInk : Color::White(), true);
+  if (buttonSprite == nullptr) cancel->outline = 2;
 
   auto* life = canvas->AddComponent<AdvertLife>();
   life->done = std::move(done);

@@ -174,7 +174,7 @@ void ShowAlert(const std::string& title, const std::string& message, std::functi
   auto* button = ok->AddComponent<Button>();
   button->pressedSprite = Named("UI/ButtonPressed");
   GameObject* label = ui::Stretch("Label", &ok->transform());
-  ui::AddText(label, "OK", 40, TextAnchor::MiddleCenter, Color::White(), true);
+  ui::AddText(label, "OK", 40, TextAnchor::MiddleCenter, buttonSprite != nullptr ? ui::kButtonInk : Color::White(), true);
 
   Ref<GameObject> self(alert);
   button->onClick.AddListener([self, onClose] {

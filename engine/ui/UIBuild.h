@@ -15,6 +15,9 @@ class Transform;
 /// Small helpers for building UI in code (engine dialogs, the demo scene, tests).
 namespace ui {
 
+/// The ink of a label on the standard button face ("UI/Button"): dark, since the face is light.
+inline constexpr Color kButtonInk{0.231f, 0.141f, 0.071f, 1};
+
 /// A UI object under `parent` with a RectTransform: fixed size `size` at `position` from the
 /// anchor point (anchorMin == anchorMax == anchor, pivot in the middle).
 GameObject* Make(const std::string& name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size);

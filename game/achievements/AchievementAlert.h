@@ -1,4 +1,7 @@
 #pragma once
+#include <array>
+#include <cstddef>
+
 #include "engine/scene/Component.h"
 #include "engine/scene/Settings.h"
 #include "engine/ui/Image.h"
@@ -21,4 +24,12 @@ class AchievementAlert : public tw::Component {
   /// Takes room for any achievement's title, so that an alert kept for a run shows each without
   /// allocating.
   void KeepRoom();
+  /// Sets the letters to `scale` times their template size, as the alert itself is scaled (the
+  /// results screen shows a smaller one): a scaled widget does not scale its text by itself.
+  void SetTextScale(float scale);
+
+ private:
+  static constexpr size_t kMaxTexts = 4;
+  std::array<float, kMaxTexts> baseSizes_{};
+  bool sizesTaken_ = false;
 };

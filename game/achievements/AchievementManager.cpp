@@ -188,6 +188,7 @@ tw::Routine AchievementManager::ShowAlert() {
     }
     if (AchievementAlert* view = alert->GetComponent<AchievementAlert>()) {
       view->SetAchievement(cont);
+      view->SetTextScale(scale);
     } else {
       tw::LogError("AchievementManager: the alert template has no AchievementAlert");
     }

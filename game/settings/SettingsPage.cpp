@@ -62,9 +62,8 @@ tw::Button* MakeButton(const std::string& name, tw::Transform* parent, tw::Vecto
   auto* b = o->AddComponent<tw::Button>();
   b->pressedSprite = tw::Sprites::Find("UI/ButtonPressed");
   tw::GameObject* t = tw::ui::Stretch("Text", &o->transform());
-  tw::Text* shown = tw::ui::AddText(t, text, fontSize, tw::TextAnchor::MiddleCenter, tw::Color::White(), true);
+  tw::Text* shown = tw::ui::AddText(t, text, fontSize, tw::TextAnchor::MiddleCenter, tw::ui::kButtonInk, true);
   shown->raycastTarget = false;
-  shown->shadow = 2;
   if (label != nullptr) *label = shown;
   return b;
 }

@@ -163,6 +163,22 @@ bool SaveFramePng(const std::string& outPng, int width, int height);
 /// is saved as well. Leaves the screen at the checked size.
 std::vector<LayoutProblem> CheckFrameLayout(int width, int height, const std::string& outPng = {}, int shotWidth = 960);
 
+/// The least contrast the layout check asks of text against what lies behind its letters: the
+/// ratio of relative luminances (L1 + 0.05) / (L2 + 0.05) of the web's accessibility guidelines,
+/// whose mark for ordinary text this is.
+constexpr float kMinimumTextContrast = 4.5f;
+
+/// Draws the frame as it stands now at `width` x `height` with every text left out, and checks
+/// the letters of each text on show against what lies behind them: a glyph's colour against the
+/// darker and the lighter end of the pixels under it. A text with a rim (Text::outline) a pixel
+/// wide or more is read against its rim where that is better. Text behind a popup's backdrop,
+/// text still fading in and text off the picture are passed over. A problem names the text and
+/// its worst ratio.
+std::vector<LayoutProblem> CheckFrameContrast(int width, int height, float minimum = kMinimumTextContrast);
+
+/// Contrast ratio of two colours' relative luminances (sRGB, alpha ignored), 1 to 21.
+float ContrastRatio(const Color& a, const Color& b);
+
 /// Opens a window (per `options`), loads `scene` and runs until the window is closed or the
 /// game quits, then saves the preference store. Returns the exit code (1 when no window could be
 /// opened).

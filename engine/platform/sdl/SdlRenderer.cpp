@@ -357,7 +357,7 @@ bool SdlRenderer::LayOutText(const Text& text, const Rect& rect, float unit) {
 }
 
 void SdlRenderer::DrawText(const Text& text, const Rect& rect, float unit) {
-  if (!LayOutText(text, rect, unit)) return;
+  if (!LayOutText(text, rect, unit) || !drawTexts_) return;
   const float inv = 1.0f / static_cast<float>(glyphs_.PageSize());
   const Color base = text.DrawColor();
   auto emit = [&](Vector2 offset, Color tint) {

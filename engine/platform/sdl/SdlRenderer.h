@@ -87,6 +87,10 @@ class SdlRenderer {
   /// drawing it (the next DrawFrame goes back to the real output).
   void AssumeOutput(float width, float height);
   SDL_Renderer* sdl() const { return renderer_; }
+  /// With false, frames lay every text out but draw none (what lies behind the texts).
+  void SetDrawTexts(bool draw) { drawTexts_ = draw; }
+  /// Screen units (origin bottom-left, y up) to output pixels (origin top-left).
+  SDL_FPoint CanvasPoint(Vector2 c) const;
   /// Quads and draw calls of the last frame (for the benchmark's report).
   size_t lastQuads() const { return lastQuads_; }
   size_t lastBatches() const { return lastBatches_; }
@@ -118,7 +122,6 @@ class SdlRenderer {
   void DrawText(const Text& text, const Rect& rect, float unit);
   void SetClip(const Rect& clip);
   void Flush();
-  SDL_FPoint CanvasPoint(Vector2 c) const;
 
   SDL_Renderer* renderer_;
   GlyphCache glyphs_;
@@ -135,6 +138,7 @@ class SdlRenderer {
   std::vector<DrawQuad> quads_;
   UIMesh mesh_;
   bool clipping_ = false;
+  bool drawTexts_ = true;
   Rect clip_;
   size_t lastQuads_ = 0, lastBatches_ = 0, batches_ = 0;
 };

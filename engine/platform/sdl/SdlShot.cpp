@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <vector>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -86,6 +88,91 @@ std::vector<LayoutProblem> CheckFrameLayout(int width, int height, const std::st
     SDL_DestroyRenderer(renderer);
   }
   if (surface != nullptr) SDL_FreeSurface(surface);
+  return problems;
+}
+
+namespace {
+
+float Linear(float c) {
+  c = std::clamp(c, 0.0f, 1.0f);
+  return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+
+float Luminance(float r, float g, float b) { return 0.2126f * Linear(r) + 0.7152f * Linear(g) + 0.0722f * Linear(b); }
+
+float Ratio(float la, float lb) { return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f); }
+
+// The colour a text's rim is drawn in (SdlRenderer::DrawText).
+constexpr float kRimLuminance = 0.0021f;
+
+}  // namespace
+
+float ContrastRatio(const Color& a, const Color& b) {
+  return Ratio(Luminance(a.r, a.g, a.b), Luminance(b.r, b.g, b.b));
+}
+
+std::vector<LayoutProblem> CheckFrameContrast(int width, int height, float minimum) {
+  std::vector<LayoutProblem> problems;
+  if (width <= 0 || height <= 0) return problems;
+  if (TTF_WasInit() == 0) TTF_Init();
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* renderer = surface != nullptr ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+  if (renderer == nullptr) {
+    problems.push_back({"renderer", std::string("no software renderer: ") + SDL_GetError()});
+    if (surface != nullptr) SDL_FreeSurface(surface);
+    return problems;
+  }
+  {
+    SdlRenderer drawer(renderer);
+    drawer.SetDrawTexts(false);
+    drawer.DrawFrame();
+    SDL_RenderPresent(renderer);
+    const auto* pixels = static_cast<const uint8_t*>(surface->pixels);
+    std::vector<float> under;
+    const std::vector<UIElement>& all = UISystem::Elements();
+    for (size_t i = 0; i < all.size(); ++i) {
+      const UIElement& e = all[i];
+      const auto* text = dynamic_cast<const Text*>(e.graphic);
+      if (text == nullptr || e.object == nullptr || text->text.empty() || text->layout.glyphs.empty()) continue;
+      const Color base = text->DrawColor();
+      // Fading in or out: it is read once it has arrived.
+      if (base.a < 0.9f || e.clip.w <= 0 || e.clip.h <= 0 || BackdropAbove(i) >= 0) continue;
+      const SDL_FPoint origin = drawer.CanvasPoint({0, 0});
+      const SDL_FPoint oneUnit = drawer.CanvasPoint({e.unit, 0});
+      const float rimPixels = text->outline * (oneUnit.x - origin.x);
+      float worst = 100;
+      for (size_t g = 0; g < text->layout.glyphs.size(); ++g) {
+        const Color& tag = text->layout.glyphs[g].color;
+        const float lg = Luminance(base.r * tag.r, base.g * tag.g, base.b * tag.b);
+        const Rect box = GlyphBoxes(*text, e.rect, e.unit)[g];
+        const SDL_FPoint a = drawer.CanvasPoint({box.x, box.y + box.h}), b = drawer.CanvasPoint({box.x + box.w, box.y});
+        const int x0 = std::max(0, static_cast<int>(a.x)), x1 = std::min(width, static_cast<int>(std::ceil(b.x)));
+        const int y0 = std::max(0, static_cast<int>(a.y)), y1 = std::min(height, static_cast<int>(std::ceil(b.y)));
+        if (x1 <= x0 || y1 <= y0) continue;
+        under.clear();
+        for (int y = y0; y < y1; ++y) {
+          const uint8_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(surface->pitch);
+          for (int x = x0; x < x1; ++x) {
+            const uint8_t* p = row + static_cast<size_t>(x) * 4;
+            under.push_back(Luminance(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f));
+          }
+        }
+        // The letters must read against the darker and the lighter parts of what lies behind.
+        std::sort(under.begin(), under.end());
+        const float dark = under[under.size() / 5], light = under[under.size() * 4 / 5];
+        float ratio = std::min(Ratio(lg, dark), Ratio(lg, light));
+        if (rimPixels >= 1) ratio = std::max(ratio, Ratio(lg, kRimLuminance));
+        worst = std::min(worst, ratio);
+      }
+      if (worst < minimum) {
+        char b[96];
+        std::snprintf(b, sizeof b, " has a contrast of %.1f:1 against what lies behind it (%.1f:1 wanted)", worst, minimum);
+        problems.push_back({UIPath(*e.object), "text \"" + text->text + "\"" + b});
+      }
+    }
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
   return problems;
 }
 

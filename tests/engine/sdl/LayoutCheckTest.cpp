@@ -122,4 +122,65 @@ TEST_F(LayoutCheckTest, TheCanvasGrowsWithTheScreensLongerSide) {
   }
 }
 
+// A button laid over the last line of a text hides words: found. A part inside the text's own
+// object, a part beside it and text behind a popup's full-screen backdrop are not.
+TEST_F(LayoutCheckTest, APartDrawnOverLettersIsFoundUnlessItIsTheTextsOwnOrBehindABackdrop) {
+  Label("Body", {0.5f, 0.5f}, {0, 0}, {800, 200}, "The first line of the help\nand the last line of it", 40);
+  GameObject* close = ui::Make("Close", &canvas->transform(), {0.5f, 0.5f}, {0, -30}, {300, 90});
+  ui::AddImage(close, nullptr);
+  GameObject* beside = ui::Make("Beside", &canvas->transform(), {0.5f, 0.5f}, {600, 0}, {200, 200});
+  ui::AddImage(beside, nullptr);
+  Text* label = Label("Label", {0.5f, 0.5f}, {0, 300}, {600, 80}, "Start", 40);
+  GameObject* inside = ui::Make("Glow", &label->gameObject().transform(), {0.5f, 0.5f}, {0, 0}, {600, 80});
+  ui::AddImage(inside, nullptr, {1, 1, 0, 0.5f});
+  const auto found = CheckFrameLayout(1920, 1080);
+  ASSERT_EQ(Of(found, "Body").size(), 1u);
+  EXPECT_NE(Of(found, "Body")[0].what.find("is covered by Canvas/Close"), std::string::npos) << Of(found, "Body")[0].what;
+  EXPECT_TRUE(Of(found, "Label").empty());
+
+  // With a popup's veil over the whole screen, nothing behind it is meant to be read.
+  GameObject* veil = ui::Make("Veil", &canvas->transform(), {0.5f, 0.5f}, {0, 0}, {4000, 3000});
+  ui::AddImage(veil, nullptr, {0, 0, 0, 0.6f});
+  EXPECT_TRUE(Of(CheckFrameLayout(1920, 1080), "Body").empty());
+}
+
+TEST(ContrastRatio, FollowsTheAccessibilityFormula) {
+  EXPECT_NEAR(ContrastRatio(Color::Black(), Color::White()), 21.0f, 0.01f);
+  EXPECT_NEAR(ContrastRatio(Color::White(), Color::Black()), 21.0f, 0.01f);
+  EXPECT_NEAR(ContrastRatio({0.5f, 0.2f, 0.9f, 1}, {0.5f, 0.2f, 0.9f, 1}), 1.0f, 1e-4f);
+  // #777777 on white is the guidelines' well-known near miss: 4.48 to 1.
+  const float grey = 0x77 / 255.0f;
+  EXPECT_NEAR(ContrastRatio({grey, grey, grey, 1}, Color::White()), 4.48f, 0.01f);
+}
+
+struct ContrastCase {
+  const char* name;
+  Color ink;
+  float outline;
+  bool problem;
+};
+
+class TextContrast : public LayoutCheckTest, public ::testing::WithParamInterface<ContrastCase> {};
+
+// A label on a light-yellow face: white letters fade into it, dark ones read, and white ones
+// with a dark rim read too.
+TEST_P(TextContrast, IsMeasuredAgainstWhatLiesBehindTheLetters) {
+  GameObject* face = ui::Make("Face", &canvas->transform(), {0.5f, 0.5f}, {0, 0}, {700, 160});
+  ui::AddImage(face, nullptr, {0.97f, 0.84f, 0.29f, 1});
+  Text* t = ui::AddText(ui::Stretch("Label", &face->transform()), "Start the run", 56, TextAnchor::MiddleCenter,
+                        GetParam().ink, true);
+  t->outline = GetParam().outline;
+  const auto found = Of(CheckFrameContrast(1280, 720), "Label");
+  EXPECT_EQ(found.size(), GetParam().problem ? 1u : 0u);
+  if (!found.empty()) {
+    EXPECT_NE(found[0].what.find("contrast of 1."), std::string::npos) << found[0].what;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TextContrast,
+                         ::testing::Values(ContrastCase{"WhiteOnYellow", Color::White(), 0, true},
+                                           ContrastCase{"DarkOnYellow", {0.23f, 0.14f, 0.07f, 1}, 0, false},
+                                           ContrastCase{"WhiteWithRim", Color::White(), 3, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
