@@ -11,6 +11,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/ShotSize.h"
+#include "engine/core/Quoted.h"
 #include "game/run/SimBot.h"
 
 #ifndef TW_VERSION
@@ -24,10 +26,6 @@ namespace {
 // would only fill memory with frame times.
 constexpr double kMaxSeconds = 36000;
 constexpr int kMaxFrames = 216000;
-// A shot is drawn into one surface in memory: 8K is the largest screen we render for.
-constexpr int kMinSide = 32;
-constexpr int kMaxSide = 8192;
-constexpr long long kMaxArea = 7680LL * 4320LL;
 
 // Whole decimal text only: "5abc", "1e9", " 5" and "" are refused rather than read in part.
 template <typename T>
@@ -38,7 +36,7 @@ bool ReadWhole(std::string_view text, T& value) {
   return ec == std::errc() && ptr == end;
 }
 
-std::string Shown(const std::string& text) { return text.empty() ? "an empty value" : "\"" + text + "\""; }
+std::string Shown(const std::string& text) { return text.empty() ? "an empty value" : tw::Quoted(text); }
 
 // An integer in [min, max]. The text is rewritten in plain decimal so the parser's own
 // conversion reads exactly the number checked here (it would read "010" as octal).
@@ -49,7 +47,7 @@ CLI::Validator Whole(T min, T max) {
       [min, max, range](std::string& text) -> std::string {
         T value{};
         if (!ReadWhole(text, value)) return Shown(text) + " is not a whole number in " + range;
-        if (value < min || value > max) return text + " is outside " + range;
+        if (value < min || value > max) return Shown(text) + " is outside " + range;
         text = std::to_string(value);
         return {};
       },
@@ -66,7 +64,7 @@ CLI::Validator Finite(double min, double max) {
         if (!ReadWhole(text, value) || !std::isfinite(value)) {
           return Shown(text) + " is not a number in " + range;
         }
-        if (value < min || value > max) return text + " is outside " + range;
+        if (value < min || value > max) return Shown(text) + " is outside " + range;
         return {};
       },
       "NUMBER in " + range, "finite number");
@@ -87,7 +85,7 @@ CLI::Validator FolderPath() {
         const auto status = std::filesystem::status(text, ec);
         if (status.type() != std::filesystem::file_type::not_found &&
             status.type() != std::filesystem::file_type::directory) {
-          return "\"" + text + "\" is not a folder";
+          return Shown(text) + " is not a folder";
         }
         return {};
       },
@@ -100,8 +98,8 @@ CLI::Validator RegularFile() {
       [](std::string& text) -> std::string {
         struct stat info {};
         if (text.empty()) return "needs a file, not an empty value";
-        if (::stat(text.c_str(), &info) != 0) return "\"" + text + "\" does not exist";
-        if (!S_ISREG(info.st_mode)) return "\"" + text + "\" is not a regular file";
+        if (::stat(text.c_str(), &info) != 0) return Shown(text) + " does not exist";
+        if (!S_ISREG(info.st_mode)) return Shown(text) + " is not a regular file";
         return {};
       },
       "FILE", "regular file");
@@ -115,32 +113,20 @@ CLI::Validator OutputFile() {
         namespace fs = std::filesystem;
         std::error_code ec;
         const fs::path path(text);
-        if (fs::is_directory(path, ec)) return "\"" + text + "\" is a folder, not a file";
+        if (fs::is_directory(path, ec)) return Shown(text) + " is a folder, not a file";
         const fs::path parent = path.parent_path();
-        if (!parent.empty() && !fs::is_directory(parent, ec)) return "no folder \"" + parent.string() + "\"";
+        if (!parent.empty() && !fs::is_directory(parent, ec)) return "no folder " + Shown(parent.string());
         return {};
       },
       "FILE", "output file");
-}
-
-bool ReadSize(const std::string& text, int& width, int& height) {
-  const size_t x = text.find('x');
-  if (x == std::string::npos) return false;
-  return ReadWhole(std::string_view(text).substr(0, x), width) &&
-         ReadWhole(std::string_view(text).substr(x + 1), height);
 }
 
 CLI::Validator Size() {
   return CLI::Validator(
       [](std::string& text) -> std::string {
         int w = 0, h = 0;
-        if (!ReadSize(text, w, h)) return Shown(text) + " is not WIDTHxHEIGHT (for example 1920x1080)";
-        if (w < kMinSide || h < kMinSide || w > kMaxSide || h > kMaxSide) {
-          return text + ": each side must be between " + std::to_string(kMinSide) + " and " +
-                 std::to_string(kMaxSide) + " pixels";
-        }
-        if (static_cast<long long>(w) * h > kMaxArea) return text + " is larger than 7680x4320 pixels";
-        return {};
+        const std::string problem = ShotSizeProblem(text, w, h);
+        return problem.empty() ? problem : Shown(text) + " " + problem;
       },
       "WxH", "size");
 }
@@ -258,7 +244,7 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
   }
   for (const CLI::Option* seed : seeds) o.seedGiven = o.seedGiven || seed->count() > 0;
   for (const CLI::Option* given : seconds) o.secondsGiven = o.secondsGiven || given->count() > 0;
-  if (!size.empty()) ReadSize(size, o.width, o.height);
+  if (!size.empty()) ShotSizeProblem(size, o.width, o.height);
   o.debugLog = log == "debug";
   b.profile = o.profile;
   b.hard = o.run.hard;

@@ -5,6 +5,8 @@
 #include <ostream>
 #include <sstream>
 
+#include "app/ShotSize.h"
+#include "engine/core/Quoted.h"
 #include "engine/runtime/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
@@ -32,9 +34,11 @@ bool ParseCount(const std::string& s, long& out) {
 // "30" frames, or "2s" / "0.5s" seconds of frames.
 bool ParseWait(const std::string& s, long& frames) {
   if (!s.empty() && s.back() == 's') {
-    std::istringstream in(s.substr(0, s.size() - 1));
+    const char* end = s.data() + s.size() - 1;
     double seconds = -1;
-    if (!(in >> seconds) || !in.eof() || seconds < 0 || seconds * kFramesPerSecond > static_cast<double>(kMaxWaitFrames)) {
+    const auto [p, ec] = std::from_chars(s.data(), end, seconds);
+    if (ec != std::errc() || p != end || !(seconds >= 0) ||
+        seconds * kFramesPerSecond > static_cast<double>(kMaxWaitFrames)) {
       return false;
     }
     frames = static_cast<long>(seconds * kFramesPerSecond + 0.5);
@@ -136,18 +140,18 @@ bool ScriptPlayer::Load(const std::string& text, std::string& error) {
       }
     } else if (s.verb == "shot") {
       if (s.args.empty() || s.args.size() > 2) return bad("shot takes a file and at most a size (1280x720)");
+      int w = 0, h = 0;
       if (s.args.size() == 2) {
-        int w = 0, h = 0;
-        char x = 0;
-        std::istringstream size(s.args[1]);
-        if (!(size >> w >> x >> h) || x != 'x' || w <= 0 || h <= 0 || w > 8192 || h > 8192) return bad("bad size " + s.args[1]);
+        if (const std::string problem = app::ShotSizeProblem(s.args[1], w, h); !problem.empty()) {
+          return bad("the size " + tw::Quoted(s.args[1]) + " " + problem);
+        }
       }
     } else if (s.verb == "quit") {
       if (!s.args.empty()) return bad("quit takes nothing");
     } else if (s.verb == "profile") {
       if (s.args.size() > 1 || (s.args.size() == 1 && s.args[0] != "json")) return bad("profile takes nothing or json");
     } else {
-      return bad("no step \"" + s.verb + "\"");
+      return bad("no step " + tw::Quoted(s.verb));
     }
     steps_.push_back(std::move(s));
   }
@@ -207,7 +211,7 @@ bool ScriptPlayer::Do(const Step& s, tw::HeadlessPlatform& platform, std::ostrea
       b = FindButton(s.args[0]);
     }
     if (b == nullptr) {
-      error = "no button \"" + s.args[0] + "\" on " + tw::SceneManager::ActiveScene();
+      error = "no button " + tw::Quoted(s.args[0]) + " on " + tw::SceneManager::ActiveScene();
       return false;
     }
     const tw::RectTransform* rect = b->gameObject().GetComponent<tw::RectTransform>();
@@ -224,7 +228,7 @@ bool ScriptPlayer::Do(const Step& s, tw::HeadlessPlatform& platform, std::ostrea
     Frames(2);
   } else if (s.verb == "load") {
     if (!tw::SceneManager::Exists(s.args[0])) {
-      error = "no scene " + s.args[0];
+      error = "no scene " + tw::Quoted(s.args[0]);
       return false;
     }
     tw::SceneManager::LoadScene(s.args[0]);
@@ -236,7 +240,7 @@ bool ScriptPlayer::Do(const Step& s, tw::HeadlessPlatform& platform, std::ostrea
       tw::Engine::Frame();
     }
     if (tw::SceneManager::ActiveScene() != s.args[0]) {
-      error = s.args[0] + " did not come up; " + tw::SceneManager::ActiveScene() + " is";
+      error = tw::Quoted(s.args[0]) + " did not come up; " + tw::SceneManager::ActiveScene() + " is";
       return false;
     }
   } else if (s.verb == "await") {
@@ -246,27 +250,23 @@ bool ScriptPlayer::Do(const Step& s, tw::HeadlessPlatform& platform, std::ostrea
       tw::Engine::Frame();
     }
     if (FindButton(s.args[0]) == nullptr) {
-      error = "no button \"" + s.args[0] + "\" came up on " + tw::SceneManager::ActiveScene();
+      error = "no button " + tw::Quoted(s.args[0]) + " came up on " + tw::SceneManager::ActiveScene();
       return false;
     }
   } else if (s.verb == "expect") {
     if (tw::SceneManager::ActiveScene() != s.args[0]) {
-      error = "expected " + s.args[0] + ", " + tw::SceneManager::ActiveScene() + " is up";
+      error = "expected " + tw::Quoted(s.args[0]) + ", " + tw::SceneManager::ActiveScene() + " is up";
       return false;
     }
   } else if (s.verb == "shot") {
     int w = 1920, h = 1080;
-    if (s.args.size() == 2) {
-      char x = 0;
-      std::istringstream size(s.args[1]);
-      size >> w >> x >> h;
-    }
+    if (s.args.size() == 2) app::ShotSizeProblem(s.args[1], w, h);
     if (!shot_) {
       error = "this build cannot draw screenshots";
       return false;
     }
     if (!shot_(s.args[0], w, h)) {
-      error = "cannot write " + s.args[0];
+      error = "cannot write " + tw::Quoted(s.args[0]);
       return false;
     }
   } else if (s.verb == "quit") {

@@ -140,16 +140,26 @@ double Percentile(std::vector<double> v, double p) {
   return v[k];
 }
 
+// The input script's text ("" without one), every line checked; false, with the faulty lines in
+// the error log, when it cannot be read or a line is not an event.
+bool ReadInputScript(const Options& o, std::string& text) {
+  if (o.inputScript.empty()) return true;
+  std::optional<std::string> read = tw::Resources::ReadFile(o.inputScript);
+  tw::HeadlessPlatform check;
+  if (!read || !check.LoadScript(*read)) {
+    std::fprintf(stderr, "cannot read input script %s\n", o.inputScript.c_str());
+    return false;
+  }
+  text = std::move(*read);
+  return true;
+}
+
 // Plays the run the options describe on `platform` and fills `report` with the summary and the
 // performance figures. The engine keeps the run's end state (the results scene, DataManager).
 int SimulateRun(const Options& o, tw::HeadlessPlatform& platform, nlohmann::json& report) {
-  if (!o.inputScript.empty()) {
-    auto text = tw::Resources::ReadFile(o.inputScript);
-    if (!text || !platform.LoadScript(*text)) {
-      std::fprintf(stderr, "cannot read input script %s\n", o.inputScript.c_str());
-      return 2;
-    }
-  }
+  std::string script;
+  if (!ReadInputScript(o, script)) return 2;
+  if (!script.empty()) platform.LoadScript(script);
   tw::Engine::SetPlatform(&platform);
   const std::string scene = FirstScene(o);
   tw::SceneManager::LoadScene(scene);
@@ -375,14 +385,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     std::string script;
-    if (!o.inputScript.empty()) {
-      auto text = tw::Resources::ReadFile(o.inputScript);
-      if (!text) {
-        std::fprintf(stderr, "cannot read input script %s\n", o.inputScript.c_str());
-        return 2;
-      }
-      script = *text;
-    }
+    if (!ReadInputScript(o, script)) return 2;
     if (o.open.empty()) {
       // --seconds plays that long before the picture, as --frames does in frames.
       const int frames = o.secondsGiven ? std::max(1, static_cast<int>(o.seconds * 60.0 + 0.5)) : std::max(1, o.frames);

@@ -82,6 +82,46 @@ TEST_F(CommandLine, BadValuesAreRefusedWithTheirReason) {
   EXPECT_FALSE(fs::exists(dir_ / "data"));
 }
 
+// An input script's values are checked as the command line's are: each bad line is refused with
+// its number, and the command does not run.
+TEST_F(CommandLine, InputScriptsOutsideTheirGrammarAreRefused) {
+  const std::vector<BadValue> cases = {
+      {{"10 axes 5 -7"}, "line 1"},
+      {{"# walk\n-5 key down w"}, "line 2"},
+      {{"10 key down w w w"}, "line 1"},
+  };
+  for (const BadValue& c : cases) {
+    const fs::path script = dir_ / "input.txt";
+    std::ofstream(script) << c.args[0] << "\n";
+    for (const char* command : {"sim", "shot"}) {
+      std::vector<std::string> args = {command, "--input", script.string(), "--profile", Profile()};
+      if (std::string(command) == "shot") args.insert(args.end(), {"--scene", "GameScene", "--out", Png()});
+      const auto r = RunGame(args);
+      EXPECT_EQ(r.exitCode, 2) << command << " " << c.args[0] << "\n" << r.err;
+      EXPECT_NE(r.err.find("input script " + c.says), std::string::npos) << c.args[0] << "\n" << r.err;
+    }
+  }
+  EXPECT_FALSE(fs::exists(Png()));
+}
+
+// A line of ten megabytes with terminal control bytes in it makes one short, escaped message.
+TEST_F(CommandLine, ABadScriptLineIsEchoedShortAndEscaped) {
+  const std::string junk = "\x1b[2J" + std::string(10 * 1024 * 1024, 'x') + "\xff\n";
+  std::ofstream(dir_ / "script.txt", std::ios::binary) << "wait 1\n" << junk;
+  std::ofstream(dir_ / "input.txt", std::ios::binary) << "# hold\n5 key down " << junk;
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"script", (dir_ / "script.txt").string()}, {"sim", "--input", (dir_ / "input.txt").string()}}) {
+    std::vector<std::string> all = args;
+    all.insert(all.end(), {"--profile", Profile()});
+    const auto r = RunGame(all);
+    EXPECT_EQ(r.exitCode, 2) << args[0];
+    EXPECT_LT(r.err.size(), 2000U) << args[0];
+    EXPECT_NE(r.err.find("line 2"), std::string::npos) << r.err.substr(0, 500);
+    EXPECT_NE(r.err.find("\\x1B[2J"), std::string::npos) << r.err.substr(0, 500);
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << args[0];
+  }
+}
+
 TEST_F(CommandLine, NamesTheGameDoesNotHaveEndTheCommand) {
   const std::vector<BadValue> cases = {
       {{"sim", "--character", "Nobody", "--profile", Profile()}, "Nobody"},

@@ -1,9 +1,13 @@
 #include "engine/platform/headless/HeadlessPlatform.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <sstream>
+#include <string_view>
 
 #include "engine/core/Log.h"
+#include "engine/core/Quoted.h"
 #include "engine/core/Time.h"
 
 namespace tw {
@@ -24,6 +28,85 @@ bool ParseKey(const std::string& name, Key& out) {
   }
   // Any other key by the name the game shows for it, in any case ("p", "f5", "left shift").
   return KeyFromNameIgnoringCase(name, out);
+}
+
+// The words of a line, split at blanks (a Windows line end is a blank too).
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  constexpr std::string_view kBlanks = " \t\r\v\f";
+  for (size_t at = line.find_first_not_of(kBlanks); at != std::string_view::npos;
+       at = line.find_first_not_of(kBlanks, at)) {
+    const size_t end = std::min(line.find_first_of(kBlanks, at), line.size());
+    words.push_back(line.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
+
+// Whole text only: "-5" is no frame, "0.5x" no number, "nan" and "inf" are refused.
+bool ReadFrame(std::string_view word, uint64_t& frame) {
+  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), frame);
+  return ec == std::errc() && end == word.data() + word.size();
+}
+
+bool ReadNumber(std::string_view word, float& value) {
+  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+  return ec == std::errc() && end == word.data() + word.size() && std::isfinite(value);
+}
+
+// What is wrong with the event the words describe ("" when nothing is, with `e` filled in).
+std::string ParseEvent(const std::vector<std::string_view>& w, HeadlessPlatform::Event& e) {
+  using Kind = HeadlessPlatform::Event::Kind;
+  if (w.size() < 2 || !ReadFrame(w[0], e.frame)) return "expected a frame (a whole number from 0) and an event";
+  const std::string_view what = w[1];
+  auto words = [&](size_t n, const char* form) -> std::string {
+    return w.size() == n ? std::string() : std::string(what) + " takes " + form;
+  };
+  if (what == "key") {
+    if (std::string problem = words(4, "down or up and a key name"); !problem.empty()) return problem;
+    if (w[2] != "down" && w[2] != "up") return "key takes down or up";
+    if (!ParseKey(std::string(w[3]), e.key)) return "no such key";
+    e.kind = w[2] == "down" ? Kind::KeyDown : Kind::KeyUp;
+  } else if (what == "pointer") {
+    if (std::string problem = words(5, "down, move or up and a position X Y"); !problem.empty()) return problem;
+    if (w[2] == "down") e.kind = Kind::PointerDown;
+    else if (w[2] == "move") e.kind = Kind::PointerMove;
+    else if (w[2] == "up") e.kind = Kind::PointerUp;
+    else return "pointer takes down, move or up";
+    if (!ReadNumber(w[3], e.point.x) || !ReadNumber(w[4], e.point.y)) return "a pointer position is two numbers";
+  } else if (what == "axes") {
+    if (std::string problem = words(4, "two numbers X Y"); !problem.empty()) return problem;
+    e.kind = Kind::Axes;
+    if (!ReadNumber(w[2], e.point.x) || !ReadNumber(w[3], e.point.y) || std::abs(e.point.x) > 1 ||
+        std::abs(e.point.y) > 1) {
+      return "the stick's axes are two numbers in [-1, 1]";
+    }
+  } else if (what == "back" || what == "submit" || what == "pause") {
+    if (std::string problem = words(2, "nothing more"); !problem.empty()) return problem;
+    e.kind = what == "back" ? Kind::Back : what == "submit" ? Kind::Submit : Kind::Pause;
+  } else if (what == "pad") {
+    // "pad lost", "pad xbox", "pad playstation": a controller going away or arriving.
+    if (std::string problem = words(3, "lost, xbox or playstation"); !problem.empty()) return problem;
+    e.kind = w[2] == "lost" ? Kind::PadLost : Kind::PadFamily;
+    e.family = w[2] == "xbox" ? PadFamily::Xbox : w[2] == "playstation" ? PadFamily::PlayStation : PadFamily::None;
+    if (w[2] != "lost" && e.family == PadFamily::None) return "pad takes lost, xbox or playstation";
+  } else if (what == "scroll") {
+    if (std::string problem = words(3, "one number"); !problem.empty()) return problem;
+    e.kind = Kind::Scroll;
+    if (!ReadNumber(w[2], e.point.x)) return "scroll takes one number";
+  } else if (what == "nav") {
+    if (std::string problem = words(3, "left, right, up or down"); !problem.empty()) return problem;
+    e.kind = Kind::Navigate;
+    e.direction = w[2] == "left"    ? NavDirection::Left
+                  : w[2] == "right" ? NavDirection::Right
+                  : w[2] == "up"    ? NavDirection::Up
+                  : w[2] == "down"  ? NavDirection::Down
+                                    : NavDirection::None;
+    if (e.direction == NavDirection::None) return "nav takes left, right, up or down";
+  } else {
+    return "no such event";
+  }
+  return {};
 }
 }  // namespace
 
@@ -74,60 +157,12 @@ bool HeadlessPlatform::LoadScript(const std::string& text) {
   std::vector<Event> parsed;
   while (std::getline(lines, line)) {
     ++number;
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream in(line);
+    const std::vector<std::string_view> words = Words(line);
+    if (words.empty() || words[0][0] == '#') continue;
     Event e;
-    std::string what, arg;
-    if (!(in >> e.frame >> what)) {
-      LogError("input script line " + std::to_string(number) + ": expected a frame and an event");
-      ok = false;
-      continue;
-    }
-    bool good = true;
-    if (what == "key") {
-      std::string name;
-      good = static_cast<bool>(in >> arg >> name) && (arg == "down" || arg == "up") && ParseKey(name, e.key);
-      e.kind = arg == "down" ? Event::Kind::KeyDown : Event::Kind::KeyUp;
-    } else if (what == "pointer") {
-      good = static_cast<bool>(in >> arg);
-      if (arg == "down" || arg == "move" || arg == "up") {
-        good = good && static_cast<bool>(in >> e.point.x >> e.point.y);
-        e.kind = arg == "down" ? Event::Kind::PointerDown
-                               : (arg == "move" ? Event::Kind::PointerMove : Event::Kind::PointerUp);
-      } else {
-        good = false;
-      }
-    } else if (what == "axes") {
-      e.kind = Event::Kind::Axes;
-      good = static_cast<bool>(in >> e.point.x >> e.point.y);
-    } else if (what == "back") {
-      e.kind = Event::Kind::Back;
-    } else if (what == "submit") {
-      e.kind = Event::Kind::Submit;
-    } else if (what == "pause") {
-      e.kind = Event::Kind::Pause;
-    } else if (what == "pad") {
-      // "pad lost", "pad xbox", "pad playstation": a controller going away or arriving.
-      good = static_cast<bool>(in >> arg);
-      e.kind = arg == "lost" ? Event::Kind::PadLost : Event::Kind::PadFamily;
-      e.family = arg == "xbox" ? PadFamily::Xbox : arg == "playstation" ? PadFamily::PlayStation : PadFamily::None;
-      good = good && (arg == "lost" || e.family != PadFamily::None);
-    } else if (what == "scroll") {
-      e.kind = Event::Kind::Scroll;
-      good = static_cast<bool>(in >> e.point.x);
-    } else if (what == "nav") {
-      e.kind = Event::Kind::Navigate;
-      good = static_cast<bool>(in >> arg);
-      e.direction = arg == "left" ? NavDirection::Left
-                    : arg == "right" ? NavDirection::Right
-                    : arg == "up" ? NavDirection::Up
-                    : arg == "down" ? NavDirection::Down : NavDirection::None;
-      good = good && e.direction != NavDirection::None;
-    } else {
-      good = false;
-    }
-    if (!good) {
-      LogError("input script line " + std::to_string(number) + ": cannot read \"" + line + "\"");
+    const std::string problem = ParseEvent(words, e);
+    if (!problem.empty()) {
+      LogError("input script line " + std::to_string(number) + ": " + problem + ": " + Quoted(line));
       ok = false;
       continue;
     }

@@ -105,8 +105,44 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeadlessScriptErrorTest,
                                            BadLine{"PointerWithoutPosition", "3 pointer down 10"},
                                            BadLine{"BadPointerAction", "3 pointer drag 1 2"},
                                            BadLine{"BadNav", "3 nav forward"},
-                                           BadLine{"AxesWithoutNumbers", "3 axes left"}),
+                                           BadLine{"AxesWithoutNumbers", "3 axes left"},
+                                           BadLine{"AxesBeyondTheStick", "10 axes 5 -7"},
+                                           BadLine{"AxisJustPastTheEdge", "10 axes 0 1.001"},
+                                           BadLine{"AxisNotANumber", "10 axes nan 0"},
+                                           BadLine{"NegativeFrame", "-5 key down w"},
+                                           BadLine{"FractionalFrame", "2.5 key down w"},
+                                           BadLine{"FrameWithSign", "+5 key down w"},
+                                           BadLine{"ExtraKeyWords", "10 key down w w w"},
+                                           BadLine{"ExtraAxis", "10 axes 0 0 0"},
+                                           BadLine{"ExtraAfterBack", "10 back twice"},
+                                           BadLine{"ExtraPointerNumber", "10 pointer down 1 2 3"},
+                                           BadLine{"PointerAtInfinity", "10 pointer move inf 2"},
+                                           BadLine{"NumberWithTail", "10 pointer move 1x 2"},
+                                           BadLine{"ScrollOfNothing", "10 scroll nan"},
+                                           BadLine{"ExtraNav", "10 nav up down"},
+                                           BadLine{"ExtraPad", "10 pad xbox playstation"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HeadlessPlatformTest, ScriptLinesAtTheEdgesOfTheirRangesAreRead) {
+  ASSERT_TRUE(platform.LoadScript("1 axes -1 1\r\n2 axes 0 0 \n  # an indented comment\n2 key down w\t\n"));
+  Engine::Frame();
+  EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 1);
+  EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), -1);
+}
+
+// A bad line is shown as a short, harmless excerpt however long or binary it is.
+TEST_F(HeadlessPlatformTest, ABadLineIsShownCutAndEscaped) {
+  SetErrorLogToStderr(false);
+  LogCapture log;
+  const std::string line = "10 key down \x1b[31m" + std::string(10 * 1024 * 1024, 'w') + "\xff";
+  EXPECT_FALSE(platform.LoadScript(line + "\n"));
+  SetErrorLogToStderr(true);
+  EXPECT_TRUE(log.HasError("line 1")) << log.Errors().substr(0, 300);
+  EXPECT_LT(log.Errors().size(), 400U);
+  EXPECT_TRUE(log.HasError("\\x1B[31m")) << log.Errors().substr(0, 300);
+  EXPECT_EQ(log.Errors().find('\x1b'), std::string::npos);
+  EXPECT_TRUE(log.HasError(std::to_string(line.size()) + " bytes")) << log.Errors().substr(0, 300);
+}
 
 }  // namespace
 }  // namespace tw::test

@@ -143,7 +143,9 @@ TEST_F(FrontEndTest, ScriptPlayerRejectsWhatItCannotDo) {
   ScriptPlayer player;
   std::string error;
   for (const char* bad : {"jump 3", "wait -1", "wait soon", "key f13", "pad x", "click", "until", "shot",
-                          "shot a.png 0x10", "profile yaml", "wait 99999999999", "hold up", "hold up 0"}) {
+                          "shot a.png 0x10", "profile yaml", "wait 99999999999", "hold up", "hold up 0",
+                          "shot a.png 100x100junk", "shot a.png 640x360x2", "shot a.png +640x360",
+                          "shot a.png 8192x8192", "wait -0.5s", "wait 2.5", "wait nans", "key w w"}) {
     EXPECT_FALSE(player.Load(bad, error)) << bad;
     EXPECT_NE(error.find("line 1"), std::string::npos) << error;
   }
@@ -152,6 +154,18 @@ TEST_F(FrontEndTest, ScriptPlayerRejectsWhatItCannotDo) {
   EXPECT_FALSE(player.Run(platform_, std::cout, error));
   EXPECT_NE(error.find("line 3"), std::string::npos) << error;
   EXPECT_NE(error.find("No Such Button"), std::string::npos) << error;
+
+  // What a message echoes of a line is short and harmless, however long or binary the line.
+  const std::string junk = "\x1b]0;" + std::string(10 * 1024 * 1024, 'x') + "\x07";
+  EXPECT_FALSE(player.Load(junk + "\n", error));
+  EXPECT_LT(error.size(), 400U);
+  EXPECT_EQ(error.find('\x1b'), std::string::npos);
+  EXPECT_NE(error.find("\\x1B]0;"), std::string::npos) << error.substr(0, 300);
+  EXPECT_NE(error.find(std::to_string(junk.size()) + " bytes"), std::string::npos) << error.substr(0, 300);
+  ASSERT_TRUE(player.Load("click " + junk + "\n", error)) << error.substr(0, 300);
+  EXPECT_FALSE(player.Run(platform_, std::cout, error));
+  EXPECT_LT(error.size(), 400U);
+  EXPECT_EQ(error.find('\x07'), std::string::npos);
 }
 
 TEST_F(FrontEndTest, ScriptPrintsTheProfile) {
