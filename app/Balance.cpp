@@ -112,6 +112,21 @@ bool PrepareProfile(const std::string& from, const fs::path& to) {
   return !ec;
 }
 
+// True when `inner` is `outer` or lies below it, both taken as the folders they really are (links
+// followed, "." and ".." resolved), whether or not they exist yet.
+bool Within(const fs::path& inner, const fs::path& outer) {
+  std::error_code ec;
+  const fs::path a = fs::weakly_canonical(fs::absolute(inner, ec), ec);
+  const fs::path b = fs::weakly_canonical(fs::absolute(outer, ec), ec);
+  auto ai = a.begin();
+  for (auto bi = b.begin(); bi != b.end(); ++bi, ++ai) {
+    // A trailing separator reads as an empty last part.
+    if (bi->empty() && std::next(bi) == b.end()) break;
+    if (ai == a.end() || *ai != *bi) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<BalanceRun> BalanceRuns(const BalanceOptions& o) {
@@ -203,6 +218,19 @@ int RunBalance(const BalanceOptions& given, const std::string& self, const std::
   if (!Known(o.characters, characters, "character") || !Known(o.maps, maps, "map")) return 2;
   if (!o.profile.empty() && !fs::is_directory(o.profile)) {
     std::fprintf(stderr, "balance: no profile folder %s\n", o.profile.c_str());
+    return 2;
+  }
+  // The profile is only read and each run's copy of it is made in --out: an --out inside the
+  // profile would copy the profile into itself, run after run, and a profile inside --out is
+  // where the report writes.
+  if (!o.profile.empty() && Within(o.out, o.profile)) {
+    std::fprintf(stderr, "balance: --out %s lies inside the profile %s, which is only read: write the report elsewhere\n",
+                 o.out.c_str(), o.profile.c_str());
+    return 2;
+  }
+  if (!o.profile.empty() && Within(o.profile, o.out)) {
+    std::fprintf(stderr, "balance: the profile %s lies inside --out %s, where the report is written: keep them apart\n",
+                 o.profile.c_str(), o.out.c_str());
     return 2;
   }
   const fs::path out(o.out);

@@ -99,6 +99,46 @@ TEST(Balance, AGivenProfileIsCopiedAndNeverChanged) {
   fs::remove_all(out);
 }
 
+// The profile is only read: a report written inside it (or a profile inside the report's folder)
+// is refused before anything is copied, however the two paths are spelled.
+TEST(Balance, AnOutInsideTheProfileOrTheReverseIsRefused) {
+  const fs::path dir = TempDir("nested");
+  const fs::path profile = dir / "profile";
+  fs::create_directories(profile / "sub");
+  std::ofstream(profile / "profile.db") << "kept";
+  fs::create_directory_symlink(profile, dir / "link");
+  struct Case {
+    std::string profile, out, says;
+  };
+  const std::vector<Case> cases = {
+      {profile.string(), profile.string(), "inside the profile"},
+      {profile.string(), (profile / "runs").string(), "inside the profile"},
+      {profile.string(), (profile / "sub" / ".." / "runs").string(), "inside the profile"},
+      {profile.string(), (dir / "link" / "runs").string(), "inside the profile"},
+      {(dir / "link").string(), (profile / "sub").string(), "inside the profile"},
+      {(dir / "." / "profile" / "").string(), (dir / "profile" / "new" / "runs").string(), "inside the profile"},
+      {profile.string(), dir.string(), "inside --out"},
+      {(dir / "link").string(), (dir / "x" / "..").string(), "inside --out"},
+  };
+  for (const Case& c : cases) {
+    const auto r = tw::test::RunGame({"--profile", c.profile, "balance", "--runs", "1", "--characters", "Priestess",
+                                      "--maps", "Moor", "--bots", "kite", "--seconds", "1", "--out", c.out});
+    EXPECT_EQ(r.exitCode, 2) << c.profile << " / " << c.out << "\n" << r.err.substr(0, 2000);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.out << ": " << r.err.substr(0, 2000);
+  }
+  // Nothing was added to the profile.
+  std::vector<std::string> left;
+  for (const auto& e : fs::recursive_directory_iterator(profile)) left.push_back(e.path().lexically_relative(profile));
+  EXPECT_EQ(left, (std::vector<std::string>{"profile.db", "sub"})) << left.size();
+
+  // A sibling whose name only starts with the profile's is another folder.
+  const auto beside = tw::test::RunGame({"--profile", profile.string(), "balance", "--runs", "1", "--characters",
+                                         "Priestess", "--maps", "Moor", "--bots", "kite", "--seconds", "1", "--out",
+                                         profile.string() + "-runs"});
+  EXPECT_EQ(beside.exitCode, 0) << beside.err;
+  fs::remove_all(dir);
+}
+
 TEST(Balance, NamesThatAreNotTheGamesAreRefusedBeforeAnyRun) {
   const fs::path out = TempDir("bad");
   const auto r = tw::test::RunGame({"balance", "--characters", "Nobody", "--out", out.string()});
