@@ -83,6 +83,17 @@ std::string FirstScene(const Options& o) {
   return game::StartScene();
 }
 
+// Why `scene` cannot be built ("" when it can). The game's scenes are built from the template of
+// their name (the gallery and the engine's demonstration are drawn in code and have none), and a
+// run needs its template; one that is missing or does not read would play, or show, an empty
+// scene: a run of nothing, ended as if it had been played.
+std::string SceneProblem(const std::string& scene) {
+  const bool fromTemplate = tw::Templates::Exists(scene) || scene == "GameScene";
+  if (!fromTemplate || tw::Templates::Find(scene) != nullptr) return {};
+  return "the scene \"" + scene + "\" cannot be built: its template " +
+         (tw::Templates::Exists(scene) ? "does not read (see the error above)" : "is missing");
+}
+
 // Loads the game's data and opens the profile; false (with the reason on standard error) when the
 // command asks for a character, map or scene the game does not have.
 bool Boot(const Options& o) {
@@ -122,6 +133,13 @@ bool Boot(const Options& o) {
     std::fprintf(stderr, "no scene \"%s\"\n", scene.c_str());
     return false;
   }
+  // Only the commands that build the scene need it; `list` and `profile` do without.
+  if (o.command == "play" || o.command == "sim" || o.command == "shot" || o.command == "script") {
+    if (const std::string problem = SceneProblem(scene); !problem.empty()) {
+      std::fprintf(stderr, "%s\n", problem.c_str());
+      return false;
+    }
+  }
   // A run needs its character and map: a command that goes straight into one takes the defaults
   // for what it leaves out.
   game::RunOptions run = o.run;
@@ -160,8 +178,12 @@ int SimulateRun(const Options& o, tw::HeadlessPlatform& platform, nlohmann::json
   std::string script;
   if (!ReadInputScript(o, script)) return 2;
   if (!script.empty()) platform.LoadScript(script);
-  tw::Engine::SetPlatform(&platform);
   const std::string scene = FirstScene(o);
+  if (const std::string problem = SceneProblem(scene); !problem.empty()) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    return 2;
+  }
+  tw::Engine::SetPlatform(&platform);
   tw::SceneManager::LoadScene(scene);
   if (o.frameRate > 0) platform.SetFrameSeconds(static_cast<float>(1.0 / o.frameRate));
   const auto frames = static_cast<uint64_t>(o.seconds * (o.frameRate > 0 ? o.frameRate : 60.0) + 0.5);

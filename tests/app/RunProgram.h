@@ -23,18 +23,19 @@ struct ProgramResult {
   std::string err;
 };
 
-/// Runs the built game (`TW_BINARY`) with `args` in a fresh process, under a time limit so a hang
+/// Runs the game binary `binary` with `args` in a fresh process, under a time limit so a hang
 /// shows as exit 124. `env` entries are set for the child (an empty value sets the variable to
 /// the empty string); `unset` names variables to remove.
-inline ProgramResult RunGame(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {},
-                             const std::vector<std::string>& unset = {}, int seconds = 120) {
+inline ProgramResult RunProgram(const std::string& binary, const std::vector<std::string>& args,
+                                const std::map<std::string, std::string>& env = {},
+                                const std::vector<std::string>& unset = {}, int seconds = 120) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("tw-run-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const fs::path outPath = dir / "out.txt";
   const fs::path errPath = dir / "err.txt";
 
-  std::vector<std::string> argvText = {"timeout", "-s", "KILL", std::to_string(seconds), TW_BINARY};
+  std::vector<std::string> argvText = {"timeout", "-s", "KILL", std::to_string(seconds), binary};
   argvText.insert(argvText.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : argvText) argv.push_back(a.data());
@@ -82,6 +83,12 @@ inline ProgramResult RunGame(const std::vector<std::string>& args, const std::ma
   result.err = slurp(errPath);
   fs::remove_all(dir);
   return result;
+}
+
+/// Runs the built game (`TW_BINARY`), as RunProgram does.
+inline ProgramResult RunGame(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {},
+                             const std::vector<std::string>& unset = {}, int seconds = 120) {
+  return RunProgram(TW_BINARY, args, env, unset, seconds);
 }
 
 /// True when a sanitizer of the sanitizer build reported anything.
