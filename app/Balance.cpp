@@ -1,9 +1,13 @@
 #include "app/Balance.h"
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 
 #include <algorithm>
 #include <array>
@@ -15,9 +19,8 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/core/Quoted.h"
 #include "game/run/RunCommandLine.h"
-
-extern char** environ;
 
 namespace app {
 namespace {
@@ -61,27 +64,123 @@ std::string Clock(double seconds) {
   return text;
 }
 
-// Starts `argv` with its output in `outFile` and its errors in `errFile`; 0 when it could not start.
-pid_t Spawn(const std::vector<std::string>& args, const fs::path& outFile, const fs::path& errFile,
-            bool searchPath) {
+// The signals that stop a report: an interrupt at the terminal, a polite kill, a closed terminal.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+void ChildEnded(int) {}
+
+// While the report runs, the signals that would end it are held and taken in turn beside the
+// children's ends, so a stop is seen between two steps (never inside a copy or a write) and the
+// runs can be ended with it. A signal the caller ignores (SIGHUP under nohup) stays ignored.
+class HeldSignals {
+ public:
+  HeldSignals() {
+    sigemptyset(&held_);
+    sigaddset(&held_, SIGCHLD);
+    for (const int s : kStopSignals) {
+      struct sigaction now {};
+      if (::sigaction(s, nullptr, &now) == 0 && now.sa_handler != SIG_IGN) sigaddset(&held_, s);
+    }
+    // A child's end is waited for, so it must be caught rather than left at its default.
+    struct sigaction caught {};
+    caught.sa_handler = ChildEnded;
+    sigemptyset(&caught.sa_mask);
+    ::sigaction(SIGCHLD, &caught, &oldChild_);
+    ::sigprocmask(SIG_BLOCK, &held_, &oldMask_);
+  }
+  ~HeldSignals() {
+    ::sigprocmask(SIG_SETMASK, &oldMask_, nullptr);
+    ::sigaction(SIGCHLD, &oldChild_, nullptr);
+  }
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+
+  /// Waits at most `seconds` for a child to end or a stop signal; the stop signal, or 0.
+  int Wait(double seconds) {
+    timespec limit{static_cast<time_t>(seconds), static_cast<long>((seconds - static_cast<double>(static_cast<time_t>(seconds))) * 1e9)};
+    siginfo_t info{};
+    const int s = ::sigtimedwait(&held_, &info, &limit);
+    if (s > 0 && s != SIGCHLD) stop_ = s;
+    return stop_;
+  }
+  /// The stop signal taken so far (looking without waiting), or 0.
+  int Stop() { return stop_ != 0 ? stop_ : Wait(0); }
+  /// The mask a child starts with: the caller's own.
+  const sigset_t& CallersMask() const { return oldMask_; }
+  /// Ends the program by `signal`, as it would have ended had nothing held it.
+  [[noreturn]] void EndBy(int signal) {
+    ::signal(signal, SIG_DFL);
+    ::sigprocmask(SIG_SETMASK, &oldMask_, nullptr);
+    ::raise(signal);
+    std::_Exit(128 + signal);
+  }
+
+ private:
+  sigset_t held_{};
+  sigset_t oldMask_{};
+  struct sigaction oldChild_ {};
+  int stop_ = 0;
+};
+
+// Starts `args` with its output in `outFile` and its errors in `errFile`; 0 when it could not
+// start. The child dies with this process even when this one is killed outright (kill -9), so no
+// run outlives the report.
+pid_t Spawn(const std::vector<std::string>& args, const fs::path& outFile, const fs::path& errFile, bool searchPath,
+            const sigset_t& childMask) {
   std::vector<std::string> text = args;
   std::vector<char*> argv;
   for (std::string& a : text) argv.push_back(a.data());
   argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  if (!outFile.empty()) {
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const std::string outName = outFile.string(), errName = errFile.string();
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid < 0 ? 0 : pid;
+  // In the child: only calls that are safe between fork and exec.
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != parent) ::_exit(127);
+  ::sigprocmask(SIG_SETMASK, &childMask, nullptr);
+  auto redirect = [](const char* name, int flags, int to) {
+    const int fd = ::open(name, flags, 0644);
+    if (fd < 0) ::_exit(127);
+    if (fd != to) {
+      ::dup2(fd, to);
+      ::close(fd);
+    }
+  };
+  redirect("/dev/null", O_RDONLY, 0);
+  if (!outName.empty()) redirect(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 1);
+  if (!errName.empty()) redirect(errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 2);
+  if (searchPath) {
+    ::execvp(argv[0], argv.data());
+  } else {
+    ::execv(argv[0], argv.data());
   }
-  if (!errFile.empty()) {
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ::_exit(127);
+}
+
+// Ends the children that are still running: a polite signal first, then, for any that do not
+// go within a few seconds, a kill. Each is reaped.
+void EndChildren(std::vector<pid_t> children) {
+  for (const pid_t pid : children) ::kill(pid, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (!children.empty() && std::chrono::steady_clock::now() < deadline) {
+    children.erase(std::remove_if(children.begin(), children.end(),
+                                  [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; }),
+                   children.end());
+    if (!children.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  pid_t pid = 0;
-  const int rc = searchPath ? posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ)
-                            : posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : 0;
+  for (const pid_t pid : children) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+}
+
+// Moves a finished file into place in one step, so that a reader sees the old one, none, or the
+// whole new one.
+bool Publish(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  return !ec;
 }
 
 int ExitCode(int status) {
@@ -234,8 +333,16 @@ int RunBalance(const BalanceOptions& given, const std::string& self, const std::
     return 2;
   }
   const fs::path out(o.out);
+  // The runs' own profiles and outputs, and the report script's page while it draws it: neither
+  // is a result until it is moved into place.
   const fs::path work = out / ".runs";
+  const fs::path drawing = out / ".report";
+  const fs::path csv = out / "runs.csv";
+  const fs::path page = out / "report.html";
   std::error_code ec;
+  // What an earlier call left is not this call's result: a runs.csv or report.html still there
+  // when this one stops early would read as finished.
+  for (const fs::path& stale : {work, drawing, csv, page, fs::path(csv.string() + ".part")}) fs::remove_all(stale, ec);
   fs::create_directories(work, ec);
   if (!fs::is_directory(work)) {
     std::fprintf(stderr, "balance: cannot make the folder %s\n", work.c_str());
@@ -246,12 +353,30 @@ int RunBalance(const BalanceOptions& given, const std::string& self, const std::
   jobs = std::min<int>(jobs, static_cast<int>(std::max<size_t>(1, runs.size())));
   std::fprintf(stderr, "balance: %zu runs, %d at a time, into %s\n", runs.size(), jobs, out.c_str());
 
+  HeldSignals signals;
+  std::map<pid_t, size_t> running;
+  const bool terminal = ::isatty(STDERR_FILENO) == 1;
+  // A stop signal ends every run still going and takes the working folders with it; nothing is
+  // written, and the program ends by the signal it was sent.
+  auto stopIfAsked = [&](pid_t alsoRunning = 0) {
+    const int signal = signals.Stop();
+    if (signal == 0) return;
+    std::vector<pid_t> children;
+    for (const auto& [pid, i] : running) children.push_back(pid);
+    if (alsoRunning != 0) children.push_back(alsoRunning);
+    EndChildren(children);
+    fs::remove_all(work, ec);
+    fs::remove_all(drawing, ec);
+    fs::remove_all(csv.string() + ".part", ec);
+    std::fprintf(stderr, "%sbalance: stopped by %s; the runs ended with it and nothing was written\n",
+                 terminal ? "\n" : "", strsignal(signal));
+    signals.EndBy(signal);
+  };
+
   std::vector<std::string> rows(runs.size());
   std::vector<bool> played(runs.size(), false);
-  std::map<pid_t, size_t> running;
   size_t next = 0, done = 0, failed = 0, cleared = 0;
   const auto start = std::chrono::steady_clock::now();
-  const bool terminal = ::isatty(STDERR_FILENO) == 1;
   size_t lastShown = 0;
   auto showProgress = [&] {
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -274,13 +399,14 @@ int RunBalance(const BalanceOptions& given, const std::string& self, const std::
     for (const char* a : {"sim", "--json", "--seed"}) args.emplace_back(a);
     args.push_back(std::to_string(r.seed));
     args.insert(args.end(), {"--bot", r.bot, "--seconds", Fixed(o.seconds, 3)});
-    const pid_t pid = Spawn(args, dir / "out.json", dir / "err.txt", false);
+    const pid_t pid = Spawn(args, dir / "out.json", dir / "err.txt", false, signals.CallersMask());
     if (pid == 0) return false;
     running[pid] = i;
     return true;
   };
   while (done < runs.size()) {
     while (running.size() < static_cast<size_t>(jobs) && next < runs.size()) {
+      stopIfAsked();
       const size_t i = next++;
       if (!start1(i)) {
         std::fprintf(stderr, "\nbalance: cannot start run %zu (%s)\n", i, self.c_str());
@@ -289,8 +415,14 @@ int RunBalance(const BalanceOptions& given, const std::string& self, const std::
       }
     }
     if (running.empty()) break;
+    stopIfAsked();
     int status = 0;
-    const pid_t pid = ::waitpid(-1, &status, 0);
+    const pid_t pid = ::waitpid(-1, &status, WNOHANG);
+    if (pid == 0) {
+      // Nothing has ended yet: wait for a child's end or a stop (the limit only bounds the wait).
+      signals.Wait(1.0);
+      continue;
+    }
     if (pid < 0) break;
     const auto it = running.find(pid);
     if (it == running.end()) continue;
@@ -304,7 +436,7 @@ int RunBalance(const BalanceOptions& given, const std::string& self, const std::
       ++failed;
       std::fprintf(stderr, "%sbalance: run %zu (seed %llu, %s on %s) failed with exit %d: %s\n", terminal ? "\n" : "",
                    i, static_cast<unsigned long long>(runs[i].seed), runs[i].character.c_str(), runs[i].map.c_str(),
-                   code, LastLine(ReadAll(dir / "err.txt")).c_str());
+                   code, tw::Quoted(LastLine(ReadAll(dir / "err.txt"))).c_str());
     } else {
       rows[i] = BalanceCsvRow(runs[i], summary);
       played[i] = true;
@@ -314,34 +446,57 @@ int RunBalance(const BalanceOptions& given, const std::string& self, const std::
     showProgress();
   }
   if (terminal) std::fputc('\n', stderr);
+  stopIfAsked();
 
-  const fs::path csv = out / "runs.csv";
   {
-    std::ofstream file(csv, std::ios::trunc);
+    const fs::path part = csv.string() + ".part";
+    std::ofstream file(part, std::ios::trunc);
     file << BalanceCsvHeader() << "\n";
     for (size_t i = 0; i < rows.size(); ++i) {
       if (played[i]) file << rows[i] << "\n";
     }
-    if (!file) {
+    file.close();
+    if (!file || !Publish(part, csv)) {
       std::fprintf(stderr, "balance: cannot write %s\n", csv.c_str());
+      fs::remove_all(part, ec);
       return 1;
     }
   }
   if (failed == 0) fs::remove_all(work, ec);
   std::fprintf(stderr, "balance: wrote %s\n", csv.c_str());
 
-  // The page and its plots come from the report script.
+  // The page and its plots come from the report script, drawn aside and moved in when whole.
   const fs::path script = fs::path(toolsDir) / "balance_report.py";
   // The system's interpreter carries the distribution's plotting package; another one first on
   // the path may not.
   const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-  const pid_t report = Spawn({python, script.string(), csv.string(), out.string()}, {}, {}, true);
+  fs::create_directories(drawing, ec);
+  const pid_t report =
+      Spawn({python, script.string(), csv.string(), drawing.string()}, {}, {}, true, signals.CallersMask());
   int status = 0;
-  if (report == 0 || ::waitpid(report, &status, 0) != report || ExitCode(status) != 0) {
+  bool drawn = false;
+  if (report != 0) {
+    pid_t ended = 0;
+    while ((ended = ::waitpid(report, &status, WNOHANG)) == 0) {
+      stopIfAsked(report);
+      signals.Wait(1.0);
+    }
+    stopIfAsked();
+    drawn = ended == report && ExitCode(status) == 0 && fs::exists(drawing / "report.html");
+  }
+  if (drawn) {
+    // The plots first, the page that shows them last.
+    for (const auto& entry : fs::directory_iterator(drawing, ec)) {
+      if (entry.path().filename() != "report.html") drawn = Publish(entry.path(), out / entry.path().filename()) && drawn;
+    }
+    drawn = drawn && Publish(drawing / "report.html", page);
+  }
+  fs::remove_all(drawing, ec);
+  if (!drawn) {
     std::fprintf(stderr, "balance: %s not written (python3 with matplotlib is needed: apt-get install "
-                 "python3-matplotlib); runs.csv is complete\n", (out / "report.html").c_str());
+                 "python3-matplotlib); runs.csv is complete\n", page.c_str());
   } else {
-    std::fprintf(stderr, "balance: wrote %s\n", (out / "report.html").c_str());
+    std::fprintf(stderr, "balance: wrote %s\n", page.c_str());
   }
   return failed == 0 ? 0 : 1;
 }

@@ -2,11 +2,18 @@
 // columns the report reads, and the report script draws a page from a small table of runs.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "tests/app/RunProgram.h"
 
@@ -70,6 +77,8 @@ TEST(Balance, ThePoolWritesTheSameRowsAsOneRunAtATime) {
   }
   // Different seeds play differently.
   EXPECT_NE(lines[1].substr(2), lines[2].substr(2));
+  // Nothing half-made is left beside the results.
+  for (const char* aside : {".runs", ".report", "runs.csv.part"}) EXPECT_FALSE(fs::exists(pooled / aside)) << aside;
   fs::remove_all(alone);
   fs::remove_all(pooled);
 }
@@ -137,6 +146,90 @@ TEST(Balance, AnOutInsideTheProfileOrTheReverseIsRefused) {
                                          profile.string() + "-runs"});
   EXPECT_EQ(beside.exitCode, 0) << beside.err;
   fs::remove_all(dir);
+}
+
+// The game processes whose parent is `parent` and that have not ended (a zombie has ended).
+std::vector<pid_t> LiveChildren(pid_t parent) {
+  std::vector<pid_t> children;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator("/proc", ec)) {
+    const std::string stat = ReadText(e.path() / "stat");
+    // pid (name) state ppid ...: the name may hold spaces, so read after its closing bracket.
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(stat.substr(close + 1));
+    char state = 0;
+    long ppid = 0;
+    if (rest >> state >> ppid && ppid == parent && state != 'Z') children.push_back(std::stoi(e.path().filename()));
+  }
+  return children;
+}
+
+bool Alive(pid_t pid) {
+  const std::string stat = ReadText("/proc/" + std::to_string(pid) + "/stat");
+  const size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+template <typename Done>
+bool Within(double seconds, Done done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+// A report stopped part way (an interrupt, a kill, even kill -9) ends its runs with it, and
+// leaves nothing that reads as a finished result: an earlier call's runs.csv and report.html are
+// gone, and so is the working folder when the report could still clear it.
+TEST(Balance, AStoppedReportEndsItsRunsAndLeavesNoResult) {
+  for (const int signal : {SIGTERM, SIGINT, SIGKILL}) {
+    const fs::path out = TempDir("stopped");
+    fs::create_directories(out);
+    std::ofstream(out / "runs.csv") << "seed\n1\n";
+    std::ofstream(out / "report.html") << "<p>an earlier report</p>";
+    std::vector<std::string> args = {TW_BINARY, "balance", "--runs", "200", "--characters", "Priestess", "--maps",
+                                     "Moor", "--bots", "kite", "--seconds", "1300", "--jobs", "2", "--out",
+                                     out.string()};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, (out.string() + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t balance = 0;
+    ASSERT_EQ(posix_spawn(&balance, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    // A moment into the report, with its runs going.
+    std::vector<pid_t> runs;
+    EXPECT_TRUE(Within(20, [&] { return !(runs = LiveChildren(balance)).empty(); })) << "no run started";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::kill(balance, signal);
+    int status = 0;
+    const bool ended = Within(15, [&] { return ::waitpid(balance, &status, WNOHANG) == balance; });
+    if (!ended) {
+      ::kill(balance, SIGKILL);
+      ::waitpid(balance, &status, 0);
+    }
+    EXPECT_TRUE(ended) << "signal " << signal;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "signal " << signal << ", status " << status;
+    // A run plays for a few seconds more on its own: ended within one, it ended with the report.
+    EXPECT_TRUE(Within(1, [&] { return std::none_of(runs.begin(), runs.end(), Alive); }))
+        << "runs outlived the report stopped by signal " << signal;
+    for (const pid_t run : runs) ::kill(run, SIGKILL);
+    EXPECT_FALSE(fs::exists(out / "runs.csv")) << "signal " << signal;
+    EXPECT_FALSE(fs::exists(out / "report.html")) << "signal " << signal;
+    if (signal != SIGKILL) {
+      EXPECT_FALSE(fs::exists(out / ".runs")) << "signal " << signal;
+      EXPECT_NE(ReadText(out.string() + ".err").find("stopped by"), std::string::npos) << ReadText(out.string() + ".err");
+    }
+    fs::remove_all(out);
+    fs::remove(out.string() + ".err");
+  }
 }
 
 TEST(Balance, NamesThatAreNotTheGamesAreRefusedBeforeAnyRun) {
