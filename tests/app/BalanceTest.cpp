@@ -2,8 +2,6 @@
 // columns the report reads, and the report script draws a page from a small table of runs.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -190,19 +188,11 @@ TEST(Balance, AStoppedReportEndsItsRunsAndLeavesNoResult) {
     fs::create_directories(out);
     std::ofstream(out / "runs.csv") << "seed\n1\n";
     std::ofstream(out / "report.html") << "<p>an earlier report</p>";
-    std::vector<std::string> args = {TW_BINARY, "balance", "--runs", "200", "--characters", "Priestess", "--maps",
-                                     "Moor", "--bots", "kite", "--seconds", "1300", "--jobs", "2", "--out",
-                                     out.string()};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, (out.string() + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t balance = 0;
-    ASSERT_EQ(posix_spawn(&balance, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t balance = tw::test::StartProgram(
+        {TW_BINARY, "balance", "--runs", "200", "--characters", "Priestess", "--maps", "Moor", "--bots", "kite",
+         "--seconds", "1300", "--jobs", "2", "--out", out.string()},
+        environ, "/dev/null", out.string() + ".err");
+    ASSERT_NE(balance, 0);
 
     // A moment into the report, with its runs going.
     std::vector<pid_t> runs;

@@ -23,6 +23,25 @@ struct ProgramResult {
   std::string err;
 };
 
+/// Starts `argv` (a program, found on the path, and its arguments) with the environment `envp`,
+/// standard input from /dev/null and its output and errors in the files named; 0 when it cannot
+/// start. The caller waits for it.
+inline pid_t StartProgram(std::vector<std::string> argvText, char* const* envp, const std::string& outPath,
+                          const std::string& errPath) {
+  std::vector<char*> argv;
+  for (std::string& a : argvText) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp) != 0) pid = 0;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
 /// Runs the game binary `binary` with `args` in a fresh process, under a time limit so a hang
 /// shows as exit 124. `env` entries are set for the child (an empty value sets the variable to
 /// the empty string); `unset` names variables to remove.
@@ -37,9 +56,6 @@ inline ProgramResult RunProgram(const std::string& binary, const std::vector<std
 
   std::vector<std::string> argvText = {"timeout", "-s", "KILL", std::to_string(seconds), binary};
   argvText.insert(argvText.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : argvText) argv.push_back(a.data());
-  argv.push_back(nullptr);
 
   std::map<std::string, std::string> merged;
   for (char** e = environ; *e != nullptr; ++e) {
@@ -57,14 +73,8 @@ inline ProgramResult RunProgram(const std::string& binary, const std::vector<std
   for (std::string& e : envText) envp.push_back(e.data());
   envp.push_back(nullptr);
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
   ProgramResult result;
-  if (posix_spawnp(&pid, "timeout", &actions, nullptr, argv.data(), envp.data()) == 0) {
+  if (const pid_t pid = StartProgram(argvText, envp.data(), outPath.string(), errPath.string()); pid != 0) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
@@ -72,7 +82,6 @@ inline ProgramResult RunProgram(const std::string& binary, const std::vector<std
     // timeout reports a child it had to kill as 128 + 9.
     if (result.exitCode == 137) result.exitCode = 124;
   }
-  posix_spawn_file_actions_destroy(&actions);
   auto slurp = [](const fs::path& p) {
     std::ifstream in(p);
     std::stringstream ss;

@@ -40,7 +40,11 @@ class HeadlessPlatform : public Platform {
   void Push(const Event& e);
   /// Parses a script: one event a line, "FRAME key down|up NAME", "FRAME pointer down|move|up X Y",
   /// "FRAME axes X Y", "FRAME back", "FRAME submit", "FRAME nav left|right|up|down",
-  /// "FRAME scroll N", "FRAME pause" (a controller's Start), "FRAME pad lost|xbox|playstation". Lines starting with '#' are comments. Returns false and logs on bad lines.
+  /// "FRAME scroll N", "FRAME pause" (a controller's Start), "FRAME pad lost|xbox|playstation".
+  /// Lines starting with '#' are comments. A line with a word too many or too few, a frame that is
+  /// not a whole number from 0, an axis outside [-1, 1] or a number that is not finite is bad:
+  /// it is logged with its number (and the line, cut and escaped) and left out, the rest is kept,
+  /// and the result is false.
   bool LoadScript(const std::string& text);
   uint64_t presentedFrames() const { return presented_; }
   /// True while scripted events are still to come.
