@@ -95,9 +95,9 @@ class HeldSignals {
   HeldSignals(const HeldSignals&) = delete;
   HeldSignals& operator=(const HeldSignals&) = delete;
 
-  /// Waits at most `seconds` for a child to end or a stop signal; the stop signal, or 0.
-  int Wait(double seconds) {
-    timespec limit{static_cast<time_t>(seconds), static_cast<long>((seconds - static_cast<double>(static_cast<time_t>(seconds))) * 1e9)};
+  /// Waits at most `milliseconds` for a child to end or a stop signal; the stop signal, or 0.
+  int Wait(long milliseconds) {
+    timespec limit{milliseconds / 1000, milliseconds % 1000 * 1000000};
     siginfo_t info{};
     const int s = ::sigtimedwait(&held_, &info, &limit);
     if (s > 0 && s != SIGCHLD) stop_ = s;
@@ -420,7 +420,7 @@ int RunBalance(const BalanceOptions& given, const std::string& self, const std::
     const pid_t pid = ::waitpid(-1, &status, WNOHANG);
     if (pid == 0) {
       // Nothing has ended yet: wait for a child's end or a stop (the limit only bounds the wait).
-      signals.Wait(1.0);
+      signals.Wait(1000);
       continue;
     }
     if (pid < 0) break;
@@ -479,7 +479,7 @@ int RunBalance(const BalanceOptions& given, const std::string& self, const std::
     pid_t ended = 0;
     while ((ended = ::waitpid(report, &status, WNOHANG)) == 0) {
       stopIfAsked(report);
-      signals.Wait(1.0);
+      signals.Wait(1000);
     }
     stopIfAsked();
     drawn = ended == report && ExitCode(status) == 0 && fs::exists(drawing / "report.html");
