@@ -5,6 +5,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "app/SceneProblem.h"
 #include "app/ShotSize.h"
 #include "engine/core/Quoted.h"
 #include "engine/runtime/Engine.h"
@@ -229,6 +230,10 @@ bool ScriptPlayer::Do(const Step& s, tw::HeadlessPlatform& platform, std::ostrea
   } else if (s.verb == "load") {
     if (!tw::SceneManager::Exists(s.args[0])) {
       error = "no scene " + tw::Quoted(s.args[0]);
+      return false;
+    }
+    if (const std::string problem = app::SceneProblem(s.args[0]); !problem.empty()) {
+      error = problem;
       return false;
     }
     tw::SceneManager::LoadScene(s.args[0]);

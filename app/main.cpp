@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/CommandLine.h"
+#include "app/SceneProblem.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/synth/SoundBank.h"
 #include "engine/core/DataFolders.h"
@@ -83,17 +84,6 @@ std::string FirstScene(const Options& o) {
   return game::StartScene();
 }
 
-// Why `scene` cannot be built ("" when it can). The game's scenes are built from the template of
-// their name (the gallery and the engine's demonstration are drawn in code and have none), and a
-// run needs its template; one that is missing or does not read would play, or show, an empty
-// scene: a run of nothing, ended as if it had been played.
-std::string SceneProblem(const std::string& scene) {
-  const bool fromTemplate = tw::Templates::Exists(scene) || scene == "GameScene";
-  if (!fromTemplate || tw::Templates::Find(scene) != nullptr) return {};
-  return "the scene \"" + scene + "\" cannot be built: its template " +
-         (tw::Templates::Exists(scene) ? "does not read (see the error above)" : "is missing");
-}
-
 // Loads the game's data and opens the profile; false (with the reason on standard error) when the
 // command asks for a character, map or scene the game does not have.
 bool Boot(const Options& o) {
@@ -135,7 +125,7 @@ bool Boot(const Options& o) {
   }
   // Only the commands that build the scene need it; `list` and `profile` do without.
   if (o.command == "play" || o.command == "sim" || o.command == "shot" || o.command == "script") {
-    if (const std::string problem = SceneProblem(scene); !problem.empty()) {
+    if (const std::string problem = app::SceneProblem(scene); !problem.empty()) {
       std::fprintf(stderr, "%s\n", problem.c_str());
       return false;
     }
@@ -179,7 +169,7 @@ int SimulateRun(const Options& o, tw::HeadlessPlatform& platform, nlohmann::json
   if (!ReadInputScript(o, script)) return 2;
   if (!script.empty()) platform.LoadScript(script);
   const std::string scene = FirstScene(o);
-  if (const std::string problem = SceneProblem(scene); !problem.empty()) {
+  if (const std::string problem = app::SceneProblem(scene); !problem.empty()) {
     std::fprintf(stderr, "%s\n", problem.c_str());
     return 2;
   }

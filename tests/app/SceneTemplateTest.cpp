@@ -67,6 +67,12 @@ TEST_F(BrokenScene, ACommandOnASceneThatCannotBeBuiltEndsWithTheReason) {
       EXPECT_FALSE(tw::test::SanitizerSpoke(r.err)) << r.err;
     }
   }
+  // A script's step that loads the scene fails there, as any step that cannot be done.
+  std::ofstream(dir_ / "script.txt") << "wait 2\nload GameScene\nwait 60\n";
+  const auto script = Run({"script", (dir_ / "script.txt").string()});
+  EXPECT_EQ(script.exitCode, 1) << script.err;
+  EXPECT_NE(script.err.find("line 2: the scene \"GameScene\" cannot be built"), std::string::npos) << script.err;
+
   fs::remove(templates_ / "GameScene.json");
   const auto missing = Run({"sim", "--seconds", "5"});
   EXPECT_EQ(missing.exitCode, 2) << missing.err;
