@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/scene/Object.h"
+#include "engine/scene/CurrentInstance.h"
 
 class Enemy;
 class EffectManager;
@@ -18,8 +18,8 @@ struct EnemyFactors {
 
 /// What an enemy needs of the run it fights in: the run's factors, the player its hits heal, the
 /// effects it shows, and where its death is reported. The run driver implements it and names
-/// itself the current run when it starts; enemies never see the driver itself.
-class EnemyRun {
+/// itself the current run (Current, SetCurrent) when it starts; enemies never see the driver.
+class EnemyRun : public tw::CurrentInstance<EnemyRun> {
  public:
   virtual ~EnemyRun() = default;
 
@@ -32,9 +32,4 @@ class EnemyRun {
   virtual void GenerateExp(Enemy* e) = 0;
   /// A killed enemy has faded: it goes back to its pool.
   virtual void MonsterDead(Enemy* e) = 0;
-
-  /// The current run, or null when none is going or its driver is gone.
-  static EnemyRun* Current();
-  /// Names `run` the current run for as long as `owner` (the driver's object) lives.
-  static void SetCurrent(EnemyRun* run, const tw::Object& owner);
 };

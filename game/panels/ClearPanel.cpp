@@ -4,9 +4,9 @@
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
-#include "game/run/GameManager.h"
 #include "game/profile/DataManager.h"
 #include "game/panels/GameoverPanel.h"
+#include "game/panels/PanelRun.h"
 #include "game/panels/RunEnd.h"
 
 namespace {
@@ -34,7 +34,7 @@ void ClearPanel::Open() {
   open_ = true;
   closed_ = false;
   tw::Time::timeScale = 0;
-  if (GameManager* gm = DataManager::Instance().gameManager.Get()) gm->StopMusic();
+  if (PanelRun* run = PanelRun::Current()) run->StopMusic();
   GameoverPanel::WriteSurvivedText(DataManager::Instance().timeElased, timeLabel_);
   if (tw::Text* t = timeText.Get()) t->SetText(timeLabel_);
   if (tw::Button* b = okButton ? okButton->GetComponent<tw::Button>() : nullptr) b->Select();

@@ -10,14 +10,14 @@
 #include "engine/services/Adverts.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dialogs.h"
-#include "game/run/GameManager.h"
 #include "game/player/Player.h"
 #include "game/profile/DataManager.h"
+#include "game/panels/PanelRun.h"
 #include "game/panels/RunEnd.h"
 
 namespace {
 
-GameManager* Run() { return DataManager::Instance().gameManager.Get(); }
+PanelRun* Run() { return PanelRun::Current(); }
 
 tw::Text* FirstChildText(const tw::Ref<tw::GameObject>& o) {
   if (!o || o->transform().childCount() == 0) return nullptr;
@@ -75,11 +75,11 @@ void GameoverPanel::Open() {
   tw::Time::timeScale = 0;
   WriteSurvivedText(DataManager::Instance().timeElased, timeLabel_);
   if (tw::Text* t = timeText.Get()) t->SetText(timeLabel_);
-  const GameManager* gm = Run();
-  revive = gm != nullptr ? gm->reviveRest : 0;
+  const PanelRun* gm = Run();
+  revive = gm != nullptr ? gm->RestOf(PanelRun::Allowance::Revive) : 0;
   ShowOKLabel();
   if (tw::Text* t = FirstChildText(ADButton); t != nullptr && t->term != AdvertTerm()) t->SetTerm(AdvertTerm());
-  if (tw::GameObject* ad = ADButton.Get()) ad->SetActive(gm != nullptr && gm->adContinueRest > 0);
+  if (tw::GameObject* ad = ADButton.Get()) ad->SetActive(gm != nullptr && gm->RestOf(PanelRun::Allowance::AdContinue) > 0);
   if (tw::Button* b = OKButton ? OKButton->GetComponent<tw::Button>() : nullptr) b->Select();
 }
 
@@ -102,21 +102,21 @@ void GameoverPanel::Update() {
 void GameoverPanel::OKPressed() {
   if (closed_ || waitingForAdvert_) return;
   tw::Time::timeScale = 1;
-  GameManager* gm = Run();
+  PanelRun* gm = Run();
   if (revive <= 0) {
     closed_ = true;
     if (gm != nullptr) gm->StopMusic();
     LoadResultScene();  // the run ends as a death
     return;
   }
-  if (gm != nullptr) gm->reviveRest -= 1;
+  if (gm != nullptr) gm->UseOne(PanelRun::Allowance::Revive);
   ResumeGame();
 }
 
 void GameoverPanel::ADPressed() {
   if (closed_ || waitingForAdvert_) return;
-  GameManager* gm = Run();
-  if (gm != nullptr) gm->adContinueRest -= 1;
+  PanelRun* gm = Run();
+  if (gm != nullptr) gm->UseOne(PanelRun::Allowance::AdContinue);
   tw::Adverts& ads = tw::Adverts::Get();
   if (!ads.IsRewardedReady()) {
     ResumeGame();
@@ -149,10 +149,10 @@ void GameoverPanel::AdvertDone(bool watched) {
 void GameoverPanel::ResumeGame() {
   if (closed_) return;
   closed_ = true;
-  GameManager* gm = Run();
+  PanelRun* gm = Run();
   if (gm != nullptr) {
     gm->ResumeMusic();
-    if (Player* p = gm->player.Get()) {
+    if (Player* p = gm->PlayerOfRun()) {
       p->HP = kReviveHealth * p->MaxHP;
       p->SetInvincible(kReviveInvincible);
     }

@@ -12,10 +12,10 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
-#include "game/run/GameManager.h"
 #include "game/player/Player.h"
 #include "game/profile/DataManager.h"
 #include "game/panels/InGameUpgradeButton.h"
+#include "game/panels/PanelRun.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponData.h"
 
@@ -46,7 +46,7 @@ const std::string& InGameUpgradePanel::AllowanceText(const std::string& word, in
   return allowance_;
 }
 
-GameManager* InGameUpgradePanel::Run() { return DataManager::Instance().gameManager.Get(); }
+PanelRun* InGameUpgradePanel::Run() { return PanelRun::Current(); }
 
 void InGameUpgradePanel::Start() {
   Build();
@@ -189,8 +189,8 @@ void InGameUpgradePanel::SetWeaponLists() {
   selectedKind = WeaponKind::Nothing;
   marked_ = nullptr;
 
-  GameManager* gm = Run();
-  const Player* player = gm != nullptr ? gm->player.Get() : nullptr;
+  PanelRun* gm = Run();
+  const Player* player = gm != nullptr ? gm->PlayerOfRun() : nullptr;
   if (player != nullptr && data != nullptr) Candidates(*player, *data, offer, held_);
   while (static_cast<int>(offer.size()) > kMaxChoices)
     offer.erase(offer.begin() + tw::Random::Range(0, static_cast<int>(offer.size())));
@@ -206,7 +206,7 @@ void InGameUpgradePanel::SetWeaponLists() {
     buttonObjs.emplace_back(obj);
     InGameUpgradeButton* b = obj->GetComponent<InGameUpgradeButton>();
     if (choice.isMoney) {
-      const float factor = gm != nullptr ? gm->goldAdjust : 1.0f;
+      const float factor = gm != nullptr ? gm->GoldFactor() : 1.0f;
       char digits[16];
       const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<int>(factor * kGoldChoice)).ptr;
       goldName_.assign(digits, end).append(" Gold");
@@ -238,8 +238,8 @@ void InGameUpgradePanel::FocusFirstChoice() const {
 }
 
 void InGameUpgradePanel::SetRerollButton() {
-  const GameManager* gm = Run();
-  const int rest = gm != nullptr ? gm->rerollRest : 0;
+  const PanelRun* gm = Run();
+  const int rest = gm != nullptr ? gm->RestOf(PanelRun::Allowance::Reroll) : 0;
   if (tw::GameObject* o = rerollButton.Get()) o->SetActive(rest > 0);
   if (rest > 0) {
     if (tw::Text* t = rerollButtonText.Get()) t->SetText(AllowanceText(rerollWord_, rest));
@@ -247,8 +247,8 @@ void InGameUpgradePanel::SetRerollButton() {
 }
 
 void InGameUpgradePanel::SetSkipButton() {
-  const GameManager* gm = Run();
-  const int rest = gm != nullptr ? gm->skipRest : 0;
+  const PanelRun* gm = Run();
+  const int rest = gm != nullptr ? gm->RestOf(PanelRun::Allowance::Skip) : 0;
   if (tw::GameObject* o = skipButton.Get()) o->SetActive(rest > 0);
   if (rest > 0) {
     if (tw::Text* t = skipButtonText.Get()) t->SetText(AllowanceText(skipWord_, rest));
@@ -297,8 +297,8 @@ void InGameUpgradePanel::GoldSelected(tw::GameObject* obj, int gold) {
 void InGameUpgradePanel::SelectPressed() {
   // A second press before the panel is gone at the end of the frame must not apply twice.
   if (closed_ || selectedLevel == -1) return;
-  GameManager* gm = Run();
-  Player* player = gm != nullptr ? gm->player.Get() : nullptr;
+  PanelRun* gm = Run();
+  Player* player = gm != nullptr ? gm->PlayerOfRun() : nullptr;
   if (selectedLevel == 0) {
     if (player != nullptr) player->AddWeapon(selectedKind);
   } else if (selectedKind == WeaponKind::Nothing) {
@@ -312,18 +312,18 @@ void InGameUpgradePanel::SelectPressed() {
 }
 
 void InGameUpgradePanel::RerollSelected() {
-  GameManager* gm = Run();
-  if (closed_ || gm == nullptr || gm->rerollRest <= 0) return;
-  gm->rerollRest -= 1;
+  PanelRun* gm = Run();
+  if (closed_ || gm == nullptr || gm->RestOf(PanelRun::Allowance::Reroll) <= 0) return;
+  gm->UseOne(PanelRun::Allowance::Reroll);
   PlaySound("Click");
   SetRerollButton();
   SetWeaponLists();
 }
 
 void InGameUpgradePanel::SkipSelected() {
-  GameManager* gm = Run();
-  if (closed_ || gm == nullptr || gm->skipRest <= 0) return;
-  gm->skipRest -= 1;
+  PanelRun* gm = Run();
+  if (closed_ || gm == nullptr || gm->RestOf(PanelRun::Allowance::Skip) <= 0) return;
+  gm->UseOne(PanelRun::Allowance::Skip);
   PlaySound("Click");
   Close();
 }
@@ -341,5 +341,5 @@ void InGameUpgradePanel::Close() {
 }
 
 void InGameUpgradePanel::PlaySound(const char* clip) const {
-  if (GameManager* gm = Run()) gm->PlaySound(clip);
+  if (PanelRun* gm = Run()) gm->PlaySound(clip);
 }

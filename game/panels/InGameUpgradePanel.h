@@ -10,7 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/profile/GameKinds.h"
 
-class GameManager;
+class PanelRun;
 class Player;
 class Weapon;
 class WeaponData;
@@ -108,7 +108,7 @@ class InGameUpgradePanel : public tw::Component {
   void Start() override;
 
  private:
-  static GameManager* Run();
+  static PanelRun* Run();
   /// Marks `obj`; true when it was marked already and the press came from a confirm key.
   bool Mark(tw::GameObject* obj);
   void Close();

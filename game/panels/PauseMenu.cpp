@@ -9,13 +9,13 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "game/run/GameManager.h"
+#include "game/panels/PanelRun.h"
 #include "game/profile/DataManager.h"
 
 namespace {
 
 void Click() {
-  if (GameManager* gm = DataManager::Instance().gameManager.Get()) gm->PlaySound("Click");
+  if (PanelRun* run = PanelRun::Current()) run->PlaySound("Click");
 }
 
 tw::Button* ButtonOf(const tw::Ref<tw::GameObject>& o) { return o ? o->GetComponent<tw::Button>() : nullptr; }

@@ -10,19 +10,19 @@
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "game/run/GameManager.h"
 #include "game/player/Player.h"
 #include "game/profile/DataManager.h"
 #include "game/panels/InGameRelicButton.h"
+#include "game/panels/PanelRun.h"
 #include "game/relics/RelicData.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponData.h"
 
 namespace {
-GameManager* Run() { return DataManager::Instance().gameManager.Get(); }
+PanelRun* Run() { return PanelRun::Current(); }
 
 RelicData* Relics() {
-  if (GameManager* gm = Run(); gm != nullptr && gm->relicData) return gm->relicData.Get();
+  if (PanelRun* run = Run(); run != nullptr && run->RelicDataOfRun() != nullptr) return run->RelicDataOfRun();
   tw::GameObject* o = tw::World::Get().Find("RelicData");
   return o != nullptr ? o->GetComponent<RelicData>() : nullptr;
 }
@@ -57,9 +57,9 @@ void RelicPanel::GetRelicList(const std::vector<tw::Ref<Relic>>& data, const std
   }
 }
 
-WeaponKind RelicPanel::GetWeaponToEvolution(const GameManager& gm) {
+WeaponKind RelicPanel::GetWeaponToEvolution(const PanelRun& gm) {
   const WeaponData* catalogue = WeaponData::instance();
-  const Player* player = gm.player.Get();
+  const Player* player = gm.PlayerOfRun();
   if (catalogue == nullptr || player == nullptr) return WeaponKind::Nothing;
   for (int k = static_cast<int>(WeaponKind::Whip); k <= static_cast<int>(WeaponKind::FairyExplosion); ++k) {
     const auto kind = static_cast<WeaponKind>(k);
@@ -105,16 +105,16 @@ void RelicPanel::DrawSlots(int entryCount, bool evolutionFirst, std::vector<int>
   }
 }
 
-bool RelicPanel::HasOffer(const GameManager& gm) {
+bool RelicPanel::HasOffer(const PanelRun& gm) {
   if (GetWeaponToEvolution(gm) != WeaponKind::Nothing) return true;
-  const RelicData* relics = gm.relicData ? gm.relicData.Get() : Relics();
+  const RelicData* relics = gm.RelicDataOfRun() != nullptr ? gm.RelicDataOfRun() : Relics();
   if (relics == nullptr) return false;
   // Asked at every box touched: the same test as GetRelicList's, without making the list.
   for (const tw::Ref<Relic>& t : relics->relicsUnlocked) {
     const Relic* relic = t.Get();
     if (relic == nullptr) continue;
     const Relic* first = nullptr;
-    for (const tw::Ref<Relic>& o : gm.relicsOwned) {
+    for (const tw::Ref<Relic>& o : gm.OwnedRelics()) {
       if (o && o->kind == relic->kind) {
         first = o.Get();
         break;
@@ -219,9 +219,9 @@ void RelicPanel::ReelPressed(size_t reel) {
 }
 
 void RelicPanel::Build() {
-  GameManager* gm = Run();
+  PanelRun* gm = Run();
   if (RelicData* relics = Relics()) data = relics->relicsUnlocked;
-  if (gm != nullptr) relicsOwned = gm->relicsOwned;
+  if (gm != nullptr) relicsOwned = gm->OwnedRelics();
   GetRelicList(data, relicsOwned, entries);
   toUpgrade = gm != nullptr ? GetWeaponToEvolution(*gm) : WeaponKind::Nothing;
 
@@ -292,7 +292,7 @@ void RelicPanel::RelicPressed(Relic* r, tw::GameObject* obj) {
     SelectPressed();
     return;
   }
-  if (GameManager* gm = Run()) gm->PlaySound("Click");
+  if (PanelRun* gm = Run()) gm->PlaySound("Click");
   ScrollFaster();
   for (const tw::Ref<tw::GameObject>& b : buttons) {
     if (InGameRelicButton* reel = Slot(b.Get())) reel->SetMarked(false);
@@ -306,7 +306,7 @@ void RelicPanel::RelicPressed(Relic* r, tw::GameObject* obj) {
 
 void RelicPanel::SelectPressed() {
   if (closed_) return;
-  GameManager* gm = Run();
+  PanelRun* gm = Run();
   if (gm != nullptr) gm->PlaySound("Click");
   // With nothing to take at all the chest simply closes.
   if (!selectedRelic && !buttons.empty()) {

@@ -11,7 +11,7 @@
 #include "game/profile/GameKinds.h"
 #include "game/relics/Relic.h"
 
-class GameManager;
+class PanelRun;
 class InGameRelicButton;
 
 /// The relic chest, opened by touching a relic box. The run stands still while it is open. Up to
@@ -63,14 +63,14 @@ class RelicPanel : public tw::Component {
                            std::vector<Relic*>& out);
   std::vector<Relic*> GetRelicList() const { return GetRelicList(data, relicsOwned); }
   /// The lowest weapon kind whose evolution is due now, or Nothing.
-  static WeaponKind GetWeaponToEvolution(const GameManager& gm);
+  static WeaponKind GetWeaponToEvolution(const PanelRun& run);
   /// Which entries the reels stop on: `slots` different indexes into `entryCount` entries, the
   /// first 0 when an evolution leads the list. Empty when there are no entries.
   static std::vector<int> DrawSlots(int entryCount, bool evolutionFirst);
   /// The same into `picks`, with `left` as room for the entries not drawn yet (both reused).
   static void DrawSlots(int entryCount, bool evolutionFirst, std::vector<int>& picks, std::vector<int>& left);
   /// Whether a chest opened now would offer anything at all.
-  static bool HasOffer(const GameManager& gm);
+  static bool HasOffer(const PanelRun& run);
 
   /// Switched off when it closes instead of going away, for the run to open it again.
   bool keepForNextChest = false;

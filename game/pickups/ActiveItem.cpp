@@ -4,8 +4,7 @@
 #include "engine/physics/CircleCollider.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
-#include "game/run/GameManager.h"
-#include "game/profile/DataManager.h"
+#include "game/pickups/PickupRun.h"
 #include "game/weapons/Projectile.h"
 
 void ActiveItem::Awake() {
@@ -32,7 +31,7 @@ void ActiveItem::ResetItem() {
 
 void ActiveItem::Reveal() {
   isRevealed = true;
-  if (GameManager* gm = DataManager::Instance().gameManager.Get()) gm->loot.containersOpened += 1;
+  if (PickupRun* run = PickupRun::Current()) run->ContainerOpened();
   Show(static_cast<int>(kind));
   if (collider_ != nullptr) collider_->SetEnabled(false);
   Invoke(&ActiveItem::ColliderOn, 0);

@@ -9,9 +9,8 @@
 #include "engine/scene/GameObject.h"
 #include "game/pickups/ActiveItem.h"
 #include "game/pickups/ActiveItemPool.h"
-#include "game/run/GameManager.h"
+#include "game/pickups/PickupRun.h"
 #include "game/player/Player.h"
-#include "game/profile/DataManager.h"
 
 namespace {
 constexpr const char* kKindNames[] = {"EXP", "GOLD", "MAGNET", "BOMB", "POISON", "MEAT", "LAST"};
@@ -43,15 +42,15 @@ void Item::Eat() {
 
 void Item::Update() {
   if (!isEating) return;
-  GameManager* gm = DataManager::Instance().gameManager.Get();
-  const Player* p = gm != nullptr ? gm->player.Get() : nullptr;
+  PickupRun* run = PickupRun::Current();
+  const Player* p = run != nullptr ? run->PlayerOfRun() : nullptr;
   if (p == nullptr) return;
   const tw::Vector3 at = transform().position();
   const tw::Vector3 to = p->transform().position();
   const tw::Vector2 d{to.x - at.x, to.y - at.y};
   if (d.Magnitude() < kArrival) {
     isEating = false;
-    Arrive(*gm);
+    Arrive(*run);
     return;
   }
   // d is not normalised: the step shrinks as the pickup closes in, which reads as a swoop.
@@ -60,29 +59,29 @@ void Item::Update() {
   speed = std::min(speed + accel * dt, terminalSpeed);
 }
 
-void Item::Arrive(GameManager& gm) {
+void Item::Arrive(PickupRun& run) {
   switch (kind) {
     case ItemKind::EXP:
-      if (Player* p = gm.player.Get()) p->EXP += exp * gm.expAdjust;
-      gm.ItemGot(this);
+      if (Player* p = run.PlayerOfRun()) p->EXP += exp * run.ExpFactor();
+      run.ItemGot(this);
       break;
     case ItemKind::GOLD:
-      gm.ItemGot(this);
-      ReturnToPool(gm);
+      run.ItemGot(this);
+      ReturnToPool(run);
       break;
     default:
       // While the slots are busy the item stops short; only a new contact with the pickup
       // radius picks it up again.
-      if (!gm.itemAvailable) break;
-      gm.ItemGot(this);
-      ReturnToPool(gm);
+      if (!run.ItemSlotsIdle()) break;
+      run.ItemGot(this);
+      ReturnToPool(run);
       break;
   }
 }
 
-void Item::ReturnToPool(GameManager& gm) {
+void Item::ReturnToPool(PickupRun& run) {
   if (auto* container = dynamic_cast<ActiveItem*>(this)) {
-    if (ActiveItemPool* pool = gm.itemPool.Get()) {
+    if (ActiveItemPool* pool = run.ContainerPool()) {
       pool->EndUsing(container);
       return;
     }

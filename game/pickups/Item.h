@@ -4,7 +4,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Settings.h"
 
-class GameManager;
+class PickupRun;
 
 /// Anything lying on the ground that the character can pick up: experience gems, gold and the
 /// consumable items of broken containers. Its object carries the tag "Item". When the pickup
@@ -43,9 +43,9 @@ class Item : public tw::Component {
 
  private:
   /// Collection on arrival, by kind.
-  void Arrive(GameManager& gm);
+  void Arrive(PickupRun& run);
   /// A collected container goes back to the container pool; anything else leaves the ground.
-  void ReturnToPool(GameManager& gm);
+  void ReturnToPool(PickupRun& run);
 };
 
 /// Item kinds in templates are written by name ("GOLD"); a plain number is read too.

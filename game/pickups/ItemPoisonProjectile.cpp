@@ -4,12 +4,12 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "game/run/GameManager.h"
+#include "game/pickups/PickupRun.h"
 #include "game/player/Player.h"
 
 void ItemPoisonProjectile::OnEnable() {
-  const GameManager* gm = Run();
-  const Player* p = gm != nullptr ? gm->player.Get() : nullptr;
+  const PickupRun* run = PickupRun::Current();
+  const Player* p = run != nullptr ? run->PlayerOfRun() : nullptr;
   const tw::Vector3 d = p != nullptr ? p->lastDirection : tw::Vector3{1, 0, 0};
   angle_ = std::atan2(d.y, d.x) + tw::Random::Range(-kSpread, kSpread);
   dx_ = std::cos(angle_);

@@ -10,11 +10,11 @@
 #include "engine/scene/World.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/PreferenceStore.h"
-#include "game/run/GameManager.h"
 #include "game/achievements/AchievementData.h"
 #include "game/achievements/AchievementIds.h"
 #include "game/profile/DataManager.h"
-#include "game/panels/WeaponIcon.h"
+#include "game/hud/WeaponIcon.h"
+#include "game/player/PlayerRun.h"
 #include "game/weapons/Weapon.h"
 
 namespace {
@@ -125,8 +125,8 @@ void Player::MakeShelf() {
     }
   }
   // The weapon an item lends: held by the player and woken once, so that its pools are built.
-  if (const GameManager* gm = DataManager::Instance().gameManager.Get()) {
-    if (tw::GameObject* lent = gm->poisonWeapon.Get(); lent != nullptr && !lent->activeSelf() && !hasItemWeapon) {
+  if (const PlayerRun* run = PlayerRun::Current()) {
+    if (tw::GameObject* lent = run->LentWeapon(); lent != nullptr && !lent->activeSelf() && !hasItemWeapon) {
       lent->transform().SetParent(holder, false);
       lent->transform().SetLocalPosition({0, 0, 0});
       lent->SetActive(true);
@@ -218,21 +218,22 @@ int Player::LevelUp() {
 
 void Player::AddHP(float x) {
   DataManager& dm = DataManager::Instance();
-  GameManager* gm = dm.gameManager.Get();
+  PlayerRun* run = PlayerRun::Current();
   const float before = HP;
   if (x >= 0) {
     // Booked below, once it is known how much of it lands.
   } else if (invincible) {
     x = 0;
   } else {
-    if (gm != nullptr) gm->PlaySound("gothit");
+    if (run != nullptr) run->PlaySound("gothit");
     ScreenFlash::Show(ScreenFlash::Kind::Hit);
     if (sprite_ != nullptr) {
       sprite_->color = {1, 0, 0, 1};
       tw::Tweens::ColorTo(sprite_, tw::Color::White(), 1.0f);
     }
-    const float damageGot = gm != nullptr ? gm->damageGot : 1.0f;
-    const float armor = gm != nullptr ? static_cast<float>(gm->playerArmor) : 0.0f;
+    const PlayerFactors factors = run != nullptr ? run->FactorsForPlayer() : PlayerFactors{};
+    const float damageGot = factors.damageGot;
+    const float armor = static_cast<float>(factors.playerArmor);
     x = std::min(-1.0f, damageGot * x + armor * 0.8f);
   }
   HP = std::max(0.0f, HP + x);
@@ -243,7 +244,7 @@ void Player::AddHP(float x) {
   if (x >= 0 && HP > before) dm.healedHP += HP - before;
   length = MaxHP > 0 ? HP / MaxHP : 0.0f;
   DrawHPBar();
-  if (HP == 0 && !dm.debugOn && !dm.playerDead && gm != nullptr) gm->PlayerDied();
+  if (HP == 0 && !dm.debugOn && !dm.playerDead && run != nullptr) run->PlayerDied();
 }
 
 void Player::DrawHPBar() {

@@ -2,8 +2,7 @@
 
 #include "engine/physics/CircleCollider.h"
 #include "engine/scene/GameObject.h"
-#include "game/run/GameManager.h"
-#include "game/profile/DataManager.h"
+#include "game/player/PlayerRun.h"
 
 void PlayerEnemyCollider::Start() { Invoke(&PlayerEnemyCollider::UpdateCollider, kInterval); }
 
@@ -20,5 +19,5 @@ void PlayerEnemyCollider::OnDestroy() { CancelInvoke(&PlayerEnemyCollider::Updat
 void PlayerEnemyCollider::OnTriggerEnter(tw::CircleCollider& other) {
   tw::GameObject& o = other.gameObject();
   if (!o.CompareTag("RelicBox")) return;
-  if (GameManager* gm = DataManager::Instance().gameManager.Get()) gm->GetRelicBox(&o);
+  if (PlayerRun* run = PlayerRun::Current()) run->GetRelicBox(&o);
 }

@@ -2,8 +2,6 @@
 
 #include <stdexcept>
 
-#include "game/weapons/Weapon.h"  // WeaponKind from_json, for weaponKind
-
 namespace {
 constexpr const char* kRelicNames[] = {"ProjectileSize", "ProjectileSpeed", "ProjectileNumber", "Speed",
                                        "Damage",         "CoolAdjust",      "Critical",         "Penetrate",

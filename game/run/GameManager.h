@@ -19,6 +19,9 @@
 #include "game/enemies/Enemy.h"
 #include "game/enemies/EnemyData.h"
 #include "game/enemies/EnemyRun.h"
+#include "game/panels/PanelRun.h"
+#include "game/pickups/PickupRun.h"
+#include "game/player/PlayerRun.h"
 #include "game/enemies/EnemySpawner.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerData.h"
@@ -28,12 +31,21 @@
 #include "engine/schedule/Routine.h"
 #include "game/relics/Relic.h"
 #include "game/relics/RelicData.h"
+#include "game/run/RunSnapshot.h"
+#include "game/weapons/WeaponRun.h"
 
 /// The hub of one run, on an object of "GameScene". On creation it picks the stage of the
 /// selected map; when first updated it builds the run (stat sheet, player, map tiles) and becomes
-/// DataManager.gameManager, through which every in-run object reaches it. Every frame it runs the
-/// clock, the clear check, movement, regeneration, the camera, the endless map and level-ups.
-class GameManager : public tw::Component, public EnemyRun {
+/// DataManager.gameManager and the current run of every actor's interface (EnemyRun, WeaponRun,
+/// PlayerRun, PickupRun, PanelRun), through which the in-run objects reach it without including
+/// it. Every frame it runs the clock, the clear check, movement, regeneration, the camera, the
+/// endless map and level-ups. Its parts live beside their concern in GameManager*.cpp.
+class GameManager : public tw::Component,
+                    public EnemyRun,
+                    public WeaponRun,
+                    public PlayerRun,
+                    public PickupRun,
+                    public PanelRun {
  public:
   /// Seconds of run time after which the map is cleared.
   static inline int clearTime = 1200;
@@ -158,7 +170,7 @@ class GameManager : public tw::Component, public EnemyRun {
   /// Empties the gem pool and makes MAXEXP fresh inactive gems.
   void ResetEXPPool();
   /// Collects a pickup that reached the character: gold pays, a gem goes back to the pool.
-  void ItemGot(Item* i);
+  void ItemGot(Item* i) override;
   /// The worth of the one gem a kill of worth `v` drops, or 0 for none: up to 1, a gem of 1 with
   /// chance v; up to 10, a gem of 10 with chance v / 10; above, one gem of v. On average a kill
   /// yields v.
@@ -214,7 +226,7 @@ class GameManager : public tw::Component, public EnemyRun {
   std::vector<tw::Ref<tw::GameObject>> relicArrowPool;
   void ResetRelicBox();
   /// The character touched a box: the chest opens unless a panel is open (the box then stays).
-  void GetRelicBox(tw::GameObject* box);
+  void GetRelicBox(tw::GameObject* box) override;
   /// Where a ray from the middle of the view at angle theta leaves the view (cameraWidth,
   /// cameraHeight), relative to the middle.
   tw::Vector3 EdgeOfView(float theta) const;
@@ -231,7 +243,7 @@ class GameManager : public tw::Component, public EnemyRun {
   std::vector<tw::Ref<Relic>> relicsOwned;
   /// Applies a relic the chest granted: a level of a relic with its effect, or for the
   /// evolution placeholder (kind Nothing) the evolution into its weaponKind.
-  void GetRelic(const Relic* r);
+  void GetRelic(const Relic* r) override;
   /// Makes the HUD icons of the relics while the run loads: for each kind, as many as it has
   /// levels, switched off under a hidden holder; taking a relic moves one under relicParent.
   void MakeRelicIcons();
@@ -240,48 +252,21 @@ class GameManager : public tw::Component, public EnemyRun {
   /// The first owned object of a kind, or null.
   Relic* OwnedRelic(RelicKind kind) const;
 
-  /// Loot counted for the simulator's report.
-  struct LootCounts {
-    int boxesDropped = 0;
-    int boxesOpened = 0;
-    int gemsDropped = 0;
-    int gemsCollected = 0;
-    int containersOpened = 0;
-    std::array<int, 7> itemsUsed{};
-    /// The run clock at each level-up, in order.
-    std::vector<float> levelUpTimes;
-    /// The run clock at each fall to 0 health, revived or not, in order.
-    std::vector<float> deathTimes;
-  };
+  /// Loot counted for the simulator's report (RunSnapshot.h).
+  using LootCounts = ::LootCounts;
   LootCounts loot;
-
-  /// What the player held when the run was last cleared or lost (or asked for the report), for
-  /// the simulator's report once the scene is gone.
-  struct RunSnapshot {
-    struct HeldWeapon {
-      WeaponKind kind;
-      int level;
-      bool upgraded;
-    };
-    struct OwnedRelicLevel {
-      RelicKind kind;
-      int level;
-    };
-    std::vector<HeldWeapon> weapons;
-    /// One entry per take, in order; the first of a kind carries the number of takes.
-    std::vector<OwnedRelicLevel> relics;
-    LootCounts loot;
-  };
+  /// What the player held when the run last ended (GameManagerClock.cpp).
+  using RunSnapshot = ::RunSnapshot;
   static RunSnapshot& lastRun();
   void SnapshotRun();
   /// Some owned relic is of this kind.
   bool hasRelic(RelicKind kind) const;
   /// A single-weapon evolution of `kind` may be offered: the player holds that weapon at its
   /// highest level, the kind has a rule with a relic, and that relic is owned.
-  bool CanUpgradeWeapon(WeaponKind kind) const;
+  bool CanUpgradeWeapon(WeaponKind kind) const override;
   /// A two-weapon evolution into `kind` may be offered: the player holds both of the rule's
   /// weapons at their highest levels and the rule's relic, if it names one, is owned.
-  bool CanUpgradeToThis(WeaponKind kind) const;
+  bool CanUpgradeToThis(WeaponKind kind) const override;
 
   // --- The run's stat sheet ---
   float projectileSize = 1;
@@ -312,7 +297,7 @@ class GameManager : public tw::Component, public EnemyRun {
   /// The map is cleared: the music stops, the clear panel opens.
   void ClearGame();
   /// The player's health reached 0: the music pauses and the game-over panel opens.
-  void PlayerDied();
+  void PlayerDied() override;
   /// The pause button: opens the pause menu.
   void BackPressed();
   /// The window lost the focus or the game went to the background: opens the pause menu unless
@@ -337,16 +322,15 @@ class GameManager : public tw::Component, public EnemyRun {
   /// Flips debug mode (10 s clear, no death) and relabels the debug button.
   void ToggleDebug();
   /// Gold picked up or chosen, times the run's gold factor.
-  void GetGold(int gold);
+  void GetGold(int gold) override;
   void PlayMusic();
   void PauseMusic();
-  void ResumeMusic();
-  /// Plays a sound effect of the run by clip name, over whatever else sounds.
+  void ResumeMusic() override;
   /// A sound effect over what the run's effect player sounds.
-  void PlaySound(std::string_view clip);
+  void PlaySound(std::string_view clip) override;
   /// A sound effect that replaces what the run's effect player sounded.
   void PlayEffect(std::string_view clip);
-  void StopMusic();
+  void StopMusic() override;
 
   /// Spawns what the stage schedule says fell due since the previous frame.
   void SpawnEnemy();
@@ -362,10 +346,25 @@ class GameManager : public tw::Component, public EnemyRun {
   void MonsterDead(Enemy* e) override;
   /// Gems and relic boxes of a dead enemy.
   void GenerateExp(Enemy* e) override;
-  /// What the run's enemies read of it (their factors, the player, the effects).
+  // --- What the run's actors read of it (GameManagerLinks.cpp) ---
   EnemyFactors FactorsForEnemies() const override;
   Player* PlayerOfRun() const override { return player.Get(); }
   EffectManager* EffectsOfRun() const override { return effectManager.Get(); }
+  WeaponFactors FactorsForWeapons() const override;
+  tw::Vector2 FacingOfPlayer() const override;
+  tw::Vector3 HolderPosition() const override;
+  tw::Vector2 ClosestEnemyPoint() const override { return closestPoint; }
+  PlayerFactors FactorsForPlayer() const override;
+  tw::GameObject* LentWeapon() const override;
+  float ExpFactor() const override { return expAdjust; }
+  bool ItemSlotsIdle() const override { return itemAvailable; }
+  ActiveItemPool* ContainerPool() const override { return itemPool.Get(); }
+  void ContainerOpened() override { loot.containersOpened += 1; }
+  int RestOf(Allowance allowance) const override;
+  void UseOne(Allowance allowance) override;
+  float GoldFactor() const override { return goldAdjust; }
+  RelicData* RelicDataOfRun() const override { return relicData.Get(); }
+  const std::vector<tw::Ref<Relic>>& OwnedRelics() const override { return relicsOwned; }
   void GenerateRelicBox(Enemy* e);
   /// Empties the enemy pool and makes MAXENEMY fresh inactive enemies under enemyParent.
   void ResetMonsterPool();
@@ -387,6 +386,8 @@ class GameManager : public tw::Component, public EnemyRun {
   void ShowLevel(int shown);
   std::string levelLabel_;
   void GameStart();
+  /// Names this driver the run of DataManager and of every actor's interface.
+  void LinkActors();
   void SetUpgrade();
   void ResetPlayer();
   void SetCharacterAdjust();

@@ -185,18 +185,6 @@ void GameManager::MoveEnemies() {
   for (auto it = farEnemies_.rbegin(); it != farEnemies_.rend(); ++it) MonsterDead(*it);
 }
 
-EnemyFactors GameManager::FactorsForEnemies() const {
-  EnemyFactors f;
-  f.enemySpeed = enemySpeed;
-  f.enemyHP = enemyHP;
-  f.damageAdjust = damageAdjust;
-  f.vampiric = vampiric;
-  f.criticalDamage = criticalDamage;
-  f.knuckBackAdjust = knuckBackAdjust;
-  f.criticalProbability = criticalProbability;
-  return f;
-}
-
 void GameManager::MonsterDead(Enemy* e) {
   if (e == nullptr) return;
   const auto it = std::find_if(monsters.begin(), monsters.end(), [e](const tw::Ref<Enemy>& r) { return r == e; });

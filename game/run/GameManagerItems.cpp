@@ -5,6 +5,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/schedule/Routine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Tween.h"
@@ -255,4 +257,13 @@ void GameManager::DoPoison() {
 void GameManager::DoMeat() {
   PlaySound("item_meat");
   if (Player* p = player.Get()) p->AddHP(kMeatHeal);
+}
+
+void GameManager::ReadItemKeys() {
+  // The slot 2 key (Q unless rebound) or a controller's left shoulder presses slot 2 (the older
+  // item, on the left); the slot 1 key (E) or the right shoulder presses slot 1. Only while the
+  // run is moving: a panel has its own keys.
+  if (tw::Time::timeScale == 0) return;
+  if (tw::Input::ActionDown(tw::Action::Item2) || tw::Input::GetKeyDown(tw::Key::PadLeftShoulder)) Item2Pressed();
+  if (tw::Input::ActionDown(tw::Action::Item1) || tw::Input::GetKeyDown(tw::Key::PadRightShoulder)) Item1Pressed();
 }

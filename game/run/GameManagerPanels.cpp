@@ -1,6 +1,11 @@
 // The run driver's kept panels (level-up, relic chest, pause menu, game over, clear): each made
 // switched off while the run loads and switched on again each time it opens, so that levelling
 // up, opening a chest, pausing, dying, reviving and clearing allocate nothing in play.
+#include <algorithm>
+
+#include "engine/core/Localization.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/RectTransform.h"
@@ -10,6 +15,8 @@
 #include "game/panels/InGameUpgradePanel.h"
 #include "game/panels/PauseMenu.h"
 #include "game/panels/RelicPanel.h"
+#include "game/player/Player.h"
+#include "game/profile/DataManager.h"
 
 namespace {
 
@@ -94,4 +101,94 @@ tw::GameObject* GameManager::OpenClearPanel() { return OpenKept<ClearPanel>(clea
 bool GameManager::PauseMenuOpen() const {
   const tw::GameObject* menu = pauseMenu.Get();
   return menu != nullptr && !menu->destroying() && menu->activeSelf();
+}
+
+// ---- opening panels ----
+
+void GameManager::LevelUp() {
+  // The level-up waits for the open panel, and for a revive after a death; it never opens over
+  // the clear. The next frame asks again.
+  if (popup || !CanOpenPanel()) return;
+  PlaySound("levelup");
+  Player* p = player.Get();
+  if (p == nullptr) return;
+  const int level = p->LevelUp();
+  loot.levelUpTimes.push_back(timeElapsed);
+  if (tw::GameObject* panel = OpenLevelUpPanel()) {
+    if (tw::RectTransform* rect = panel->GetComponent<tw::RectTransform>()) {
+      rect->SetOffsetMin({0, 0});
+      rect->SetOffsetMax({0, 0});
+    }
+    popup = panel;
+  }
+  ShowLevel(level);
+}
+
+void GameManager::ShowLevel(int shown) {
+  // The badge ("Lv. 12") is made in room kept for it: a level-up changes it without allocating.
+  levelLabel_.clear();
+  tw::Localization::AppendFormatted(levelLabel_, "HUD_Level", shown);
+  if (tw::Text* text = levelText.Get()) text->SetText(levelLabel_);
+}
+
+tw::GameObject* GameManager::OpenLevelUpPanel() {
+  tw::GameObject* panel = levelUpPanel_.Get();
+  // A run whose panel template has been taken away (stepping without the choice) opens none.
+  if (panel == nullptr || panel->destroying() || upgradeCanvas.Get() == nullptr) return OpenPanel(upgradeCanvas);
+  panel->SetActive(true);
+  if (auto* levelUp = panel->GetComponent<InGameUpgradePanel>()) levelUp->Open();
+  return panel;
+}
+
+tw::GameObject* GameManager::OpenPanel(const tw::TemplateRef& panel) {
+  const tw::Template* t = panel.Get();
+  if (t == nullptr) return nullptr;
+  return tw::Templates::Instantiate(t, uiCanvas ? &uiCanvas->transform() : nullptr);
+}
+
+bool GameManager::OpenPanelNamed(std::string_view panel) {
+  Player* p = player.Get();
+  if (panel == "levelup") {
+    if (p != nullptr) p->EXP = std::max(p->EXP, p->MaxEXP);
+    LevelUp();
+  } else if (panel == "relic") {
+    PlaySound("GemsChest_Open");
+    OpenRelicPanel();
+  } else if (panel == "pause") {
+    BackPressed();
+  } else if (panel == "gameover" || panel == "revive") {
+    if (panel == "gameover") {
+      reviveRest = 0;
+      adContinueRest = 0;
+    } else {
+      reviveRest = std::max(reviveRest, 1);
+    }
+    if (p != nullptr) {
+      p->invincible = false;
+      p->HP = 0;
+    }
+    PlayerDied();
+  } else if (panel == "clear") {
+    ClearGame();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void GameManager::BackPressed() {
+  PlaySound("Click");
+  tw::GameObject* menu = OpenPauseMenu();
+  if (menu == nullptr) tw::LogDebug("pause pressed (no pause menu yet)");
+  pauseMenu = menu;
+}
+
+bool GameManager::CanPause() const {
+  // A run that stands still already (a panel is open, or the pause menu is fading out) is left as it is.
+  return !PauseMenuOpen() && !popup && tw::Time::timeScale == 1 && !cleared &&
+         !DataManager::Instance().playerDead;
+}
+
+void GameManager::FocusLost() {
+  if (CanPause()) BackPressed();
 }

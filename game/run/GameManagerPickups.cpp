@@ -3,6 +3,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Localization.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/scene/GameObject.h"
@@ -11,6 +12,8 @@
 #include "game/enemies/Enemy.h"
 #include "game/run/GameManager.h"
 #include "game/pickups/Item.h"
+#include "game/profile/DataManager.h"
+#include "engine/ui/Text.h"
 
 void GameManager::ResetEXPPool() {
   for (tw::Ref<EXP>& g : EXPs) {
@@ -95,4 +98,12 @@ void GameManager::ItemGot(Item* i) {
     default:
       break;
   }
+}
+
+void GameManager::GetGold(int gold) {
+  // Played, not layered: a burst of coins sounds as one chime restarting, not a roar.
+  PlayEffect("coin");
+  goldGot += goldAdjust * static_cast<float>(gold);
+  DataManager::Instance().goldEarned = goldGot;
+  if (tw::Text* t = goldText.Get()) t->SetText(tw::Localization::Number(static_cast<int>(goldGot)));
 }

@@ -47,7 +47,7 @@
 #include "game/panels/PauseMenu.h"
 #include "game/panels/InGameRelicButton.h"
 #include "game/panels/RelicPanel.h"
-#include "game/panels/WeaponIcon.h"
+#include "game/hud/WeaponIcon.h"
 #include "game/weapons/Register.h"
 
 namespace {

@@ -5,7 +5,6 @@
 
 #include "engine/core/Random.h"
 #include "engine/scene/GameObject.h"
-#include "game/run/GameManager.h"
 #include "game/weapons/PositionProjectile.h"
 
 void BombWeapon::Awake() { InitializeSpawnPool(kPoolSize); }
@@ -22,10 +21,10 @@ void BombWeapon::Deactivate() { CancelInvoke(&Weapon::Activate); }
 tw::Routine BombWeapon::Lob() {
   for (int i = 0; i < projectileNumber; ++i) {
     tw::GameObject* o = ActivateProjectile(duration, this);
-    const GameManager* gm = Run();
-    if (o != nullptr && gm != nullptr && (gm->closestPoint.x != 0 || gm->closestPoint.y != 0)) {
+    const tw::Vector2 closest = WeaponRun::ClosestPoint();
+    if (o != nullptr && (closest.x != 0 || closest.y != 0)) {
       if (auto* bomb = o->GetComponent<PositionProjectile>()) {
-        bomb->SetDestination(gm->closestPoint);
+        bomb->SetDestination(closest);
         if (upgraded) bomb->chain = 2;
       }
     }

@@ -4,16 +4,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/scene/GameObject.h"
-#include "game/run/GameManager.h"
-#include "game/player/Player.h"
 #include "game/weapons/DirectionalProjectile.h"
-
-namespace {
-tw::Vector2 Facing(const GameManager* gm) {
-  const Player* p = gm != nullptr ? gm->player.Get() : nullptr;
-  return p != nullptr ? tw::Vector2{p->lastDirection.x, p->lastDirection.y} : tw::Vector2{1, 0};
-}
-}  // namespace
 
 void DaggerWeapon::Awake() {
   kind = WeaponKind::Dagger;
@@ -25,7 +16,7 @@ void DaggerWeapon::Start() { Invoke(&Weapon::Activate, 0.5f); }
 void DaggerWeapon::Activate() {
   // The count as the last hand-out left it; the throws themselves refresh it for next time.
   const int n = projectileNumber;
-  const tw::Vector2 facing = Facing(Run());
+  const tw::Vector2 facing = WeaponRun::Facing();
   if (n >= 0) {
     for (int i = 0; i < (n + 2) / 2; ++i) Throw(facing);
   }

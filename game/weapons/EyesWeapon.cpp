@@ -1,8 +1,6 @@
 #include "game/weapons/EyesWeapon.h"
 
 #include "engine/scene/GameObject.h"
-#include "game/run/GameManager.h"
-#include "game/player/Player.h"
 #include "game/weapons/CircularProjectile.h"
 
 void EyesWeapon::Awake() { InitializeSpawnPool(kPoolSize); }
@@ -17,10 +15,7 @@ void EyesWeapon::Activate() {
 void EyesWeapon::Deactivate() { CancelInvoke(&Weapon::Activate); }
 
 tw::Routine EyesWeapon::Orbit() {
-  const GameManager* gm = Run();
-  const Player* player = gm != nullptr ? gm->player.Get() : nullptr;
-  const tw::Vector2 facing = player != nullptr ? tw::Vector2{player->lastDirection.x, player->lastDirection.y}
-                                               : tw::Vector2{1, 0};
+  const tw::Vector2 facing = WeaponRun::Facing();
   for (int i = 0; i < projectileNumber; ++i) {
     if (tw::GameObject* o = ActivateProjectile(duration, this)) {
       o->transform().SetLocalPosition({0, 0, 0});

@@ -4,7 +4,6 @@
 #include <numbers>
 
 #include "engine/scene/GameObject.h"
-#include "game/run/GameManager.h"
 #include "game/weapons/WeaponAudioClip.h"
 
 void FairyExplosionWeapon::Start() {
@@ -24,8 +23,7 @@ tw::Routine FairyExplosionWeapon::Lap() {
   angle = 0;
   // The ring is spaced by the count the hand-outs will use, also on the first lap and on the
   // first lap after the count has grown.
-  const GameManager* gm = Run();
-  projectileNumber = originProjectileNumber + (gm != nullptr ? gm->projectileNumber : 0);
+  projectileNumber = originProjectileNumber + WeaponRun::Factors().projectileNumber;
   for (int i = 0; i < projectileNumber; ++i) {
     angle += 2 * std::numbers::pi_v<float> / static_cast<float>(projectileNumber);
     if (WeaponAudioClip* clip = audioClip()) clip->PlayProjectileClip(upgraded);

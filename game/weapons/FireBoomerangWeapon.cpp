@@ -4,18 +4,11 @@
 #include <numbers>
 
 #include "engine/scene/GameObject.h"
-#include "game/run/GameManager.h"
-#include "game/player/Player.h"
 #include "game/weapons/DirectionalProjectile.h"
 #include "game/weapons/WeaponAudioClip.h"
 
 namespace {
 constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
-
-tw::Vector2 Facing(const GameManager* gm) {
-  const Player* p = gm != nullptr ? gm->player.Get() : nullptr;
-  return p != nullptr ? tw::Vector2{p->lastDirection.x, p->lastDirection.y} : tw::Vector2{1, 0};
-}
 }  // namespace
 
 void FireBoomerangWeapon::Awake() { InitializeSpawnPool(kPoolSize); }
@@ -25,7 +18,7 @@ void FireBoomerangWeapon::Start() { Invoke(&Weapon::Activate, 0.5f); }
 void FireBoomerangWeapon::Activate() {
   if (WeaponAudioClip* clip = audioClip()) clip->PlayCoolTimeClip(upgraded);
   const int n = projectileNumber;
-  const tw::Vector2 facing = Facing(Run());
+  const tw::Vector2 facing = WeaponRun::Facing();
   const float base = std::atan2(facing.y, facing.x);
   for (int i = 1; i <= (n + 1) / 2; ++i) Throw(base - static_cast<float>(i) * kStep * kDegToRad);
   for (int j = 1; j <= n / 2; ++j) Throw(base + static_cast<float>(j) * kStep * kDegToRad);

@@ -4,10 +4,9 @@
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
-#include "game/run/GameManager.h"
-#include "game/profile/DataManager.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponAudioClip.h"
+#include "game/weapons/WeaponRun.h"
 
 namespace {
 template <class T>
@@ -18,12 +17,7 @@ T* OwnOrInChildren(const tw::GameObject& o) {
 }
 }  // namespace
 
-GameManager* Projectile::Run() { return DataManager::Instance().gameManager.Get(); }
-
-tw::Vector3 Projectile::PlayerPosition() {
-  const GameManager* gm = Run();
-  return gm != nullptr && gm->playerParent ? gm->playerParent->transform().position() : tw::Vector3{};
-}
+tw::Vector3 Projectile::PlayerPosition() { return WeaponRun::PlayerPosition(); }
 
 void Projectile::Initialize() {
   speed = originSpeed;
@@ -45,7 +39,7 @@ void Projectile::Activate(float _duration, Weapon* weapon) {
   duration = _duration;
   currentPenetrate = penetrate;
   if (penetrate != 0) {
-    if (const GameManager* gm = Run()) currentPenetrate += gm->penetrateAdjust;
+    currentPenetrate += WeaponRun::Factors().penetrateAdjust;
   }
   chain = 0;
   activated = true;

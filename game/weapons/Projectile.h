@@ -9,7 +9,6 @@ class CircleCollider;
 class SpriteRenderer;
 }  // namespace tw
 
-class GameManager;
 class Weapon;
 
 /// Anything a weapon puts into the world that hurts enemies, on a pooled object its weapon owns.
@@ -68,8 +67,6 @@ class Projectile : public tw::Component {
 
  protected:
   void Awake() override { Initialize(); }
-  /// The running GameManager, or null outside a run.
-  static GameManager* Run();
   /// The player's world position (the holder's), or the origin outside a run.
   static tw::Vector3 PlayerPosition();
   /// Plays the weapon's projectile clip of the current form, if it has one.

@@ -4,17 +4,8 @@
 
 #include "engine/core/Random.h"
 #include "engine/scene/GameObject.h"
-#include "game/run/GameManager.h"
-#include "game/player/Player.h"
 #include "game/weapons/DirectionalProjectile.h"
 #include "game/weapons/WeaponAudioClip.h"
-
-namespace {
-tw::Vector2 Facing(const GameManager* gm) {
-  const Player* p = gm != nullptr ? gm->player.Get() : nullptr;
-  return p != nullptr ? tw::Vector2{p->lastDirection.x, p->lastDirection.y} : tw::Vector2{1, 0};
-}
-}  // namespace
 
 void ShotgunWeapon::Awake() {
   kind = WeaponKind::ShotGun;
@@ -31,9 +22,9 @@ void ShotgunWeapon::Activate() {
 void ShotgunWeapon::Deactivate() { CancelInvoke(&Weapon::Activate); }
 
 tw::Routine ShotgunWeapon::Blasts() {
-  Blast(Facing(Run()));
+  Blast(WeaponRun::Facing());
   co_await tw::WaitForSeconds{cool * 0.5f};
-  const tw::Vector2 facing = Facing(Run());
+  const tw::Vector2 facing = WeaponRun::Facing();
   Blast({-facing.x, -facing.y});
 }
 

@@ -1,17 +1,8 @@
 #include "game/weapons/SickleWeapon.h"
 
 #include "engine/scene/GameObject.h"
-#include "game/run/GameManager.h"
-#include "game/player/Player.h"
 #include "game/weapons/CircularProjectile.h"
 #include "game/weapons/WeaponAudioClip.h"
-
-namespace {
-tw::Vector2 Facing(const GameManager* gm) {
-  const Player* p = gm != nullptr ? gm->player.Get() : nullptr;
-  return p != nullptr ? tw::Vector2{p->lastDirection.x, p->lastDirection.y} : tw::Vector2{1, 0};
-}
-}  // namespace
 
 void SickleWeapon::Awake() { InitializeSpawnPool(kPoolSize); }
 
@@ -30,7 +21,7 @@ tw::Routine SickleWeapon::Volley() {
   // volley shows at once.
   for (int i = 0; i < projectileNumber; ++i) {
     if (tw::GameObject* o = ActivateProjectile(duration, this)) {
-      if (auto* c = o->GetComponent<CircularProjectile>()) c->SetDirection(Facing(Run()));
+      if (auto* c = o->GetComponent<CircularProjectile>()) c->SetDirection(WeaponRun::Facing());
     }
     co_await tw::WaitForSeconds{projectileNumber > 0 ? duration / static_cast<float>(projectileNumber) : 0.0f};
   }

@@ -4,7 +4,6 @@
 #include <numbers>
 
 #include "engine/scene/GameObject.h"
-#include "game/run/GameManager.h"
 #include "game/weapons/DirectionalProjectile.h"
 
 void TornadoWeapon::Start() {
@@ -37,8 +36,7 @@ void TornadoWeapon::ChainAction(Projectile& obj, tw::Vector2) {
   if (parent == nullptr) return;
   const float a = std::atan2(parent->dy, parent->dx);
   const tw::Vector3 from = parent->transform().position();
-  const GameManager* gm = Run();
-  const float scale = (gm != nullptr ? gm->projectileSize : 1.0f) * area * 0.5f;
+  const float scale = WeaponRun::Factors().projectileSize * area * 0.5f;
   for (int k = 0; k < 2; ++k) {
     tw::GameObject* o = ActivateProjectile(duration, this);
     if (o == nullptr) continue;

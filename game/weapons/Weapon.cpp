@@ -1,24 +1,14 @@
 #include "game/weapons/Weapon.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
-#include "game/run/GameManager.h"
-#include "game/profile/DataManager.h"
 #include "game/weapons/Projectile.h"
 #include "game/settings/GameSettings.h"
 #include "game/weapons/WeaponAudioClip.h"
 
 namespace {
-constexpr const char* kKindNames[] = {"Whip",        "CircleLightning", "Dagger",        "Sickle",
-                                      "Scythe",      "ButterflyBlade",  "MusicNote",     "Bomb",
-                                      "WoodenCross", "XCross",          "GoldenStar",    "Lightning",
-                                      "Tornado",     "Eyes",            "FireBoomerang", "ReflectingSpear",
-                                      "ShotGun",     "FairyExplosion",  "Last"};
-constexpr int kKindCount = static_cast<int>(sizeof kKindNames / sizeof kKindNames[0]);
-
 void RemoveFrom(std::vector<tw::Ref<tw::GameObject>>& list, const tw::GameObject* obj) {
   const auto it = std::find_if(list.begin(), list.end(), [obj](const tw::Ref<tw::GameObject>& r) { return r == obj; });
   if (it != list.end()) list.erase(it);
@@ -27,34 +17,6 @@ bool Contains(const std::vector<tw::Ref<tw::GameObject>>& list, const tw::GameOb
   return std::any_of(list.begin(), list.end(), [obj](const tw::Ref<tw::GameObject>& r) { return r == obj; });
 }
 }  // namespace
-
-void from_json(const nlohmann::json& j, WeaponKind& kind) {
-  if (j.is_number_integer()) {
-    const int v = j.get<int>();
-    if (v < -1 || v >= kKindCount) throw std::invalid_argument("no weapon kind " + std::to_string(v));
-    kind = static_cast<WeaponKind>(v);
-    return;
-  }
-  const std::string name = j.get<std::string>();
-  if (name == "Nothing") {
-    kind = WeaponKind::Nothing;
-    return;
-  }
-  for (int i = 0; i < kKindCount; ++i) {
-    if (name == kKindNames[i]) {
-      kind = static_cast<WeaponKind>(i);
-      return;
-    }
-  }
-  throw std::invalid_argument("no weapon kind \"" + name + "\"");
-}
-
-void to_json(nlohmann::json& j, WeaponKind kind) {
-  const int v = static_cast<int>(kind);
-  j = v >= 0 && v < kKindCount ? nlohmann::json(kKindNames[v]) : nlohmann::json("Nothing");
-}
-
-GameManager* Weapon::Run() { return DataManager::Instance().gameManager.Get(); }
 
 WeaponAudioClip* Weapon::audioClip() const {
   if (!audioLooked_) {
@@ -129,12 +91,12 @@ void Weapon::ShowOutlines() {
 }
 
 tw::GameObject* Weapon::ActivateProjectile(float _duration, Weapon* manager) {
-  const GameManager* gm = Run();
-  const float coolAdjust = gm != nullptr ? gm->coolAdjust : 1.0f;
-  const int statNumber = gm != nullptr ? gm->projectileNumber : 0;
-  const float statSize = gm != nullptr ? gm->projectileSize : 1.0f;
-  const float statSpeed = gm != nullptr ? gm->projectileSpeed : 1.0f;
-  const float statDuration = gm != nullptr ? gm->projectileDuration : 1.0f;
+  const WeaponFactors run = WeaponRun::Factors();
+  const float coolAdjust = run.coolAdjust;
+  const int statNumber = run.projectileNumber;
+  const float statSize = run.projectileSize;
+  const float statSpeed = run.projectileSpeed;
+  const float statDuration = run.projectileDuration;
 
   cool = originCool * coolAdjust;
   projectileNumber = originProjectileNumber + statNumber;

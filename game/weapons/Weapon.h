@@ -11,12 +11,12 @@
 #include "engine/scene/Settings.h"
 #include "engine/scene/Template.h"
 #include "game/profile/GameKinds.h"
+#include "game/weapons/WeaponRun.h"
 
 namespace tw {
 class SpriteRenderer;
 }
 
-class GameManager;
 class Projectile;
 class WeaponAudioClip;
 
@@ -127,8 +127,6 @@ class Weapon : public tw::Component {
   /// and are built once: a second call does nothing. Each projectile wakes as it is made even
   /// when the weapon is switched off, so that its first hand-out does no first-time work.
   void InitializeSpawnPool(int n);
-  /// The running GameManager, or null outside a run.
-  static GameManager* Run();
   void OnDestroy() override;
 
  private:

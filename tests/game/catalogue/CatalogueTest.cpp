@@ -6,7 +6,7 @@
 #include "engine/core/Localization.h"
 #include "engine/core/Log.h"
 #include "engine/render/Sprite.h"
-#include "game/panels/WeaponIcon.h"
+#include "game/hud/WeaponIcon.h"
 #include "game/relics/Relic.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponData.h"

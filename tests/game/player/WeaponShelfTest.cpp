@@ -12,7 +12,7 @@
 #include "game/run/GameManager.h"
 #include "game/settings/ChoiceDelay.h"
 #include "game/panels/InGameUpgradePanel.h"
-#include "game/panels/WeaponIcon.h"
+#include "game/hud/WeaponIcon.h"
 #include "game/weapons/Projectile.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponData.h"

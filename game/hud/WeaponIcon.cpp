@@ -1,4 +1,4 @@
-#include "game/panels/WeaponIcon.h"
+#include "game/hud/WeaponIcon.h"
 
 #include <string>
 

@@ -9,7 +9,7 @@
 #include "engine/ui/Image.h"
 #include "game/run/GameManager.h"
 #include "game/player/Player.h"
-#include "game/panels/WeaponIcon.h"
+#include "game/hud/WeaponIcon.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponData.h"
 #include "tests/game/run/RunFixture.h"
