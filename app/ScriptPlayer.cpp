@@ -17,7 +17,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/profile/ProfileReport.h"
+#include "game/ProfileReport.h"
 
 namespace {
 

@@ -37,7 +37,7 @@
 #include "game/Game.h"
 #include "game/settings/GameSettings.h"
 #include "app/ScriptPlayer.h"
-#include "game/profile/ProfileReport.h"
+#include "game/ProfileReport.h"
 #ifdef TW_COUNT_ALLOCATIONS
 #include "app/AllocationCounter.h"
 #endif

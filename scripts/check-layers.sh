@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Fails when an engine layer includes a layer above it, when the engine includes the game, or when
-# the enemies include the run driver (they reach it through EnemyRun, the driver includes them).
-# Layers, lowest first; a folder may include its own folder, its group, and any lower level:
+# Fails when an engine layer includes a layer above it, when the engine includes the game, when a
+# game folder includes a folder above it (the run driver's folder above all: the folders below it
+# reach it through interfaces it implements, as game/enemies/EnemyRun.h does), or when the game's
+# folders include each other in a circle. docs/ARCHITECTURE.md states the same game order; the
+# check fails when the doc no longer does.
+# Engine layers, lowest first; a folder may include its own folder, its group, and any lower level:
 #   0 core
 #   1 scene, schedule          (one group: components are scheduled, the scheduler walks objects)
 #   2 storage, audio, physics, input, render
@@ -10,8 +13,38 @@
 #   5 platform                 (the backend interface, engine/platform/*.h)
 #   6 runtime                  (the main loop and the component registry's engine entries)
 #   7 platform/sdl, platform/headless (the backends that run the loop)
+# Game folders: the table GAME_LEVELS below, lowest first. A folder may include its own folder and
+# any folder of a lower level; folders on one level are siblings and include neither of each other.
 #   bash scripts/check-layers.sh [ROOT]
+#   bash scripts/check-layers.sh --order     (prints the game order, as the doc states it)
 set -uo pipefail
+# The game's folders, lowest first, one level a line ("top" is the files at the top of game/).
+GAME_LEVELS='profile
+settings audio achievements
+feedback decor menus
+relics
+weapons
+hud
+player
+enemies pickups
+panels
+run
+screens
+top'
+RUN_FOLDER=game/run
+
+game_order() {  # the order as one line: "profile < settings, audio, achievements < ... < top"
+  local line out=""
+  while IFS= read -r line; do
+    out+="${out:+ < }${line// /, }"
+  done <<<"$GAME_LEVELS"
+  echo "$out"
+}
+if [[ "${1:-}" == "--order" ]]; then
+  game_order
+  exit 0
+fi
+
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
 cd "$root" || exit 2
 [[ -d engine ]] || { echo "check-layers: no engine/ under $root" >&2; exit 2; }
@@ -55,19 +88,76 @@ while IFS= read -r hit; do
   fi
 done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' engine --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.cc' | LC_ALL=C sort)
 
-# Game folders that must not include another (the second includes the first).
-while read -r from to; do
-  [[ -d "$from" ]] || continue
+# The game's folders: every include of another game folder goes down the order.
+declare -A game_level=()
+level=0
+while IFS= read -r line; do
+  for folder in $line; do
+    if [[ "$folder" == top ]]; then game_level[game]=$level; else game_level[game/$folder]=$level; fi
+  done
+  level=$((level + 1))
+done <<<"$GAME_LEVELS"
+
+game_folder_of() {  # a path under game/ -> its folder ("game/run"; "game" for the files at the top)
+  local rest="${1#game/}"
+  if [[ "$rest" == */* ]]; then echo "game/${rest%%/*}"; else echo game; fi
+}
+
+edges=""
+if [[ -d game ]]; then
   while IFS= read -r hit; do
-    echo "$hit: $from includes $to"
+    file="${hit%%:*}"
+    rest="${hit#*:}"
+    line="${rest%%:*}"
+    target=$(sed -E 's/.*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1/' <<<"${rest#*:}")
+    [[ "$target" == game/* ]] || continue
+    from=$(game_folder_of "$file")
+    to=$(game_folder_of "$target")
+    [[ "$from" == "$to" ]] && continue
+    edges+="$from $to"$'\n'
+    from_level="${game_level[$from]:-?}"
+    to_level="${game_level[$to]:-?}"
+    if [[ "$from_level" == "?" || "$to_level" == "?" ]]; then
+      echo "$file:$line: a game folder with no level: add it to GAME_LEVELS in scripts/check-layers.sh ($target)"
+      faults=$((faults + 1))
+    elif [[ "$to" == "$RUN_FOLDER" && "$to_level" -gt "$from_level" ]]; then
+      echo "$file:$line: $from includes the run driver ($target): reach the run through an interface it implements, as game/enemies/EnemyRun.h does"
+      faults=$((faults + 1))
+    elif [[ "$to_level" -ge "$from_level" ]]; then
+      echo "$file:$line: $from (level $from_level) includes $target (level $to_level)"
+      faults=$((faults + 1))
+    fi
+  done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"game/' game --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.cc' | LC_ALL=C sort)
+fi
+
+# Any circle of game folders, whatever the table says (tsort names the folders of each circle).
+if [[ -n "$edges" ]]; then
+  circle=""
+  while IFS= read -r out; do
+    case "$out" in
+      *"input contains a loop:"*)
+        [[ -n "$circle" ]] && { echo "check-layers: a circle of game folders: $circle"; faults=$((faults + 1)); }
+        circle="" ;;
+      "tsort: "*) circle+="${circle:+ -> }${out#tsort: }" ;;
+    esac
+  done < <(LC_ALL=C sort -u <<<"$edges" | tsort 2>&1 >/dev/null)
+  if [[ -n "$circle" ]]; then
+    echo "check-layers: a circle of game folders: $circle"
     faults=$((faults + 1))
-  done < <(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"$to/" "$from" --include='*.h' --include='*.cpp' | LC_ALL=C sort | cut -d: -f1,2)
-done <<'PAIRS'
-game/enemies game/run
-PAIRS
+  fi
+fi
+
+# The architecture doc states the order this script enforces.
+if [[ -f CMakeLists.txt || -f docs/ARCHITECTURE.md ]]; then
+  order=$(game_order)
+  if ! grep -qF "$order" docs/ARCHITECTURE.md 2>/dev/null; then
+    echo "docs/ARCHITECTURE.md: does not state the game's folder order: $order"
+    faults=$((faults + 1))
+  fi
+fi
 
 if ((faults > 0)); then
-  echo "check-layers: $faults include(s) against the engine's layers" >&2
+  echo "check-layers: $faults fault(s) against the engine's layers or the game's folder order" >&2
   exit 1
 fi
-echo "check-layers: the engine's layers are one-way, and the enemies do not include the run driver"
+echo "check-layers: the engine's layers and the game's folders are one-way: $(game_order)"

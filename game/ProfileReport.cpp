@@ -1,4 +1,4 @@
-#include "game/profile/ProfileReport.h"
+#include "game/ProfileReport.h"
 
 #include <sstream>
 
