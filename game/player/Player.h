@@ -146,8 +146,12 @@ class Player : public tw::Component {
  private:
   /// Reports an achievement by its identifier (DataManager's weapon and evolution codes).
   static void UnlockIdentifier(const std::string& identifier);
+  /// An evolved weapon's unlock name, made in room kept for it.
+  static std::string& UltNameRoom();
   /// `data`, or the running catalogue when this character was made before it.
   WeaponData* Catalogue() const;
+  // Health, movement and levels: Player.cpp. The weapons, the shelf and the icons:
+  // PlayerWeapons.cpp.
   /// Redraws the bar from `length` (scale and left-anchored position).
   void DrawHPBar();
   tw::Transform* Holder() const;
