@@ -150,7 +150,7 @@ class GameManager : public tw::Component,
   float cameraWidth = 0;
   float cameraHeight = 0;
 
-  // --- Enemies ---
+  // --- Enemies (GameManagerEnemies.cpp) ---
   /// Size of the enemy pool.
   static constexpr int MAXENEMY = 600;
   /// Non-boss enemies farther than this from the holder go straight back to the pool.
@@ -159,7 +159,7 @@ class GameManager : public tw::Component,
   std::vector<tw::Ref<Enemy>> spawnPool;
   std::vector<tw::Ref<Enemy>> monsters;
 
-  // --- Experience gems ---
+  // --- Experience gems (GameManagerPickups.cpp) ---
   /// Size of the gem pool. Past it, new experience merges into gems already lying there.
   static constexpr int MAXEXP = 500;
   /// A full pool merges into one of this many oldest gems.
@@ -176,7 +176,7 @@ class GameManager : public tw::Component,
   /// yields v.
   static float DropValue(float v);
 
-  // --- Consumable items ---
+  // --- Consumable items (GameManagerItems.cpp) ---
   /// Seconds until the next container.
   float itemCurrentCool = 0;
   /// Where each of itemImages is: 0 hidden and free, 1 in slot 1, 2 in slot 2, 3 leaving.
@@ -217,7 +217,7 @@ class GameManager : public tw::Component,
   /// The picture a container shows for a kind (its activeItemSprites), or null.
   const tw::Sprite* ItemSprite(Item::ItemKind kind) const;
 
-  // --- Relic boxes and pointer arrows ---
+  // --- Relic boxes and pointer arrows (GameManagerRelics.cpp) ---
   /// Size of the relic box pool and of the arrow pool.
   static constexpr int MAXRELIC = 20;
   /// Free boxes, and those on the ground in the order they were dropped.
@@ -238,7 +238,7 @@ class GameManager : public tw::Component,
   /// (no revive left), "revive" (a free revive left) or "clear". False for any other name.
   bool OpenPanelNamed(std::string_view panel);
 
-  // --- Relics and evolutions ---
+  // --- Relics (GameManagerRelics.cpp) and evolutions (GameManagerEvolution.cpp) ---
   /// Relics taken in the run, one object per take, in the order taken.
   std::vector<tw::Ref<Relic>> relicsOwned;
   /// Applies a relic the chest granted: a level of a relic with its effect, or for the
@@ -268,7 +268,7 @@ class GameManager : public tw::Component,
   /// weapons at their highest levels and the rule's relic, if it names one, is owned.
   bool CanUpgradeToThis(WeaponKind kind) const override;
 
-  // --- The run's stat sheet ---
+  // --- The run's stat sheet (GameManagerStats.cpp) ---
   float projectileSize = 1;
   float projectileSpeed = 1;
   int projectileNumber = 0;
@@ -294,15 +294,30 @@ class GameManager : public tw::Component,
   float luck = 0;
   float knuckBackAdjust = 1;
 
+  // --- The clock and the run's ends (GameManagerClock.cpp) ---
+  /// "mm:ss" of whole seconds into `out` (reusing its storage).
+  static void FormatClock(float seconds, std::string& out);
   /// The map is cleared: the music stops, the clear panel opens.
   void ClearGame();
   /// The player's health reached 0: the music pauses and the game-over panel opens.
   void PlayerDied() override;
+  /// Flips debug mode (10 s clear, no death) and relabels the debug button.
+  void ToggleDebug();
+
+  // --- Pausing (GameManagerPanels.cpp) ---
   /// The pause button: opens the pause menu.
   void BackPressed();
   /// The window lost the focus or the game went to the background: opens the pause menu unless
   /// the run already stands still (a panel is open) or the pause menu is open.
   void FocusLost();
+  /// True while the run is in play: no panel open, not paused, fading, cleared or dead; the back
+  /// key then opens the pause menu.
+  bool CanPause() const;
+  /// The pause menu BackPressed opened last; gone once it closed.
+  tw::Ref<tw::GameObject> pauseMenu;
+  /// The pause menu is up or fading out (the run keeps its menu switched off once it closed).
+  bool PauseMenuOpen() const;
+
   // --- Controls (GameManagerControls.cpp) ---
   /// The touch stick as the settings have it (fixed or floating, its dead zone).
   void ApplyControlSettings();
@@ -312,17 +327,12 @@ class GameManager : public tw::Component,
   void ShowControlLabels();
   bool padLostPending_ = false;
   uint32_t shownLabels_ = 0;
-  /// True while the run is in play: no panel open, not paused, fading, cleared or dead; the back
-  /// key then opens the pause menu.
-  bool CanPause() const;
-  /// The pause menu BackPressed opened last; gone once it closed.
-  tw::Ref<tw::GameObject> pauseMenu;
-  /// The pause menu is up or fading out (the run keeps its menu switched off once it closed).
-  bool PauseMenuOpen() const;
-  /// Flips debug mode (10 s clear, no death) and relabels the debug button.
-  void ToggleDebug();
+
+  // --- Gold (GameManagerPickups.cpp) ---
   /// Gold picked up or chosen, times the run's gold factor.
   void GetGold(int gold) override;
+
+  // --- Music and sound (GameManagerSound.cpp) ---
   void PlayMusic();
   void PauseMusic();
   void ResumeMusic() override;
@@ -332,6 +342,7 @@ class GameManager : public tw::Component,
   void PlayEffect(std::string_view clip);
   void StopMusic() override;
 
+  // --- Spawning and the enemy step (GameManagerEnemies.cpp) ---
   /// Spawns what the stage schedule says fell due since the previous frame.
   void SpawnEnemy();
   /// One enemy of entry `data` on the ellipse around the player, 7 in 10 ahead of its heading.
@@ -344,8 +355,12 @@ class GameManager : public tw::Component,
   void MoveEnemies();
   /// Returns an enemy to the pool; it counts as killed. A boss leaves a relic box.
   void MonsterDead(Enemy* e) override;
-  /// Gems and relic boxes of a dead enemy.
+  /// Empties the enemy pool and makes MAXENEMY fresh inactive enemies under enemyParent.
+  void ResetMonsterPool();
+  /// Gems (GameManagerPickups.cpp) and relic boxes (GameManagerRelics.cpp) of a dead enemy.
   void GenerateExp(Enemy* e) override;
+  void GenerateRelicBox(Enemy* e);
+
   // --- What the run's actors read of it (GameManagerLinks.cpp) ---
   EnemyFactors FactorsForEnemies() const override;
   Player* PlayerOfRun() const override { return player.Get(); }
@@ -365,16 +380,12 @@ class GameManager : public tw::Component,
   float GoldFactor() const override { return goldAdjust; }
   RelicData* RelicDataOfRun() const override { return relicData.Get(); }
   const std::vector<tw::Ref<Relic>>& OwnedRelics() const override { return relicsOwned; }
-  void GenerateRelicBox(Enemy* e);
-  /// Empties the enemy pool and makes MAXENEMY fresh inactive enemies under enemyParent.
-  void ResetMonsterPool();
 
+  // --- The frame (GameManager.cpp) ---
   /// The movement direction of the frame from the axes and the joystick: longer than 1 is scaled
   /// to 1 (to (0, 0) when too short to have a direction); 1 or less is kept, so a half-deflected
   /// stick walks at half speed.
   static tw::Vector2 MoveInput(float horizontal, float vertical);
-  /// "mm:ss" of whole seconds into `out` (reusing its storage).
-  static void FormatClock(float seconds, std::string& out);
 
  protected:
   void Awake() override;
@@ -382,24 +393,29 @@ class GameManager : public tw::Component,
   void Update() override;
 
  private:
-  /// The HUD's level badge in the language of the moment.
-  void ShowLevel(int shown);
-  std::string levelLabel_;
+  // Building the run (GameManager.cpp, GameManagerLinks.cpp).
   void GameStart();
   /// Names this driver the run of DataManager and of every actor's interface.
   void LinkActors();
+  // The stat sheet and the character made with it (GameManagerStats.cpp).
   void SetUpgrade();
   void ResetPlayer();
   void SetCharacterAdjust();
   void SetMapAdjust();
+  // The endless map (GameManagerMap.cpp).
   void ResetMap();
   void WrapMap(float h, float v);
+  // Level-ups and panels (GameManagerPanels.cpp).
   void LevelUp();
+  /// The HUD's level badge in the language of the moment.
+  void ShowLevel(int shown);
+  std::string levelLabel_;
   /// Opens the relic chest over the whole canvas, or pays emptyChestGold when it would offer
   /// nothing.
   void OpenRelicChest();
   /// Opens a panel under uiCanvas; null when its template is missing.
   tw::GameObject* OpenPanel(const tw::TemplateRef& panel);
+  /// Back to the main menu when a scene has no clear or game-over panel (GameManagerClock.cpp).
   void ReturnToMainMenu();
 
   /// Takes the first free enemy, activates it and lists it as active; null when none is free.
