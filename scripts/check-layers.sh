@@ -132,19 +132,22 @@ fi
 
 # Any circle of game folders, whatever the table says (tsort names the folders of each circle).
 if [[ -n "$edges" ]]; then
-  circle=""
+  circle="" first=""
+  flush_circle() {
+    [[ -n "$circle" ]] || return 0
+    echo "check-layers: a circle of game folders: $circle -> $first"
+    faults=$((faults + 1))
+    circle="" first=""
+  }
   while IFS= read -r out; do
     case "$out" in
-      *"input contains a loop:"*)
-        [[ -n "$circle" ]] && { echo "check-layers: a circle of game folders: $circle"; faults=$((faults + 1)); }
-        circle="" ;;
-      "tsort: "*) circle+="${circle:+ -> }${out#tsort: }" ;;
+      *"input contains a loop:"*) flush_circle ;;
+      "tsort: "*)
+        [[ -z "$first" ]] && first="${out#tsort: }"
+        circle+="${circle:+ -> }${out#tsort: }" ;;
     esac
   done < <(LC_ALL=C sort -u <<<"$edges" | tsort 2>&1 >/dev/null)
-  if [[ -n "$circle" ]]; then
-    echo "check-layers: a circle of game folders: $circle"
-    faults=$((faults + 1))
-  fi
+  flush_circle
 fi
 
 # The architecture doc states the order this script enforces.
