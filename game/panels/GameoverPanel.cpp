@@ -79,7 +79,9 @@ void GameoverPanel::Open() {
   revive = gm != nullptr ? gm->RestOf(PanelRun::Allowance::Revive) : 0;
   ShowOKLabel();
   if (tw::Text* t = FirstChildText(ADButton); t != nullptr && t->term != AdvertTerm()) t->SetTerm(AdvertTerm());
-  if (tw::GameObject* ad = ADButton.Get()) ad->SetActive(gm != nullptr && gm->RestOf(PanelRun::Allowance::AdContinue) > 0);
+  if (tw::GameObject* ad = ADButton.Get()) {
+    ad->SetActive(gm != nullptr && gm->RestOf(PanelRun::Allowance::AdContinue) > 0);
+  }
   if (tw::Button* b = OKButton ? OKButton->GetComponent<tw::Button>() : nullptr) b->Select();
 }
 
