@@ -2,8 +2,8 @@
 // frame's steps in the order the run needs them. The steps themselves live beside their concern:
 // the stat sheet (GameManagerStats.cpp), the map (GameManagerMap.cpp), the clock and the end of
 // the run (GameManagerClock.cpp), panels (GameManagerPanels.cpp), sound (GameManagerSound.cpp),
-// enemies, gems, items, relic boxes and controls (GameManagerEnemies, Pickups, Items, Relics,
-// Controls.cpp), and what the run's actors read of it (GameManagerLinks.cpp).
+// enemies, gems, items, relic boxes, evolutions and controls (GameManagerEnemies, Pickups, Items,
+// Relics, Evolution, Controls.cpp), and what the run's actors read of it (GameManagerLinks.cpp).
 #include "game/run/GameManager.h"
 
 #include "engine/audio/AudioClip.h"
