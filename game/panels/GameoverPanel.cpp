@@ -158,6 +158,7 @@ void GameoverPanel::ResumeGame() {
       p->HP = kReviveHealth * p->MaxHP;
       p->SetInvincible(kReviveInvincible);
     }
+    gm->ClearAroundRevive();
   }
   DataManager::Instance().playerDead = false;
   tw::Time::timeScale = 1;

@@ -44,4 +44,7 @@ class PanelRun : public tw::CurrentInstance<PanelRun> {
   virtual bool CanUpgradeWeapon(WeaponKind kind) const = 0;
   /// A two-weapon evolution into `kind` may be offered now.
   virtual bool CanUpgradeToThis(WeaponKind kind) const = 0;
+  /// The player stands up again: the enemies pressing on it are thrown back, so the revive is a
+  /// breath, not a return to where it fell.
+  virtual void ClearAroundRevive() = 0;
 };

@@ -355,6 +355,10 @@ class GameManager : public tw::Component,
   void MoveEnemies();
   /// Returns an enemy to the pool; it counts as killed. A boss leaves a relic box.
   void MonsterDead(Enemy* e) override;
+  /// At a revive, every live enemy within kReviveClearRadius of the player is put back to that
+  /// distance on the line it came along and knocked back from there (bosses too), with a flash.
+  void ClearAroundRevive() override;
+  static constexpr float kReviveClearRadius = 9.0f;
   /// Empties the enemy pool and makes MAXENEMY fresh inactive enemies under enemyParent.
   void ResetMonsterPool();
   /// Gems (GameManagerPickups.cpp) and relic boxes (GameManagerRelics.cpp) of a dead enemy.

@@ -10,6 +10,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "game/feedback/EffectManager.h"
+#include "game/settings/ScreenFlash.h"
 #include "game/run/GameManager.h"
 #include "game/profile/DataManager.h"
 
@@ -200,3 +201,23 @@ void GameManager::MonsterDead(Enemy* e) {
 }
 
 // Gems: GameManagerPickups.cpp. Relic boxes: GameManagerRelics.cpp.
+
+void GameManager::ClearAroundRevive() {
+  if (!playerParent) return;
+  const tw::Vector3 c = playerParent->transform().position();
+  for (const tw::Ref<Enemy>& ref : monsters) {
+    Enemy* e = ref.Get();
+    if (e == nullptr || e->HP <= 0 || e->isDying) continue;
+    tw::Transform& t = e->transform();
+    const tw::Vector3 at = t.position();
+    const tw::Vector2 d{at.x - c.x, at.y - c.y};
+    const float m = d.Magnitude();
+    if (m >= kReviveClearRadius) continue;
+    // One standing right on the player has no line of its own: it goes the way the player faces.
+    const tw::Vector2 out = m > 1e-4f ? d * (1.0f / m) : FacingOfPlayer();
+    t.SetPosition({c.x + out.x * kReviveClearRadius, c.y + out.y * kReviveClearRadius, at.z});
+    e->isKnuckBacking = true;
+    e->Invoke(&Enemy::KnuckBackEnd, e->knuckBackTime);
+  }
+  ScreenFlash::Show(ScreenFlash::Kind::Bomb);
+}

@@ -17,6 +17,8 @@
 #include "game/player/Player.h"
 #include "game/run/SimBot.h"
 #include "game/panels/ClearPanel.h"
+#include "game/enemies/Enemy.h"
+#include "game/enemies/SpawnData.h"
 #include "game/panels/GameoverPanel.h"
 #include "game/panels/PauseMenu.h"
 #include "game/panels/InGameUpgradePanel.h"
@@ -155,6 +157,39 @@ TEST_F(RunEndTest, FreeReviveThenTheSecondDeathLeadsToTheResults) {
   EXPECT_EQ(tw::Time::timeScale, 1);
   EXPECT_EQ(tw::SceneManager::ActiveScene(), "ResultScene");
   EXPECT_TRUE(DataManager::Instance().playerDead);
+}
+
+// Standing up again amid the crowd that felled the player would be a second death at once: the
+// enemies within reach are thrown back to the edge of it and knocked back on from there; those
+// farther off keep their places.
+TEST_F(RunEndTest, AReviveThrowsTheEnemiesCloseByBackToTheEdgeOfReach) {
+  gm_->reviveRest = 1;
+  const tw::GameObject* prefab = gm_->enemyData->GetPrefab("Undead101");
+  ASSERT_NE(prefab, nullptr);
+  const tw::Vector3 c = gm_->playerParent->transform().position();
+  const tw::Vector2 places[] = {{1, 0}, {0, -2.5f}, {-3, 3}, {12, 0}};
+  std::vector<Enemy*> enemies;
+  for (const tw::Vector2& at : places) {
+    gm_->Spawn(*prefab, SpawnData(0, "Undead101", 1, SpawnData::Destination::Player, false));
+    Enemy* e = gm_->monsters.back().Get();
+    e->transform().SetPosition({c.x + at.x, c.y + at.y, 0});
+    enemies.push_back(e);
+  }
+  Press(Die().OKButton);
+  for (size_t i = 0; i < enemies.size(); ++i) {
+    const tw::Vector3 at = enemies[i]->transform().position();
+    const float m = tw::Vector2::Distance({at.x, at.y}, {c.x, c.y});
+    if (i + 1 < enemies.size()) {
+      EXPECT_NEAR(m, GameManager::kReviveClearRadius, 1e-3f) << i;
+      // Along the line it stood on.
+      const tw::Vector2 dir = tw::Vector2{at.x - c.x, at.y - c.y}.Normalized();
+      EXPECT_GT(tw::Vector2::Dot(dir, places[i].Normalized()), 0.999f) << i;
+      EXPECT_TRUE(enemies[i]->isKnuckBacking) << i;
+    } else {
+      EXPECT_NEAR(m, 12, 1e-3f) << "beyond reach, left in place";
+    }
+  }
+  ExpectRevived();
 }
 
 TEST_F(RunEndTest, NoAdvertReadyRevivesAtOnceAndUsesAnAdvertRevive) {
