@@ -37,7 +37,7 @@ class DataManagerTest : public ::testing::Test {
     tw::Engine::Reset();
     dir_ = tw::test::FreshTestFolder("tw-profile");
     PlayerPrefs::Open(dir_);
-    tw::test::AddRootOnce(TW_ASSET_DIR);
+    tw::test::UseShippedAssets();
     DataManager::SetAchievementUnlocker([this](const std::string& id) { reported_.push_back(id); });
   }
 
@@ -363,7 +363,12 @@ TEST_F(DataManagerTest, ProfileValuesOutsideTheirRangeAreHeldToIt) {
       {"negative upgrade level", [&] { PlayerPrefs::SetInt(DataManager::GetUpgradeName(4), -3); },
        [&] { EXPECT_EQ(dm.GetUpgrade(4), 0); }},
       {"absurd upgrade level", [&] { PlayerPrefs::SetInt(DataManager::GetUpgradeName(9), 1 << 30); },
-       [&] { EXPECT_EQ(dm.GetUpgrade(9), DataManager::kMaxUpgradeLevel); }},
+       [&] { EXPECT_EQ(dm.GetUpgrade(9), 2) << "the shop sells two levels of ProjectileAmount"; }},
+      {"upgrade level one above the shop's highest", [&] { PlayerPrefs::SetInt(DataManager::GetUpgradeName(2), 4); },
+       [&] {
+         EXPECT_EQ(dm.GetUpgrade(DataManager::UpgradeName::Armor), 3);
+         EXPECT_EQ(dm.AddUpgrade(2), 3) << "never raised past it";
+       }},
       {"lifetime totals at the top of their range", [&] {
          PlayerPrefs::SetInt(ProfileKeys::TotalGold, std::numeric_limits<int32_t>::max() - 1);
          PlayerPrefs::SetInt(ProfileKeys::TotalKilled, std::numeric_limits<int32_t>::max() - 1);
