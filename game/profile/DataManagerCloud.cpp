@@ -130,8 +130,9 @@ void ShowLoadProblem(std::string_view reasonTerm) {
 
 // The alert of a failed exchange with the platform. The platform's own text is not in the
 // player's language: it goes to the log, the alert says what happened.
-void ShowServiceProblem(std::string_view titleTerm, std::string_view messageTerm, const std::string& platformText) {
-  tw::LogError("cloud save: " + std::string(messageTerm) + ": the game services said \"" + platformText + "\"");
+void ShowServiceProblem(std::string_view what, std::string_view titleTerm, std::string_view messageTerm,
+                        const std::string& platformText) {
+  tw::LogError("cloud save: " + std::string(what) + " failed: the game services said \"" + platformText + "\"");
   tw::ShowAlert(tw::Localization::Get(titleTerm),
                 tw::Localization::Format(messageTerm, {tw::Localization::Get("UI_CloudServiceProblem")}));
 }
@@ -340,13 +341,14 @@ void DataManager::SaveSavedGame() {
     if (dm == nullptr) return;
     if (!error.empty()) {
       dm->cloudBusy_ = false;
-      ShowServiceProblem("UI_WriteError", "UI_CloudWriteFailed", error);
+      ShowServiceProblem("opening the saved game to write it", "UI_WriteError", "UI_CloudWriteFailed", error);
       return;
     }
     dm->savedGame = handle;
     if (!handle.isOpen) {
       dm->cloudBusy_ = false;
-      ShowServiceProblem("UI_WriteError", "UI_CloudWriteFailed", "the saved game was not opened");
+      ShowServiceProblem("opening the saved game to write it", "UI_WriteError", "UI_CloudWriteFailed",
+                         "the saved game was not opened");
       return;
     }
     tw::GameServices::Get().WriteSavedGame(handle, dm->ProfileToSavedData(), [self](tw::SavedGameHandle updated, std::string writeError) {
@@ -354,7 +356,7 @@ void DataManager::SaveSavedGame() {
       if (dm == nullptr) return;
       dm->cloudBusy_ = false;
       if (!writeError.empty()) {
-        ShowServiceProblem("UI_WriteError", "UI_CloudWritingFailed", writeError);
+        ShowServiceProblem("writing the saved game", "UI_WriteError", "UI_CloudWritingFailed", writeError);
         return;
       }
       dm->savedGame = updated;
@@ -384,7 +386,7 @@ tw::Routine DataManager::CheckSavedGameRoutine() {
     if (dm == nullptr) return;
     if (!error.empty()) {
       dm->cloudBusy_ = false;
-      ShowServiceProblem("UI_LoadError", "UI_CloudOpenFailed", error);
+      ShowServiceProblem("opening the saved game to load it", "UI_LoadError", "UI_CloudOpenFailed", error);
       return;
     }
     dm->savedGame = handle;
@@ -409,7 +411,7 @@ void DataManager::ReadOpenSavedGame() {
     if (dm == nullptr) return;
     dm->cloudBusy_ = false;
     if (!error.empty()) {
-      ShowServiceProblem("UI_LoadError", "UI_CloudReadFailed", error);
+      ShowServiceProblem("reading the saved game", "UI_LoadError", "UI_CloudReadFailed", error);
       return;
     }
     if (const CloudLoad outcome = dm->ApplySavedData(data); outcome != CloudLoad::Applied) {

@@ -202,13 +202,15 @@ TEST_F(DataManagerTest, UpgradeKeys) {
   for (int i = 1; i <= 16; ++i) {
     const std::string key = std::string("Upgrade_") + names[i - 1];
     EXPECT_EQ(DataManager::GetUpgradeName(i), key);
-    PlayerPrefs::SetInt(key, i + 1);
-    EXPECT_EQ(dm.GetUpgrade(i), i + 1) << key;
-    EXPECT_EQ(dm.GetUpgrade(static_cast<DataManager::UpgradeName>(i)), i + 1) << key;
+    // Every upgrade has at least two levels in the shop.
+    const int level = 1 + i % 2;
+    PlayerPrefs::SetInt(key, level);
+    EXPECT_EQ(dm.GetUpgrade(i), level) << key;
+    EXPECT_EQ(dm.GetUpgrade(static_cast<DataManager::UpgradeName>(i)), level) << key;
   }
-  PlayerPrefs::SetInt("Upgrade_Armor", 3);
-  EXPECT_EQ(dm.AddUpgrade(2), 4);
-  EXPECT_EQ(PlayerPrefs::GetInt("Upgrade_Armor"), 4);
+  PlayerPrefs::SetInt("Upgrade_Armor", 2);
+  EXPECT_EQ(dm.AddUpgrade(2), 3);
+  EXPECT_EQ(PlayerPrefs::GetInt("Upgrade_Armor"), 3);
   EXPECT_EQ(dm.SetUpgrade(2, 0), 0);
   EXPECT_EQ(dm.GetUpgrade(DataManager::UpgradeName::Armor), 0);
 }
@@ -320,10 +322,10 @@ TEST_F(DataManagerTest, ProfileIsNeverCached) {
   EXPECT_FALSE(dm.IsUnlock(DataManager::RELIC_UNLOCK, "Relic_Hat_Name"));
 
   PlayerPrefs::SetInt("Gold", 777);
-  PlayerPrefs::SetInt("Upgrade_Luck", 5);
+  PlayerPrefs::SetInt("Upgrade_Luck", 2);
   PlayerPrefs::SetInt("RELIC_UNLOCKRelic_Hat_Name", 1);
   EXPECT_EQ(dm.GetGold(), 777);
-  EXPECT_EQ(dm.GetUpgrade(DataManager::UpgradeName::Luck), 5);
+  EXPECT_EQ(dm.GetUpgrade(DataManager::UpgradeName::Luck), 2);
   EXPECT_TRUE(dm.IsUnlock(DataManager::RELIC_UNLOCK, "Relic_Hat_Name"));
   dm.Unlock(DataManager::RELIC_UNLOCK, "Relic_Hat_Name");
   EXPECT_TRUE(reported_.empty()) << "the unlock written behind its back counts";
