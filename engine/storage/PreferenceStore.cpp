@@ -31,6 +31,8 @@ constexpr int kKindString = 3;
 
 // Another instance of the game may hold the write lock for a moment; wait rather than fail.
 constexpr int kBusyTimeoutMs = 2000;
+// An update (a booking, a purchase) waits longer: giving up costs the player the change.
+constexpr int kUpdateWaitMs = 5000;
 
 // While another connection holds the lock, look again every millisecond until `limit` ms have
 // passed. SQLite's own wait backs off to 100 ms between looks, and a process that saves often
@@ -213,7 +215,7 @@ bool PreferenceStore::Open(bool retry, bool wait) {
 }
 
 bool PreferenceStore::CreateFresh(std::string& reason) {
-  // Written beside the path, flushed and renamed into place: a crash or a full disk never leaves a
+  // Written beside the path, flushed and moved into place: a crash or a full disk never leaves a
   // profile that is empty or half made.
   const fs::path parent = path_.parent_path().empty() ? fs::path(".") : path_.parent_path();
   if (::access(parent.c_str(), W_OK | X_OK) != 0) {
@@ -225,7 +227,9 @@ bool PreferenceStore::CreateFresh(std::string& reason) {
     reason = "a new profile cannot be made: " + reason;
     return false;
   }
-  if (!WriteFileDurably(path_, *image, reason)) {
+  // Another copy of the game may be making the same profile this moment: the first one placed
+  // stays, and both use it.
+  if (!PlaceNewFileDurably(path_, *image, reason)) {
     reason = "a new profile cannot be made: " + reason;
     return false;
   }
@@ -599,7 +603,10 @@ bool PreferenceStore::RunUpdate(bool (*change)(void*), void* fn) {
   // there is nothing to work from. Another process's lock is waited for.
   if (db_ == nullptr && !Open(true, true)) return refuse("no database could be opened");
   std::string error;
-  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+  busyLimitMs_ = kUpdateWaitMs;
+  const int begun = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  busyLimitMs_ = kBusyTimeoutMs;
+  if (begun != SQLITE_OK) {
     FailTransaction(error);
     return refuse(error);
   }

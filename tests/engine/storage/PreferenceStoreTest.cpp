@@ -1170,6 +1170,48 @@ TEST_F(PreferenceStoreTest, UpdatesFromTwoProcessesOnOneValueAllAddUp) {
   for (int c = 0; c < kChildren; ++c) EXPECT_EQ(store.GetInt("runs" + std::to_string(c)), kRounds);
 }
 
+// Two copies of the game starting at once on a profile that does not exist yet: each makes a
+// fresh one, the first placed is kept, and both work on that one (neither's file is replaced
+// under the other, which would leave it writing to a file no one reads).
+TEST_F(PreferenceStoreTest, TwoProcessesMakingTheSameProfileAtOnceShareOne) {
+  constexpr int kRounds = 20;
+  UseMemoryBackedFolder();
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const fs::path db = dir_ / ("profile" + std::to_string(round) + ".db");
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int c = 0; c < 2; ++c) {
+      const pid_t child = fork();
+      if (child == 0) {
+        close(go[1]);
+        char start = 0;
+        if (read(go[0], &start, 1) != 1) _exit(3);  // both start together
+        SetErrorLogToStderr(false);
+        PreferenceStore store(db);
+        store.SetInt("by" + std::to_string(c), 1);
+        _exit(store.Save() ? 0 : 2);
+      }
+      ASSERT_GT(child, 0);
+      children.push_back(child);
+    }
+    close(go[0]);
+    const char start[2] = {1, 1};
+    ASSERT_EQ(::write(go[1], start, 2), 2);
+    close(go[1]);
+    for (const pid_t child : children) {
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    PreferenceStore store(db);
+    EXPECT_EQ(store.GetInt("by0"), 1);
+    EXPECT_EQ(store.GetInt("by1"), 1);
+    EXPECT_TRUE(EntriesStartingWith(dir_, db.filename().string() + ".tmp").empty());
+  }
+}
+
 // --- The store over a file system that fails on command ---
 
 using test::Fault;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -581,6 +582,116 @@ TEST_F(DamageRecordTest, ANewRunStartsFromFreshRecords) {
   dm_->timeElased = 20;
   EXPECT_EQ(dm_->GetDeal(WeaponKind::Whip, false), 0.0f);
   EXPECT_EQ(dm_->GetDealTime(WeaponKind::Whip, false), 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A profile folder in memory-backed storage when the system has some: the two-process tests save
+// hundreds of times, and a flush there costs nothing.
+fs::path MemoryBackedFolder(const fs::path& fallback) {
+  const fs::path shm = "/dev/shm";
+  if (access(shm.c_str(), W_OK | X_OK) != 0) return fallback;
+  const fs::path dir = shm / ("tw-profile-" + std::to_string(getpid()) + "-" + fallback.filename().string());
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+// Two processes on one profile (two copies of the game, or a run ending while the shop sells):
+// each books its runs' totals and gold many times over. Every change is read and written in one
+// transaction, so none is lost: N bookings of g gold add N·g.
+TEST_F(DataManagerTest, TwoProcessesBookingIntoOneProfileLoseNothing) {
+  constexpr int kProcesses = 2;
+  constexpr int kRuns = 150;
+  constexpr int kGold = 7;
+  PlayerPrefs::Close();  // each process opens the profile itself
+  fs::remove_all(dir_);
+  dir_ = MemoryBackedFolder(dir_);
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    const pid_t child = fork();
+    if (child == 0) {
+      tw::SetErrorLogToStderr(false);
+      PlayerPrefs::Open(dir_);
+      DataManager& dm = DataManager::Instance();
+      for (int i = 0; i < kRuns; ++i) {
+        dm.goldEarned = kGold + 0.5f;
+        dm.enemyKilled = 1;
+        dm.healedHP = 0.5f;
+        if (!dm.GameEnd() || !dm.AddGold(kGold)) _exit(2);
+        if (i % 10 == 0) dm.AddUpgrade(static_cast<int>(DataManager::UpgradeName::Deal));
+      }
+      _exit(0);
+    }
+    ASSERT_GT(child, 0);
+    children.push_back(child);
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  PlayerPrefs::Open(dir_);
+  DataManager& dm = DataManager::Instance();
+  EXPECT_EQ(dm.GetGold(), kProcesses * kRuns * kGold);
+  EXPECT_EQ(PlayerPrefs::GetInt(ProfileKeys::TotalGold), kProcesses * kRuns * kGold);
+  EXPECT_EQ(PlayerPrefs::GetInt(ProfileKeys::TotalKilled), kProcesses * kRuns);
+  EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(ProfileKeys::TotalHealed), kProcesses * kRuns * 0.5f);
+  EXPECT_EQ(dm.GetUpgrade(DataManager::UpgradeName::Deal), 5) << "30 raises, held to the shop's five levels";
+}
+
+// A purchase checks the balance in the same transaction that spends it: two processes buying
+// from one balance never spend more than it holds.
+TEST_F(DataManagerTest, TwoProcessesBuyingFromOneBalanceNeverOverspend) {
+  constexpr int kProcesses = 2;
+  constexpr int kTries = 60;
+  PlayerPrefs::Close();
+  fs::remove_all(dir_);
+  dir_ = MemoryBackedFolder(dir_);
+  PlayerPrefs::Open(dir_);
+  PlayerPrefs::SetInt(ProfileKeys::Gold, 50 * 10);
+  ASSERT_TRUE(PlayerPrefs::Save());
+  PlayerPrefs::Close();
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    const pid_t child = fork();
+    if (child == 0) {
+      close(fds[0]);
+      tw::SetErrorLogToStderr(false);
+      PlayerPrefs::Open(dir_);
+      DataManager& dm = DataManager::Instance();
+      int bought = 0;
+      for (int i = 0; i < kTries; ++i) {
+        if (dm.PurchaseUnlock(DataManager::CHAR_UNLOCK, "P" + std::to_string(p) + "_" + std::to_string(i), 10)) ++bought;
+      }
+      if (::write(fds[1], &bought, sizeof bought) != static_cast<ssize_t>(sizeof bought)) _exit(3);
+      _exit(0);
+    }
+    ASSERT_GT(child, 0);
+    children.push_back(child);
+  }
+  close(fds[1]);
+  int bought = 0;
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    int n = 0;
+    ASSERT_EQ(read(fds[0], &n, sizeof n), static_cast<ssize_t>(sizeof n));
+    bought += n;
+  }
+  close(fds[0]);
+  PlayerPrefs::Open(dir_);
+  EXPECT_EQ(bought, 50) << "exactly what the balance paid for";
+  EXPECT_EQ(DataManager::Instance().GetGold(), 0);
+  int flags = 0;
+  for (int p = 0; p < kProcesses; ++p) {
+    for (int i = 0; i < kTries; ++i) flags += PlayerPrefs::GetInt("CHAR_UNLOCKP" + std::to_string(p) + "_" + std::to_string(i));
+  }
+  EXPECT_EQ(flags, 50);
 }
 
 }  // namespace
