@@ -606,9 +606,14 @@ TEST_F(DataManagerTest, TwoProcessesBookingIntoOneProfileLoseNothing) {
   constexpr int kProcesses = 2;
   constexpr int kRuns = 150;
   constexpr int kGold = 7;
-  PlayerPrefs::Close();  // each process opens the profile itself
+  PlayerPrefs::Close();
   fs::remove_all(dir_);
   dir_ = MemoryBackedFolder(dir_);
+  // The profile exists (the game made it on a first launch); each process opens it itself.
+  PlayerPrefs::Open(dir_);
+  DataManager::Instance();
+  tw::Engine::Reset();
+  PlayerPrefs::Close();
   std::vector<pid_t> children;
   for (int p = 0; p < kProcesses; ++p) {
     const pid_t child = fork();
