@@ -40,7 +40,8 @@ namespace tw {
 /// process, an unreadable journal, a path too long, a link to a missing file, a FIFO or folder of
 /// that name) leaves the file untouched: the store keeps working in memory, the player is told,
 /// and every `Save` (and a read, at most twice a second) tries the open again; once it succeeds,
-/// reads see the file and the next save writes everything pending, newer values over older. A readable
+/// reads see the file and the next save writes everything pending, newer values over older (but
+/// a key written without its stored value having been read only where the file has none). A readable
 /// file that cannot be written keeps serving reads; its saves fail with one logged error.
 ///
 /// A value worked out from a stored one (a balance plus a reward, a count plus one) is changed
