@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/ProfileLock.h"
 #include "tests/app/RunProgram.h"
 
 namespace fs = std::filesystem;
@@ -50,37 +51,6 @@ nlohmann::json RunSim(const fs::path& profile, const std::vector<std::string>& e
   return j.is_object() ? j : nlohmann::json::object();
 }
 
-// Another process holds the profile locked (BEGIN EXCLUSIVE) for `millis`, from the moment this
-// returns.
-pid_t HoldLocked(const fs::path& db, int millis) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  const pid_t child = fork();
-  if (child == 0) {
-    close(fds[0]);
-    sqlite3* handle = nullptr;
-    if (sqlite3_open(db.c_str(), &handle) != SQLITE_OK ||
-        sqlite3_exec(handle, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-      _exit(2);
-    }
-    const char ready = 1;
-    if (::write(fds[1], &ready, 1) != 1) _exit(3);
-    usleep(static_cast<useconds_t>(millis) * 1000);
-    sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(handle);
-    _exit(0);
-  }
-  close(fds[1]);
-  char ready = 0;
-  const bool locked = read(fds[0], &ready, 1) == 1;
-  close(fds[0]);
-  if (!locked) {
-    waitpid(child, nullptr, 0);
-    return -1;
-  }
-  return child;
-}
-
 }  // namespace
 
 // A profile held locked while the game starts used to start from defaults and then save the
@@ -98,7 +68,7 @@ TEST(ProfileBooking, AProfileLockedAtStartKeepsItsGoldAndTakesTheRun) {
               SQLITE_OK);
     sqlite3_close(db);
   }
-  const pid_t holder = HoldLocked(profile / "profile.db", 3000);
+  const pid_t holder = tw::test::HoldLocked(profile / "profile.db", 3000);
   ASSERT_GT(holder, 0);
   const nlohmann::json run = RunSim(profile);
   int status = 0;

@@ -29,6 +29,7 @@
 #include "app/AllocationCounter.h"
 #include "engine/storage/PreferenceStore.h"
 #include "FaultyVfs.h"
+#include "tests/ProfileLock.h"
 
 namespace tw {
 namespace {
@@ -835,41 +836,11 @@ TEST_F(PreferenceStoreTest, LockedAtStartTheSessionIsSavedOnceTheLockIsGoneWitho
   Notices::Clear();
 }
 
-// Holds `db` locked from another process for `millis`, from the moment this returns.
-pid_t HoldLocked(const fs::path& db, int millis) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  const pid_t child = fork();
-  if (child == 0) {
-    close(fds[0]);
-    sqlite3* handle = nullptr;
-    if (sqlite3_open(db.c_str(), &handle) != SQLITE_OK ||
-        sqlite3_exec(handle, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-      _exit(2);
-    }
-    const char ready = 1;
-    if (::write(fds[1], &ready, 1) != 1) _exit(3);
-    usleep(static_cast<useconds_t>(millis) * 1000);
-    sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(handle);
-    _exit(0);
-  }
-  close(fds[1]);
-  char ready = 0;
-  const bool locked = read(fds[0], &ready, 1) == 1;
-  close(fds[0]);
-  if (!locked) {
-    waitpid(child, nullptr, 0);
-    return -1;
-  }
-  return child;
-}
-
 // An update needs the file: a store that started while another process held the lock waits for
 // it at the update, and works from the file's values, not from defaults.
 TEST_F(PreferenceStoreTest, AnUpdateOfAStoreStartedUnderALockWaitsForTheFile) {
   HealthyProfile(db_);
-  const pid_t holder = HoldLocked(db_, 2600);
+  const pid_t holder = test::HoldLocked(db_, 2600);
   ASSERT_GT(holder, 0);
   LogCapture log;
   PreferenceStore store(db_);  // waits 2 s, then runs in memory
