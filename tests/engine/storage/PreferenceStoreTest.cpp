@@ -1388,6 +1388,65 @@ TEST_P(PreferenceStoreFaultTest, EverySavedValueSurvivesAFailureAtAnyCall) {
   Notices::Clear();
 }
 
+// An update is all of its writes or none, whichever call of the file system fails: after the
+// failure the file holds the values from before, the session holds them too (nothing of the
+// update stays pending to be saved later over a value another process may have changed), and the
+// same update made again once the fault is over counts once.
+TEST_P(PreferenceStoreFaultTest, AnUpdateFailingAtAnyCallIsInTheFileWholeOrNotAtAll) {
+  auto read = [this](const fs::path& db, const char* key) {
+    const fs::path scratch = dir_ / "restart";
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    for (const char* suffix : {"", "-journal"}) {
+      fs::path from = db;
+      from += suffix;
+      if (fs::exists(from)) fs::copy_file(from, scratch / (std::string("profile.db") + suffix));
+    }
+    PreferenceStore restarted(scratch / "profile.db");
+    return restarted.GetInt(key, -1);
+  };
+  auto book = [](PreferenceStore& store) {
+    return store.Update([&] {
+      store.SetInt("gold", store.GetInt("gold") + 7);
+      store.SetString("story", std::string(5000, 'b'));  // spills over pages: more calls to fail
+      store.SetInt("runs", store.GetInt("runs") + 1);
+      return true;
+    });
+  };
+  int calls = 0;
+  for (int call = 0; call == 0 || call <= calls; ++call) {
+    SCOPED_TRACE(std::string("failing ") + FaultOpName(GetParam().op) + " " + std::to_string(call));
+    const fs::path db = dir_ / ("update" + std::to_string(call)) / "profile.db";
+    LogCapture log;
+    FaultyVfs::Reset();
+    PreferenceStore store(db, FaultyVfs::kName);
+    store.SetInt("gold", 100);
+    store.SetInt("runs", 10);
+    ASSERT_TRUE(store.Save());
+    Plan(call);
+    const bool booked = book(store);
+    if (call == 0) {
+      // The failures planned beside the swept one may fail even this update.
+      if (GetParam().also.empty()) {
+        ASSERT_TRUE(booked) << log.Errors();
+      }
+      calls = FaultyVfs::Calls(GetParam().op);
+      if (calls == 0) GTEST_SKIP() << "an update makes no call of " << FaultOpName(GetParam().op) << " here";
+    }
+    EXPECT_FALSE(store.HasPendingChanges());
+    const int gold = read(db, "gold");
+    EXPECT_EQ(gold, booked ? 107 : 100) << log.Errors();
+    EXPECT_EQ(read(db, "runs"), booked ? 11 : 10);
+    EXPECT_EQ(store.GetInt("gold"), gold) << "the session sees what the file holds";
+    FaultyVfs::Reset();
+    ASSERT_TRUE(book(store)) << log.Errors();
+    EXPECT_EQ(read(db, "gold"), booked ? 114 : 107);
+    EXPECT_EQ(read(db, "runs"), booked ? 12 : 11);
+    Notices::Clear();
+    if (HasFailure()) break;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Faults, PreferenceStoreFaultTest,
     ::testing::Values(
