@@ -1430,8 +1430,8 @@ TEST_P(PreferenceStoreFaultTest, AnUpdateFailingAtAnyCallIsInTheFileWholeOrNotAt
       if (GetParam().also.empty()) {
         ASSERT_TRUE(booked) << log.Errors();
       }
+      // An update that makes no call of this kind is checked with the failures beside it alone.
       calls = FaultyVfs::Calls(GetParam().op);
-      if (calls == 0) GTEST_SKIP() << "an update makes no call of " << FaultOpName(GetParam().op) << " here";
     }
     EXPECT_FALSE(store.HasPendingChanges());
     const int gold = read(db, "gold");
