@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <system_error>
@@ -52,8 +53,11 @@ fs::path AsideName(const fs::path& path) {
   return aside;
 }
 
-bool WriteFileDurably(const fs::path& path, std::string_view bytes, std::string& error) {
-  const fs::path folder = path.parent_path();
+namespace {
+
+// Writes `bytes` to a new file `temp`, flushed to the disk. False with the reason otherwise.
+bool WriteFlushed(const fs::path& temp, std::string_view bytes, std::string& error) {
+  const fs::path folder = temp.parent_path();
   std::error_code ec;
   if (!folder.empty()) {
     fs::create_directories(folder, ec);
@@ -62,8 +66,6 @@ bool WriteFileDurably(const fs::path& path, std::string_view bytes, std::string&
       return false;
     }
   }
-  fs::path temp = path;
-  temp += ".tmp";
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     error = "cannot create " + temp.string() + ": " + std::strerror(errno);
@@ -89,12 +91,53 @@ bool WriteFileDurably(const fs::path& path, std::string_view bytes, std::string&
     ::unlink(temp.c_str());
     return false;
   }
+  return true;
+}
+
+// Moves `temp` to `path` only if nothing is at `path`; errno EEXIST when something is.
+int MoveIntoFreePlace(const fs::path& temp, const fs::path& path) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__) && defined(RENAME_NOREPLACE)
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+#endif
+  // A file system without the no-replace move: a hard link fails just as well when the name is
+  // taken.
+  if (::link(temp.c_str(), path.c_str()) != 0) return -1;
+  ::unlink(temp.c_str());
+  return 0;
+}
+
+}  // namespace
+
+bool WriteFileDurably(const fs::path& path, std::string_view bytes, std::string& error) {
+  fs::path temp = path;
+  temp += ".tmp";
+  if (!WriteFlushed(temp, bytes, error)) return false;
   if (::rename(temp.c_str(), path.c_str()) != 0) {
     error = "cannot replace " + path.string() + ": " + std::strerror(errno);
     ::unlink(temp.c_str());
     return false;
   }
-  return SyncFolder(folder, error);
+  return SyncFolder(path.parent_path(), error);
+}
+
+bool PlaceNewFileDurably(const fs::path& path, std::string_view bytes, std::string& error, bool* existed) {
+  if (existed != nullptr) *existed = false;
+  // Each process writes its own temporary file: two making the profile at once never share one.
+  fs::path temp = path;
+  temp += ".tmp-" + std::to_string(::getpid());
+  if (!WriteFlushed(temp, bytes, error)) return false;
+  if (MoveIntoFreePlace(temp, path) != 0) {
+    const int why = errno;
+    ::unlink(temp.c_str());
+    if (why == EEXIST) {
+      if (existed != nullptr) *existed = true;
+      return true;
+    }
+    error = "cannot place " + path.string() + ": " + std::strerror(why);
+    return false;
+  }
+  return SyncFolder(path.parent_path(), error);
 }
 
 }  // namespace tw

@@ -3,10 +3,11 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "engine/storage/PreferenceStore.h"
 
 namespace tw {
-
-class PreferenceStore;
 
 /// The game's one preference store, opened once at start-up in the profile folder
 /// ("<profile>/profile.db"). Reads take a default; writes are pending until Save.
@@ -29,6 +30,13 @@ class PlayerPrefs {
   static void DeleteKey(std::string_view key);
   static void DeleteAll();
   static bool Save();
+  /// PreferenceStore::Update on the game's store: `change` reads and writes inside one write
+  /// transaction of the file, and all of it is saved, or none.
+  template <class Change>
+  static bool Update(Change&& change) {
+    return Store().Update(std::forward<Change>(change));
+  }
+  static bool InUpdate() { return IsOpen() && Store().InUpdate(); }
 };
 
 }  // namespace tw

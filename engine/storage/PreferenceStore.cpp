@@ -31,6 +31,20 @@ constexpr int kKindString = 3;
 
 // Another instance of the game may hold the write lock for a moment; wait rather than fail.
 constexpr int kBusyTimeoutMs = 2000;
+// An update (a booking, a purchase) waits longer: giving up costs the player the change.
+constexpr int kUpdateWaitMs = 5000;
+
+// While another connection holds the lock, look again every millisecond until `limit` ms have
+// passed. SQLite's own wait backs off to 100 ms between looks, and a process that saves often
+// can then keep the lock from a waiting one for the whole wait.
+int WaitForLock(void* limit, int tries) {
+  if (tries >= *static_cast<const int*>(limit)) return 0;
+  ::usleep(1000);
+  return 1;
+}
+
+// How many keys a log line names before it gives only the count of the rest.
+constexpr size_t kKeysNamed = 5;
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)";
@@ -146,8 +160,9 @@ PreferenceStore::PreferenceStore(fs::path dbPath, std::string vfsName)
 
 PreferenceStore::~PreferenceStore() { Close(); }
 
-bool PreferenceStore::Open(bool retry) {
-  // A retry runs inside a save: it must neither wait for a lock nor repeat the start-up report.
+bool PreferenceStore::Open(bool retry, bool wait) {
+  // A retry runs inside a save: it must neither wait for a lock (unless an update needs the file
+  // and asks it to) nor repeat the start-up report.
   auto keepInMemory = [&](const std::string& reason) {
     Close();
     if (retry) {
@@ -173,7 +188,7 @@ bool PreferenceStore::Open(bool retry) {
     if (!CreateFresh(why)) return keepInMemory(why);
   }
 
-  const int busyMs = retry ? 0 : kBusyTimeoutMs;
+  const int busyMs = retry && !wait ? 0 : kBusyTimeoutMs;
   std::string reason;
   switch (TryOpen(reason, busyMs)) {
     case OpenResult::Ok:
@@ -200,7 +215,7 @@ bool PreferenceStore::Open(bool retry) {
 }
 
 bool PreferenceStore::CreateFresh(std::string& reason) {
-  // Written beside the path, flushed and renamed into place: a crash or a full disk never leaves a
+  // Written beside the path, flushed and moved into place: a crash or a full disk never leaves a
   // profile that is empty or half made.
   const fs::path parent = path_.parent_path().empty() ? fs::path(".") : path_.parent_path();
   if (::access(parent.c_str(), W_OK | X_OK) != 0) {
@@ -212,7 +227,9 @@ bool PreferenceStore::CreateFresh(std::string& reason) {
     reason = "a new profile cannot be made: " + reason;
     return false;
   }
-  if (!WriteFileDurably(path_, *image, reason)) {
+  // Another copy of the game may be making the same profile this moment: the first one placed
+  // stays, and both use it.
+  if (!PlaceNewFileDurably(path_, *image, reason)) {
     reason = "a new profile cannot be made: " + reason;
     return false;
   }
@@ -231,7 +248,8 @@ PreferenceStore::OpenResult PreferenceStore::TryOpen(std::string& reason, int bu
     return IsBadFileCode(rc) ? OpenResult::BadFile : OpenResult::Failed;
   }
   sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, busyMs);
+  busyLimitMs_ = busyMs;
+  sqlite3_busy_handler(db_, WaitForLock, &busyLimitMs_);
 
   auto failure = [&](int code) {
     reason = sqlite3_errmsg(db_);
@@ -279,7 +297,7 @@ PreferenceStore::OpenResult PreferenceStore::TryOpen(std::string& reason, int bu
     return OpenResult::BadFile;
   }
 
-  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  busyLimitMs_ = kBusyTimeoutMs;
   // Only now that the file is known to be ours may its header change.
   if (readOnly) {
     LogError("PreferenceStore: " + Quoted(path_) +
@@ -303,6 +321,7 @@ bool PreferenceStore::PrepareStatements() {
   };
   return prepare("SELECT kind, value FROM prefs WHERE key = ?1", &lookup_) &&
          prepare("INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)", &upsert_) &&
+         prepare("INSERT OR IGNORE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)", &insertNew_) &&
          prepare("DELETE FROM prefs WHERE key = ?1", &erase_) &&
          prepare("DELETE FROM prefs", &eraseAll_);
 }
@@ -335,7 +354,7 @@ std::optional<fs::path> PreferenceStore::MoveAside(std::string_view reason) {
 }
 
 void PreferenceStore::Close() {
-  for (sqlite3_stmt** stmt : {&lookup_, &upsert_, &erase_, &eraseAll_}) {
+  for (sqlite3_stmt** stmt : {&lookup_, &upsert_, &insertNew_, &erase_, &eraseAll_}) {
     sqlite3_finalize(*stmt);
     *stmt = nullptr;
   }
@@ -379,9 +398,29 @@ void MakeSpares(Map& map, Spares& spares, size_t count) {
 void PreferenceStore::KeepRoom(size_t keys) {
   MakeSpares(pending_, sparePending_, keys);
   MakeSpares(known_, spareKnown_, keys);
+  journal_.reserve(keys);
+  while (journal_.size() < keys) {
+    journal_.emplace_back();
+    journal_.back().key.reserve(64);
+  }
 }
 
 void PreferenceStore::Put(std::string_view key, Value value) {
+  auto blind = blind_.find(key);
+  if (updateDepth_ > 0) {
+    // Remembered first, so that a change that gives up (or cannot be saved) leaves no trace.
+    if (journalSize_ == journal_.size()) journal_.emplace_back();
+    JournalEntry& entry = journal_[journalSize_++];
+    entry.key.assign(key.data(), key.size());
+    const Value* before = FindPending(key);
+    entry.hadPending = before != nullptr;
+    entry.before = before != nullptr ? *before : Value{};
+    entry.wasBlind = blind != blind_.end();
+    // Written from what the update read in its transaction: the value is the file's own.
+    if (blind != blind_.end()) blind_.erase(blind);
+  } else if (db_ == nullptr && !clearAll_ && blind == blind_.end() && known_.find(key) == known_.end()) {
+    blind_.emplace(std::string(key), true);
+  }
   auto it = pending_.find(key);
   if (it != pending_.end()) {
     it->second = std::move(value);
@@ -396,7 +435,9 @@ const PreferenceStore::Value* PreferenceStore::FindPending(std::string_view key)
 }
 
 PreferenceStore::Found PreferenceStore::Lookup(std::string_view key) const {
-  if (const Value* value = FindPending(key)) {
+  // An update reads what the file holds, never a value this session set without reading it.
+  const bool blind = updateDepth_ > 0 && blind_.find(key) != blind_.end();
+  if (const Value* value = FindPending(key); value != nullptr && !blind) {
     return std::visit([](const auto& v) -> Found { return v; }, *value);
   }
   // After DeleteAll the saved entries are gone as far as this store is concerned.
@@ -492,10 +533,12 @@ void PreferenceStore::DeleteKey(std::string_view key) { Put(key, Deleted{}); }
 
 void PreferenceStore::DeleteAll() {
   pending_.clear();
+  blind_.clear();
   clearAll_ = true;
 }
 
 bool PreferenceStore::Save() {
+  if (updateDepth_ > 0) return true;  // the update under way saves everything as it ends
   // The file may have become usable since (a lock released, a folder mounted): what the session
   // holds is written as soon as it is, its newer values over the file's.
   if (db_ == nullptr && !Open(true)) {
@@ -515,9 +558,19 @@ bool PreferenceStore::Save() {
     NoticeSaveFailed(error);
     return false;
   }
+  AfterSave();
+  return true;
+}
+
+void PreferenceStore::AfterSave() {
   // What is now in the file is what this session knows, should a later read fail.
   if (clearAll_) known_.clear();
   for (auto& [key, value] : pending_) {
+    if (blind_.find(key) != blind_.end()) {
+      // The file may have kept its own value: the next read asks it.
+      if (auto it = known_.find(key); it != known_.end()) known_.erase(it);
+      continue;
+    }
     Remember(key, std::visit([](auto& v) -> Found { return std::move(v); }, value));
   }
   // The written entries are kept for the next new keys, as far as there is room to keep them.
@@ -525,9 +578,74 @@ bool PreferenceStore::Save() {
     sparePending_.push_back(pending_.extract(pending_.begin()));
   }
   pending_.clear();
+  blind_.clear();
   clearAll_ = false;
   failureNoticed_ = false;
+}
+
+bool PreferenceStore::RunUpdate(bool (*change)(void*), void* fn) {
+  if (updateDepth_ > 0) {
+    // Joins the update under way; gives up only its own writes.
+    const size_t mark = journalSize_;
+    ++updateDepth_;
+    const bool ok = change(fn);
+    --updateDepth_;
+    if (!ok) UndoTo(mark);
+    return ok;
+  }
+  auto refuse = [&](const std::string& reason) {
+    LogError("PreferenceStore: cannot change preferences in " + Quoted(path_) + " (" + reason +
+             "); nothing of this change was made");
+    NoticeSaveFailed(reason);
+    return false;
+  };
+  // A change worked out from a default would be a change of the wrong value: without the file
+  // there is nothing to work from. Another process's lock is waited for.
+  if (db_ == nullptr && !Open(true, true)) return refuse("no database could be opened");
+  std::string error;
+  busyLimitMs_ = kUpdateWaitMs;
+  const int begun = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  busyLimitMs_ = kBusyTimeoutMs;
+  if (begun != SQLITE_OK) {
+    FailTransaction(error);
+    return refuse(error);
+  }
+  journalSize_ = 0;
+  updateDepth_ = 1;
+  const bool ok = change(fn);
+  updateDepth_ = 0;
+  if (!ok) {
+    UndoTo(0);
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+  }
+  if (!WritePending(error) || sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    FailTransaction(error);
+    UndoTo(0);
+    return refuse(error);
+  }
+  journalSize_ = 0;
+  AfterSave();
   return true;
+}
+
+void PreferenceStore::UndoTo(size_t mark) {
+  while (journalSize_ > mark) {
+    JournalEntry& entry = journal_[--journalSize_];
+    auto it = pending_.find(entry.key);
+    if (entry.hadPending) {
+      if (it != pending_.end()) {
+        it->second = std::move(entry.before);
+      } else {
+        InsertNew(pending_, sparePending_, entry.key, std::move(entry.before));
+      }
+    } else if (it != pending_.end()) {
+      auto node = pending_.extract(it);
+      if (sparePending_.size() < sparePending_.capacity()) sparePending_.push_back(std::move(node));
+    }
+    entry.before = Value{};
+    if (entry.wasBlind && blind_.find(entry.key) == blind_.end()) blind_.emplace(entry.key, true);
+  }
 }
 
 void PreferenceStore::NoticeSaveFailed(const std::string& reason) {
@@ -536,10 +654,22 @@ void PreferenceStore::NoticeSaveFailed(const std::string& reason) {
   Notices::Add({"Notice_ProfileSaveFailed", {path_.string(), reason}});
 }
 
+bool PreferenceStore::FailTransaction(std::string& error) {
+  if (error.empty()) error = sqlite3_errmsg(db_);
+  if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  return false;
+}
+
 bool PreferenceStore::WriteTransaction(std::string& error) {
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return FailTransaction(error);
+  if (!WritePending(error)) return FailTransaction(error);
+  if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return FailTransaction(error);
+  return true;
+}
+
+bool PreferenceStore::WritePending(std::string& error) {
   auto fail = [&]() {
     error = sqlite3_errmsg(db_);
-    if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
   };
   auto step = [](sqlite3_stmt* stmt) {
@@ -549,10 +679,14 @@ bool PreferenceStore::WriteTransaction(std::string& error) {
     return rc == SQLITE_DONE;
   };
 
-  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
   if (clearAll_ && !step(eraseAll_)) return fail();
+  size_t kept = 0;
+  std::string keptNames;
   for (const auto& [key, value] : pending_) {
-    sqlite3_stmt* stmt = upsert_;
+    const bool blind = blind_.find(key) != blind_.end();
+    // A value set without reading the file fills an absent key only; a removal of one is dropped.
+    if (blind && std::holds_alternative<Deleted>(value)) continue;
+    sqlite3_stmt* stmt = blind ? insertNew_ : upsert_;
     int rc = SQLITE_OK;
     if (std::holds_alternative<Deleted>(value)) {
       stmt = erase_;
@@ -576,8 +710,15 @@ bool PreferenceStore::WriteTransaction(std::string& error) {
       return fail();
     }
     if (!step(stmt)) return fail();
+    if (blind && sqlite3_changes(db_) == 0) {
+      if (++kept <= kKeysNamed) keptNames.append(keptNames.empty() ? "\"" : ", \"").append(key).append("\"");
+    }
   }
-  if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
+  if (kept > 0) {
+    if (kept > kKeysNamed) keptNames += " and " + std::to_string(kept - kKeysNamed) + " more";
+    LogError("PreferenceStore: " + Quoted(path_) + " keeps its own value of " + keptNames +
+             ": this session set them while the file was out of reach, without knowing what it held");
+  }
   return true;
 }
 

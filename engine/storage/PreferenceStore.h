@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 #include <variant>
@@ -39,8 +40,16 @@ namespace tw {
 /// process, an unreadable journal, a path too long, a link to a missing file, a FIFO or folder of
 /// that name) leaves the file untouched: the store keeps working in memory, the player is told,
 /// and every `Save` (and a read, at most twice a second) tries the open again; once it succeeds,
-/// reads see the file and the next save writes everything pending, newer values over older. A readable
+/// reads see the file and the next save writes everything pending, newer values over older (but
+/// a key written without its stored value having been read only where the file has none). A readable
 /// file that cannot be written keeps serving reads; its saves fail with one logged error.
+///
+/// A value worked out from a stored one (a balance plus a reward, a count plus one) is changed
+/// with `Update`, which reads and writes inside one write transaction of the file, so that two
+/// processes on one profile never lose each other's changes. A write made while the file is out
+/// of reach, of a key this session never read from it, may rest on a default where the file has
+/// the player's value: when it reaches the file it fills the key only if the file has none, and
+/// never replaces what the file holds.
 ///
 /// Not thread-safe: use one store from one thread.
 class PreferenceStore {
@@ -71,8 +80,28 @@ class PreferenceStore {
 
   /// Writes every pending change in one transaction. True when they are durable (also when
   /// nothing was pending). On failure logs one error, keeps the changes pending and returns false;
-  /// the first failure after a good save also leaves the player a notice (`Notices`).
+  /// the first failure after a good save also leaves the player a notice (`Notices`). Inside an
+  /// `Update` it does nothing and answers true: the update saves everything when it ends.
   bool Save();
+
+  /// Runs `change` (a callable returning bool) as one read-modify-write of the file: inside a
+  /// write transaction that every other store on the file waits for, so reads see the file as it
+  /// is now (or this session's own pending writes) and nothing can change it before the writes
+  /// land. When `change` returns true, its writes and every other pending write are saved in that
+  /// transaction; when it returns false, or the file cannot be reached or written (after waiting
+  /// for another process's lock), its writes are dropped, nothing of it reaches the file and the
+  /// answer is false (with an error logged and, once, a player notice). An update inside another
+  /// joins it: its writes go with the outer one's, and only its own are dropped when it returns
+  /// false. Updates that change only keys already written or looked up since `KeepRoom` do not
+  /// reach the heap.
+  template <class Change>
+  bool Update(Change&& change) {
+    using Fn = std::remove_reference_t<Change>;
+    return RunUpdate([](void* fn) { return static_cast<bool>((*static_cast<Fn*>(fn))()); },
+                     static_cast<void*>(&change));
+  }
+  /// True while an `Update` runs.
+  bool InUpdate() const { return updateDepth_ > 0; }
 
   /// True when a database is open; false when the store lives in memory only.
   bool HasDatabase() const { return db_ != nullptr; }
@@ -103,7 +132,7 @@ class PreferenceStore {
 
   /// Opens the file, moving it aside first when SQLite finds it is no database or is damaged.
   /// `retry` is a later attempt from `Save`: it does not wait for locks nor report again.
-  bool Open(bool retry);
+  bool Open(bool retry, bool wait = false);
   OpenResult TryOpen(std::string& reason, int busyMs);
   /// Puts a database with an empty preference table at the path; false with the reason if not.
   bool CreateFresh(std::string& reason);
@@ -120,6 +149,15 @@ class PreferenceStore {
   std::optional<Found> ReadStored(std::string_view key) const;
   void Remember(std::string_view key, const Found& found) const;
   bool WriteTransaction(std::string& error);
+  /// Writes every pending change inside the open transaction.
+  bool WritePending(std::string& error);
+  /// Rolls the open transaction back, keeping `error` (SQLite's message unless set already).
+  bool FailTransaction(std::string& error);
+  /// What a save that reached the file leaves: pending writes become what the session knows.
+  void AfterSave();
+  bool RunUpdate(bool (*change)(void*), void* fn);
+  /// Puts back the pending writes an update made since entry `mark` of its journal.
+  void UndoTo(size_t mark);
 
   /// Tells the player, once until a save succeeds again, that saves are failing.
   void NoticeSaveFailed(const std::string& reason);
@@ -131,6 +169,8 @@ class PreferenceStore {
   sqlite3* db_ = nullptr;
   sqlite3_stmt* lookup_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
+  /// Fills a key only where the file has none (a write this session made without reading it).
+  sqlite3_stmt* insertNew_ = nullptr;
   sqlite3_stmt* erase_ = nullptr;
   sqlite3_stmt* eraseAll_ = nullptr;
   std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> pending_;
@@ -141,6 +181,22 @@ class PreferenceStore {
   std::vector<decltype(pending_)::node_type> sparePending_;
   mutable std::vector<decltype(known_)::node_type> spareKnown_;
   bool clearAll_ = false;
+  /// Keys written while the file was out of reach and never read from it: their pending values
+  /// may rest on a default and must not replace what the file holds.
+  std::unordered_map<std::string, bool, KeyHash, std::equal_to<>> blind_;
+  /// One pending write an update made: how the key's pending entry was before it.
+  struct JournalEntry {
+    std::string key;
+    bool hadPending = false;
+    bool wasBlind = false;
+    Value before;
+  };
+  /// The writes of the update under way; entries past `journalSize_` are kept for reuse.
+  std::vector<JournalEntry> journal_;
+  size_t journalSize_ = 0;
+  int updateDepth_ = 0;
+  /// How long (ms) a statement waits for another connection's lock.
+  int busyLimitMs_ = 0;
   /// While no database is open, reads try to open it again at most this often.
   static constexpr std::chrono::milliseconds kReadRetryInterval{500};
   mutable std::chrono::steady_clock::time_point nextReadRetry_{};

@@ -27,9 +27,6 @@ class GameManager;
 /// instance is first used.
 class DataManager : public tw::Component {
  public:
-  /// The highest level a permanent upgrade read from the profile may have; a stored level outside
-  /// [0, this] is reported and held to it.
-  static constexpr int kMaxUpgradeLevel = 100;
   /// The lifetime healing total stops here rather than becoming infinite.
   static constexpr float kMaxTotalHealed = 1e30f;
   /// The permanent upgrades of the shop; 0 is not an upgrade.
@@ -65,8 +62,6 @@ class DataManager : public tw::Component {
 
   /// The cloud saved game's name on the game-services platform.
   static constexpr std::string_view kSavedGameName = "Tarnwick1";
-  /// The highest level any permanent upgrade has; a cloud load refuses levels above it.
-  static constexpr int kUpgradeMaxLevel = 6;
 
   /// Damage record of one weapon form in the current (or last) run.
   struct Deal {
@@ -96,7 +91,7 @@ class DataManager : public tw::Component {
   using AchievementUnlocker = std::function<void(const std::string& identifier)>;
   static void SetAchievementUnlocker(AchievementUnlocker unlocker);
 
-  // --- Selection, written by the front end and carried into the run ---
+  // --- Selection, written by the front end and carried into the run (DataManager.cpp) ---
   /// Code of the chosen character (the "Code" column of "Characters").
   std::string selectedCharacter;
   PlayerKind selectedCharacterKind = PlayerKind::Dancer;
@@ -127,6 +122,12 @@ class DataManager : public tw::Component {
   /// Damage records: one list per weapon kind 0 to 17, record 0 for the normal form and 1 for the
   /// Ult form (two-weapon Ult kinds keep everything in record 0). Empty before the first run.
   std::vector<std::array<Deal, 2>> dealByWeapon;
+  /// How far the finished run is booked, so that it is booked once however many results screens
+  /// open for it: the clear bonus is in goldEarned; the lifetime totals and the end-of-run
+  /// achievements are in the profile; the gold is paid. A new run (InitializeDPS) clears them.
+  bool clearBonusAdded = false;
+  bool runBooked = false;
+  bool runPaid = false;
 
   /// Achievement identifier of taking each weapon (by weapon name) to its highest level.
   std::map<std::string, std::string, std::less<>> weaponAchievementCodes;
@@ -140,8 +141,9 @@ class DataManager : public tw::Component {
   /// error logged and no row kept, when the table has no such code.
   bool SelectMap(std::string_view code, bool hard);
 
-  // --- Damage records; kinds outside 0 to 17 are ignored (reads give 0 or "") ---
-  /// Fresh records for a new run: 18 kinds × 2 forms, all zero.
+  // --- Damage records (DataManagerDeals.cpp); kinds outside 0 to 17 are ignored (reads give 0
+  // or "") ---
+  /// Fresh records for a new run: 18 kinds × 2 forms, all zero; the new run is not booked yet.
   void InitializeDPS();
   /// The player took this form now (two-weapon Ult kinds book to record 0).
   void AddWeapon(WeaponKind kind, bool isUlt);
@@ -155,22 +157,28 @@ class DataManager : public tw::Component {
   /// (startingTime + timeElased), however late this is asked. Asking does not change the record.
   float GetDealTime(WeaponKind kind, bool isUlt) const;
 
-  // --- Profile ---
+  // --- Profile (DataManagerProfile.cpp) ---
+  // A level is held to the upgrade's maximum in the shop's catalogue (UpgradeLimits), a stored
+  // level outside it is reported once. Every change worked out from a stored value is read and
+  // written in one update of the store (tw::PlayerPrefs::Update), so another process on the same
+  // profile never loses it; one made inside a larger update (a run's booking) goes with it.
   int GetGold() const;
-  /// Adds (or, negative, spends) gold and saves. Callers check the balance before spending.
-  void AddGold(int g);
+  /// Adds (or, negative, spends) gold and saves. Callers check the balance before spending. False
+  /// when the profile could not be changed (nothing was).
+  bool AddGold(int g);
   /// "Upgrade_" + the upgrade's name; a number stands in for a value that names no upgrade.
   static std::string GetUpgradeName(int index);
   int GetUpgrade(UpgradeName kind) const;
   int GetUpgrade(int index) const;
   /// Stores the level, saves, returns it.
   int SetUpgrade(int index, int value);
-  /// Raises the level by one, saves, returns the new level.
+  /// Raises the level by one (never past the upgrade's maximum), saves, returns the new level.
   int AddUpgrade(int index);
 
   // --- Purchases: the gold and what it buys are saved together in one transaction, or neither ---
   /// Spends `price` gold on one more level of an upgrade. False, with nothing changed, when the
-  /// price is negative or above the balance, or the save fails. `level` receives the stored level.
+  /// price is negative or above the balance, the upgrade is at its maximum, or the save fails.
+  /// `level` receives the stored level.
   bool PurchaseUpgrade(int index, int64_t price, int* level = nullptr);
   /// Pays `refund` gold back and stores level 0 for the upgrade. False, with nothing changed, when
   /// the refund is negative or the save fails. A balance that would pass the largest storable
@@ -181,8 +189,9 @@ class DataManager : public tw::Component {
   /// save fails.
   bool PurchaseUnlock(std::string_view unlockKind, std::string_view unlockKey, int64_t price);
   /// Folds the finished run (goldEarned, enemyKilled, healedHP) into the lifetime totals and
-  /// saves. Called once per run by the results screen, after the clear bonus.
-  void GameEnd();
+  /// saves. Called once per run by the results screen, after the clear bonus. False when the
+  /// profile could not be changed (nothing was).
+  bool GameEnd();
   /// The "Name" of the first "Characters" row whose code is `code` (the character's name term),
   /// or nothing when no row has it.
   std::optional<std::string> GetCharacterNameByCode(std::string_view code) const;
@@ -222,7 +231,8 @@ class DataManager : public tw::Component {
   /// a save or load is under way.
   void CheckSavedGame();
   /// Reads the open saved game and applies it; only a blob that was applied is reported as a
-  /// success and recorded in "prevSavedGame". Ignored while a save or load is under way.
+  /// success and recorded in "prevSavedGame"; every other outcome shows its reason in an alert.
+  /// Ignored while a save or load is under way.
   void LoadSavedGame();
   /// True from a save or load press until its outcome is known.
   bool CloudBusy() const { return cloudBusy_; }
@@ -237,6 +247,22 @@ class DataManager : public tw::Component {
   /// a good blob, only keys the save collects with values it could have written are taken (other
   /// members are skipped, with a log line), and they are written and saved together.
   bool SavedDataToProfile(const std::vector<uint8_t>& data);
+  /// How applying a blob ended: applied, or why nothing of it was.
+  enum class CloudLoad {
+    Applied,
+    /// The cloud save is off (no cipher settings).
+    Off,
+    /// The saved game holds no data.
+    Empty,
+    /// It cannot be deciphered (written under other cipher settings, or not ours).
+    Unreadable,
+    /// It is deciphered but is not a JSON object of integers.
+    Damaged,
+    /// Its values could not be saved to the profile (the file out of reach or failing).
+    NotSaved,
+  };
+  /// SavedDataToProfile, telling how it ended; every outcome but Applied is logged.
+  CloudLoad ApplySavedData(const std::vector<uint8_t>& data);
 
  protected:
   void Awake() override;

@@ -19,6 +19,8 @@
 #include "game/profile/Cryptography.h"
 #include "game/profile/DataManager.h"
 #include "game/profile/ProfileKeys.h"
+#include "game/profile/ProfileValues.h"
+#include "game/profile/UpgradeLimits.h"
 
 namespace {
 
@@ -38,13 +40,18 @@ enum class CloudValue {
   Flag,     // an unlock or achievement flag: exactly 1
   Count,    // gold and lifetime totals: any positive int
   Healed,   // the healing total, stored as a float
-  Upgrade,  // an upgrade level: 1 up to the highest level
+  Upgrade,  // an upgrade level: 1 up to the upgrade's highest level
 };
 
 struct CloudKey {
   std::string key;
   CloudValue kind;
+  /// The upgrade's index, for an upgrade level.
+  int upgrade = 0;
 };
+
+// How many skipped members a load names in the log before it gives only their count.
+constexpr size_t kSkippedNamed = 5;
 
 // The column's texts of every row of a table, in file order.
 std::vector<std::string> Column(std::string_view table, std::string_view column) {
@@ -65,8 +72,8 @@ std::vector<std::string> Column(std::string_view table, std::string_view column)
 std::vector<CloudKey> CloudKeys() {
   std::vector<CloudKey> keys;
   std::set<std::string, std::less<>> seen;
-  auto add = [&](std::string key, CloudValue kind) {
-    if (seen.insert(key).second) keys.push_back({std::move(key), kind});
+  auto add = [&](std::string key, CloudValue kind, int upgrade = 0) {
+    if (seen.insert(key).second) keys.push_back({std::move(key), kind, upgrade});
   };
   for (const std::string& id : Column("Achievement", "Android Key"))
     add(std::string(ProfileKeys::AchievementPrefix) + id, CloudValue::Flag);
@@ -77,7 +84,7 @@ std::vector<CloudKey> CloudKeys() {
   add(std::string(ProfileKeys::TotalKilled), CloudValue::Count);
   add(std::string(ProfileKeys::Gold), CloudValue::Count);
   add(std::string(ProfileKeys::TotalHealed), CloudValue::Healed);
-  for (int i = 1; i <= 16; ++i) add(DataManager::GetUpgradeName(i), CloudValue::Upgrade);
+  for (int i = 1; i <= 16; ++i) add(DataManager::GetUpgradeName(i), CloudValue::Upgrade, i);
   for (const std::string& relic : DataManager::RelicUnlockKeys())
     add(std::string(DataManager::RELIC_UNLOCK) + relic, CloudValue::Flag);
   const std::vector<std::string> weapons = DataManager::WeaponUnlockNames();
@@ -87,20 +94,65 @@ std::vector<CloudKey> CloudKeys() {
   return keys;
 }
 
-int32_t TruncateHealed(float healed) {
-  if (!(healed > -2147483520.0f && healed < 2147483520.0f)) {
-    if (healed != healed) return 0;
-    return healed < 0 ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max();
-  }
-  return static_cast<int32_t>(healed);
-}
-
 // A key from outside, shortened for a log line (the blob is checked to be printable ASCII).
 std::string Shown(const std::string& key) { return key.size() > 60 ? key.substr(0, 60) + "..." : key; }
 
 void RecordExchange(int64_t modifiedTicks) {
   tw::PlayerPrefs::SetString(ProfileKeys::prevSavedGame, std::to_string(modifiedTicks));
   tw::PlayerPrefs::Save();
+}
+
+// Members of a blob skipped for one reason, told in one log line: the first few by name, then
+// how many more.
+class Skipped {
+ public:
+  explicit Skipped(std::string what) : what_(std::move(what)) {}
+  void Add(const std::string& key) {
+    if (++count_ <= kSkippedNamed) names_.append(names_.empty() ? "" : ", ").append(Shown(key));
+  }
+  void Report() const {
+    if (count_ == 0) return;
+    std::string line = "cloud save: " + what_ + " (" + std::to_string(count_) + "): " + names_;
+    if (count_ > kSkippedNamed) line += " and " + std::to_string(count_ - kSkippedNamed) + " more";
+    tw::LogError(line);
+  }
+
+ private:
+  std::string what_;
+  std::string names_;
+  size_t count_ = 0;
+};
+
+// The alert of a load that changed nothing, with its reason in the player's language.
+void ShowLoadProblem(std::string_view reasonTerm) {
+  tw::ShowAlert(tw::Localization::Get("UI_LoadError"), tw::Localization::Get(reasonTerm));
+}
+
+// The alert of a failed exchange with the platform. The platform's own text is not in the
+// player's language: it goes to the log, the alert says what happened.
+void ShowServiceProblem(std::string_view what, std::string_view titleTerm, std::string_view messageTerm,
+                        const std::string& platformText) {
+  tw::LogError("cloud save: " + std::string(what) + " failed: the game services said \"" + platformText + "\"");
+  tw::ShowAlert(tw::Localization::Get(titleTerm),
+                tw::Localization::Format(messageTerm, {tw::Localization::Get("UI_CloudServiceProblem")}));
+}
+
+// The term that tells the player why a blob was not applied.
+std::string_view LoadProblemTerm(DataManager::CloudLoad outcome) {
+  switch (outcome) {
+    case DataManager::CloudLoad::Empty:
+      return "UI_CloudLoadEmpty";
+    case DataManager::CloudLoad::Unreadable:
+      return "UI_CloudLoadUnreadable";
+    case DataManager::CloudLoad::Damaged:
+      return "UI_CloudLoadDamaged";
+    case DataManager::CloudLoad::NotSaved:
+      return "UI_CloudLoadNotSaved";
+    case DataManager::CloudLoad::Off:
+    case DataManager::CloudLoad::Applied:
+      break;
+  }
+  return "UI_CloudOff";
 }
 
 }  // namespace
@@ -160,7 +212,7 @@ std::string DataManager::ProfileToSavedJson() const {
   nlohmann::ordered_json j = nlohmann::ordered_json::object();
   for (const CloudKey& k : CloudKeys()) {
     if (k.kind == CloudValue::Healed) {
-      j[k.key] = TruncateHealed(tw::PlayerPrefs::GetFloat(k.key, 0.0f));
+      j[k.key] = profile_values::TruncateToInt(tw::PlayerPrefs::GetFloat(k.key, 0.0f));
     } else if (const int32_t v = tw::PlayerPrefs::GetInt(k.key, 0); v != 0) {
       j[k.key] = v;
     }
@@ -175,20 +227,26 @@ std::vector<uint8_t> DataManager::ProfileToSavedData() const {
   return {b.begin(), b.end()};
 }
 
-bool DataManager::SavedDataToProfile(const std::vector<uint8_t>& data) {
+bool DataManager::SavedDataToProfile(const std::vector<uint8_t>& data) { return ApplySavedData(data) == CloudLoad::Applied; }
+
+DataManager::CloudLoad DataManager::ApplySavedData(const std::vector<uint8_t>& data) {
   if (!CloudSaveAvailable()) {
     tw::LogError("cloud save: cannot read a saved game while the cloud save is off");
-    return false;
+    return CloudLoad::Off;
+  }
+  if (data.empty()) {
+    tw::LogError("cloud save: the saved game holds no data; the profile is left as it was");
+    return CloudLoad::Empty;
   }
   const std::string text = Cryptography::Decrypt(std::string(data.begin(), data.end()), Config().password);
   if (text.empty()) {
     tw::LogError("cloud save: the saved game cannot be deciphered; the profile is left as it was");
-    return false;
+    return CloudLoad::Unreadable;
   }
   for (char c : text) {
     if (c < 0x20 || c > 0x7e) {
       tw::LogError("cloud save: the saved game is not text; the profile is left as it was");
-      return false;
+      return CloudLoad::Damaged;
     }
   }
   const nlohmann::json blob = nlohmann::json::parse(text, nullptr, false);
@@ -198,50 +256,61 @@ bool DataManager::SavedDataToProfile(const std::vector<uint8_t>& data) {
   }
   if (!integers) {
     tw::LogError("cloud save: the saved game is not a JSON object of integers; the profile is left as it was");
-    return false;
+    return CloudLoad::Damaged;
   }
 
-  std::map<std::string, CloudValue, std::less<>> allowed;
-  for (CloudKey& k : CloudKeys()) allowed.emplace(std::move(k.key), k.kind);
-  std::vector<std::pair<std::string, std::pair<CloudValue, int32_t>>> accepted;
+  std::map<std::string, const CloudKey*, std::less<>> allowed;
+  const std::vector<CloudKey> keys = CloudKeys();
+  for (const CloudKey& k : keys) allowed.emplace(k.key, &k);
+  std::vector<std::pair<const CloudKey*, int32_t>> accepted;
+  Skipped unknown("skipped keys the game does not save");
+  Skipped tooLarge("skipped values too large");
+  Skipped notFlags("skipped unlock flags that are not 1");
+  Skipped heldLevels("held upgrade levels to the upgrade's highest");
   for (const auto& [key, value] : blob.items()) {
     // The save never writes a value of 0 or below; such members change nothing.
     if (value.is_number_unsigned() ? value.get<uint64_t>() == 0 : value.get<int64_t>() <= 0) continue;
     const auto it = allowed.find(key);
     if (it == allowed.end()) {
-      tw::LogError("cloud save: skipped " + Shown(key) + ", a key the game does not save");
+      unknown.Add(key);
       continue;
     }
     const bool fits = value.is_number_unsigned() ? value.get<uint64_t>() <= uint64_t{INT32_MAX}
                                                  : value.get<int64_t>() <= int64_t{INT32_MAX};
     if (!fits) {
-      tw::LogError("cloud save: skipped " + Shown(key) + ", a value too large");
+      tooLarge.Add(key);
       continue;
     }
-    const auto v = static_cast<int32_t>(value.get<int64_t>());
-    if (it->second == CloudValue::Flag && v != 1) {
-      tw::LogError("cloud save: skipped " + Shown(key) + ", an unlock flag that is not 1");
+    auto v = static_cast<int32_t>(value.get<int64_t>());
+    const CloudKey& k = *it->second;
+    if (k.kind == CloudValue::Flag && v != 1) {
+      notFlags.Add(key);
       continue;
     }
-    if (it->second == CloudValue::Upgrade && v > kUpgradeMaxLevel) {
-      tw::LogError("cloud save: skipped " + Shown(key) + ", an upgrade level above " + std::to_string(kUpgradeMaxLevel));
-      continue;
+    if (k.kind == CloudValue::Upgrade && v > UpgradeLimits::Max(k.upgrade)) {
+      heldLevels.Add(key + " = " + std::to_string(v) + " (" + std::to_string(UpgradeLimits::Max(k.upgrade)) + ")");
+      v = UpgradeLimits::Max(k.upgrade);
+      if (v <= 0) continue;
     }
-    accepted.push_back({key, {it->second, v}});
+    accepted.emplace_back(&k, v);
   }
-  // Everything was checked; now it all goes in with one save (one transaction of the store).
-  for (const auto& [key, kv] : accepted) {
-    if (kv.first == CloudValue::Healed) {
-      tw::PlayerPrefs::SetFloat(key, static_cast<float>(kv.second));
-    } else {
-      tw::PlayerPrefs::SetInt(key, kv.second);
+  for (const Skipped* s : {&unknown, &tooLarge, &notFlags, &heldLevels}) s->Report();
+  // Everything was checked; now it all goes in together, or nothing does.
+  const bool saved = tw::PlayerPrefs::Update([&] {
+    for (const auto& [k, v] : accepted) {
+      if (k->kind == CloudValue::Healed) {
+        tw::PlayerPrefs::SetFloat(k->key, static_cast<float>(v));
+      } else {
+        tw::PlayerPrefs::SetInt(k->key, v);
+      }
     }
+    return true;
+  });
+  if (!saved) {
+    tw::LogError("cloud save: the loaded values could not be saved to the profile; it is left as it was");
+    return CloudLoad::NotSaved;
   }
-  if (!tw::PlayerPrefs::Save()) {
-    tw::LogError("cloud save: the loaded values could not be saved to the profile yet");
-    return false;
-  }
-  return true;
+  return CloudLoad::Applied;
 }
 
 // --- Exchanges with the platform ---
@@ -272,13 +341,14 @@ void DataManager::SaveSavedGame() {
     if (dm == nullptr) return;
     if (!error.empty()) {
       dm->cloudBusy_ = false;
-      tw::ShowAlert(tw::Localization::Get("UI_WriteError"), tw::Localization::Format("UI_CloudWriteFailed", {error}));
+      ShowServiceProblem("opening the saved game to write it", "UI_WriteError", "UI_CloudWriteFailed", error);
       return;
     }
     dm->savedGame = handle;
     if (!handle.isOpen) {
       dm->cloudBusy_ = false;
-      tw::ShowAlert(tw::Localization::Get("UI_WriteError"), tw::Localization::Format("UI_CloudWriteFailed", {error}));
+      ShowServiceProblem("opening the saved game to write it", "UI_WriteError", "UI_CloudWriteFailed",
+                         "the saved game was not opened");
       return;
     }
     tw::GameServices::Get().WriteSavedGame(handle, dm->ProfileToSavedData(), [self](tw::SavedGameHandle updated, std::string writeError) {
@@ -286,7 +356,7 @@ void DataManager::SaveSavedGame() {
       if (dm == nullptr) return;
       dm->cloudBusy_ = false;
       if (!writeError.empty()) {
-        tw::ShowAlert(tw::Localization::Get("UI_WriteError"), tw::Localization::Format("UI_CloudWritingFailed", {writeError}));
+        ShowServiceProblem("writing the saved game", "UI_WriteError", "UI_CloudWritingFailed", writeError);
         return;
       }
       dm->savedGame = updated;
@@ -306,6 +376,8 @@ tw::Routine DataManager::CheckSavedGameRoutine() {
   for (int tries = 0; tries < 11 && !tw::GameServices::Get().IsInitialized(); ++tries) co_await tw::WaitForSeconds{1.0f};
   if (!tw::GameServices::Get().IsInitialized()) {
     cloudBusy_ = false;
+    tw::LogError("cloud save: the game services did not become ready in 11 s; nothing was loaded");
+    ShowLoadProblem("UI_CloudLoadNotReady");
     co_return;
   }
   tw::Ref<DataManager> self(this);
@@ -313,7 +385,8 @@ tw::Routine DataManager::CheckSavedGameRoutine() {
     DataManager* dm = self.Get();
     if (dm == nullptr) return;
     if (!error.empty()) {
-      dm->cloudBusy_ = false;  // an opening error is dropped without a message
+      dm->cloudBusy_ = false;
+      ShowServiceProblem("opening the saved game to load it", "UI_LoadError", "UI_CloudOpenFailed", error);
       return;
     }
     dm->savedGame = handle;
@@ -338,11 +411,13 @@ void DataManager::ReadOpenSavedGame() {
     if (dm == nullptr) return;
     dm->cloudBusy_ = false;
     if (!error.empty()) {
-      tw::ShowAlert(tw::Localization::Get("UI_LoadError"), tw::Localization::Format("UI_CloudReadFailed", {error}));
+      ShowServiceProblem("reading the saved game", "UI_LoadError", "UI_CloudReadFailed", error);
       return;
     }
-    if (data.empty()) return;
-    if (!dm->SavedDataToProfile(data)) return;
+    if (const CloudLoad outcome = dm->ApplySavedData(data); outcome != CloudLoad::Applied) {
+      ShowLoadProblem(LoadProblemTerm(outcome));
+      return;
+    }
     RecordExchange(handle.modifiedTicks);
     tw::ShowAlert(tw::Localization::Get("UI_Success"), tw::Localization::Get("UI_CloudRead"));
   });

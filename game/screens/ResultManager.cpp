@@ -1,6 +1,7 @@
 #include "game/screens/ResultManager.h"
 
 #include "engine/core/Localization.h"
+#include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Adverts.h"
@@ -30,10 +31,39 @@ constexpr int kWeaponKinds = 18;
 
 ResultManager* ResultManager::Current() { return CurrentRef().Get(); }
 
+bool ResultManager::Cleared() {
+  return DataManager::Instance().timeElased >= static_cast<float>(GameManager::clearTime);
+}
+
 bool ResultManager::AddClearBonus() {
   DataManager& dm = DataManager::Instance();
-  if (dm.timeElased < static_cast<float>(GameManager::clearTime)) return false;
-  dm.goldEarned += static_cast<float>(kClearBonus);
+  if (!Cleared()) return false;
+  // Once per run, however many screens open for it.
+  if (!dm.clearBonusAdded) dm.goldEarned += static_cast<float>(kClearBonus);
+  dm.clearBonusAdded = true;
+  return true;
+}
+
+bool ResultManager::Book(std::optional<int> gold) {
+  DataManager& dm = DataManager::Instance();
+  const bool totals = !dm.runBooked;
+  const bool pay = gold.has_value() && !dm.runPaid;
+  if (!totals && !pay) return true;
+  // The totals, the achievements with their flags and rewards, and the gold reach the profile
+  // together or not at all, whenever the process is stopped.
+  const bool saved = tw::PlayerPrefs::Update([&] {
+    if (totals) {
+      if (!dm.GameEnd()) return false;
+      CheckRunAchievements();
+    }
+    return !pay || dm.AddGold(*gold);
+  });
+  if (!saved) {
+    tw::LogError("the run could not be booked into the profile; it is booked when it can be");
+    return false;
+  }
+  if (totals) dm.runBooked = true;
+  if (pay) dm.runPaid = true;
   return true;
 }
 
@@ -55,11 +85,9 @@ void ResultManager::CheckRunAchievements() {
 int ResultManager::BookRun() {
   DataManager& dm = DataManager::Instance();
   AddClearBonus();
-  dm.GameEnd();
-  CheckRunAchievements();
+  const bool paid = dm.runPaid;
   const int gold = static_cast<int>(dm.goldEarned);
-  dm.AddGold(gold);
-  return gold;
+  return Book(gold) && !paid ? gold : 0;
 }
 
 void ResultManager::PayOnQuit() {
@@ -92,6 +120,9 @@ void ResultManager::Start() {
 
   // The bonus goes to every cleared run, whether or not a figure was found to celebrate it.
   const bool cleared = AddClearBonus();
+  // The totals and achievements see the gold with the bonus. A run is booked once: a second
+  // screen for it (a picture of the results) books nothing.
+  Book(std::nullopt);
   const tw::Template* figure = CharacterFigure::LastOfKind(characters, dm.selectedCharacterKind);
   CharacterFigure::Show(figure, BGpanel ? &BGpanel->transform() : nullptr, cleared ? "Sign" : "Idle",
                         {-637, -136, 0}, 250);
@@ -105,8 +136,6 @@ void ResultManager::Start() {
   if (tw::Text* t = normalGold.Get()) t->SetLocalized(gold("RunEnd_GetGold", g));
   if (tw::Text* t = adGold.Get()) t->SetLocalized(gold("RunEnd_GetGold", 2 * g));
 
-  dm.GameEnd();
-  CheckAchievement();
 
   if (tw::Button* b = normalButton ? normalButton->GetComponent<tw::Button>() : nullptr) {
     b->onClick.AddListener([this] { GetGold(); });
@@ -149,15 +178,18 @@ void ResultManager::CheckAchievement() { CheckRunAchievements(); }
 
 bool ResultManager::Pay(int gold) {
   if (paid_) return false;
+  // Books whatever of the run is not in the profile yet, with the gold; a run paid already (by
+  // another screen for it) pays nothing more.
+  if (!Book(gold)) return false;
   paid_ = true;
-  DataManager::Instance().AddGold(gold);
   return true;
 }
 
 void ResultManager::GetGold() {
   if (paid_ || advertShowing_) return;
   AudioClips::PlayCurrent("Click");
-  Pay(Gold());
+  // Nothing is lost when the profile cannot take it now: the screen stays for another press.
+  if (!Pay(Gold())) return;
   MoveToMain();
 }
 

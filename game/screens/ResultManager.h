@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,14 +57,22 @@ class ResultManager : public tw::Component {
   int Gold() const;
   bool paid() const { return paid_; }
 
-  /// A cleared run (survived to the map's clear time) gets the clear bonus added to its gold.
+  /// The run survived to the map's clear time.
+  static bool Cleared();
+  /// A cleared run gets the clear bonus added to its gold, once however often this is called.
   /// True when the run was cleared.
   static bool AddClearBonus();
+  /// Books what of the finished run is not booked yet, in one profile update: the lifetime totals
+  /// and the end-of-run achievements (their flags and rewards), and with `gold` the gold paid. A
+  /// run is booked once (DataManager keeps how far), whatever opens the results screen. False,
+  /// with nothing of it booked, when the profile could not take it.
+  static bool Book(std::optional<int> gold);
   /// The end-of-run achievements for the run DataManager holds.
   static void CheckRunAchievements();
   /// What the screen books for a finished run, without the screen: the clear bonus, the lifetime
-  /// totals, the end-of-run achievements and the gold as the normal button pays it. The
-  /// simulator books its runs this way. Returns the gold paid.
+  /// totals, the end-of-run achievements and the gold as the normal button pays it, all in one
+  /// profile update. The simulator books its runs this way. Returns the gold paid now (0 when
+  /// the run's gold was paid already or the profile could not take it).
   static int BookRun();
   /// The screen up now, if any.
   static ResultManager* Current();

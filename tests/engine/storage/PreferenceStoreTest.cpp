@@ -29,6 +29,7 @@
 #include "app/AllocationCounter.h"
 #include "engine/storage/PreferenceStore.h"
 #include "FaultyVfs.h"
+#include "tests/ProfileLock.h"
 
 namespace tw {
 namespace {
@@ -789,9 +790,12 @@ TEST_F(PreferenceStoreTest, HotJournalThatCannotBeReadIsKept) {
   EXPECT_TRUE(EntriesStartingWith(dir_, "profile.db.corrupt-").empty());
 }
 
-TEST_F(PreferenceStoreTest, LockedAtStartTheSessionIsSavedOnceTheLockIsGone) {
+// A profile another process held locked while the game started: what the session set without
+// ever reading the file may rest on a default (a balance of 0 plus a reward), so it fills only
+// keys the file lacks and never replaces the player's values.
+TEST_F(PreferenceStoreTest, LockedAtStartTheSessionIsSavedOnceTheLockIsGoneWithoutReplacingUnreadValues) {
   HealthyProfile(db_);
-  ExecSql(db_, "INSERT INTO prefs VALUES('gems', 1, 4)");
+  ExecSql(db_, "INSERT INTO prefs VALUES('gems', 1, 4); INSERT INTO prefs VALUES('title', 3, 'Wren')");
   // Another process holds the lock for longer than the store waits.
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(db_.c_str(), &other), SQLITE_OK);
@@ -800,8 +804,9 @@ TEST_F(PreferenceStoreTest, LockedAtStartTheSessionIsSavedOnceTheLockIsGone) {
   LogCapture log;
   PreferenceStore store(db_);
   EXPECT_FALSE(store.HasDatabase());
-  store.SetInt("gold", 500);
+  store.SetInt("gold", store.GetInt("gold") + 500);  // read as 0: the file is out of reach
   store.SetString("unlocked", "Whip");
+  store.DeleteKey("title");
   EXPECT_FALSE(store.Save());  // still locked: tried again, and fails at once
   EXPECT_TRUE(store.HasPendingChanges());
 
@@ -812,18 +817,107 @@ TEST_F(PreferenceStoreTest, LockedAtStartTheSessionIsSavedOnceTheLockIsGone) {
   // Reads find the file again by themselves, so what the session works out from them is right.
   usleep(600 * 1000);
   EXPECT_EQ(store.GetInt("gems", -1), 4);
-  EXPECT_EQ(store.GetInt("gold"), 500) << "the session's newer value still wins";
+  EXPECT_EQ(store.GetInt("gold"), 500) << "until it is saved, the session sees its own value";
   store.SetInt("kills", 12);
+  store.SetInt("gems", store.GetInt("gems") + 1);  // read from the file: the session's to change
   ASSERT_TRUE(store.Save()) << log.Errors();
   EXPECT_TRUE(store.HasDatabase());
   EXPECT_FALSE(store.HasPendingChanges());
+  EXPECT_TRUE(log.HasError("\"gold\"")) << log.Errors();
+  EXPECT_EQ(store.GetInt("gold"), 120) << "after the save, reads see what the file kept";
 
-  // The session's values are in the file, newer over older, and the file's others are kept.
+  // The file keeps every value the session never read; what it lacked, it has now.
   PreferenceStore reopened(db_);
-  EXPECT_EQ(reopened.GetInt("gold"), 500);
+  EXPECT_EQ(reopened.GetInt("gold"), 120);
+  EXPECT_EQ(reopened.GetString("title"), "Wren");
   EXPECT_EQ(reopened.GetString("unlocked"), "Whip");
   EXPECT_EQ(reopened.GetInt("kills"), 12);
-  EXPECT_EQ(reopened.GetInt("gems"), 4);
+  EXPECT_EQ(reopened.GetInt("gems"), 5);
+  Notices::Clear();
+}
+
+// An update needs the file: a store that started while another process held the lock waits for
+// it at the update, and works from the file's values, not from defaults.
+TEST_F(PreferenceStoreTest, AnUpdateOfAStoreStartedUnderALockWaitsForTheFile) {
+  HealthyProfile(db_);
+  const pid_t holder = test::HoldLocked(db_, 2600);
+  ASSERT_GT(holder, 0);
+  LogCapture log;
+  PreferenceStore store(db_);  // waits 2 s, then runs in memory
+  EXPECT_FALSE(store.HasDatabase());
+  store.SetInt("volume", 3);
+  const bool updated = store.Update([&] {
+    store.SetInt("gold", store.GetInt("gold") + 500);
+    return true;
+  });
+  int status = 0;
+  ASSERT_EQ(waitpid(holder, &status, 0), holder);
+  EXPECT_TRUE(updated) << log.Errors();
+  EXPECT_FALSE(store.HasPendingChanges());
+  PreferenceStore reopened(db_);
+  EXPECT_EQ(reopened.GetInt("gold"), 620);
+  EXPECT_EQ(reopened.GetInt("volume"), 3) << "a key the file lacked is filled";
+  Notices::Clear();
+}
+
+// What an update does when it gives up, when it is nested, and when the file stays out of reach.
+TEST_F(PreferenceStoreTest, AnUpdateSavesAllOfItsWritesOrNone) {
+  HealthyProfile(db_);
+  PreferenceStore store(db_);
+  PreferenceStore file(db_);
+
+  // Given up: nothing of it stays, and writes pending from before stay pending.
+  store.SetInt("volume", 7);
+  EXPECT_FALSE(store.Update([&] {
+    store.SetInt("gold", 1);
+    store.SetInt("volume", 8);
+    store.DeleteKey("gems");
+    return false;
+  }));
+  EXPECT_EQ(store.GetInt("gold"), 120);
+  EXPECT_EQ(store.GetInt("volume"), 7);
+  EXPECT_TRUE(store.HasPendingChanges());
+  EXPECT_FALSE(file.HasKey("volume"));
+
+  // Nested: a save inside waits for the outer update; an inner update that gives up drops only
+  // its own writes.
+  EXPECT_TRUE(store.Update([&] {
+    store.SetInt("gold", store.GetInt("gold") + 10);
+    EXPECT_TRUE(store.Save());
+    EXPECT_FALSE(file.HasKey("volume")) << "nothing reaches the file before the update ends";
+    EXPECT_TRUE(store.Update([&] {
+      store.SetInt("kills", 3);
+      return true;
+    }));
+    EXPECT_FALSE(store.Update([&] {
+      store.SetInt("gold", 0);
+      store.SetInt("gems", 9);
+      return false;
+    }));
+    return true;
+  }));
+  EXPECT_FALSE(store.HasPendingChanges());
+  EXPECT_EQ(file.GetInt("gold"), 130);
+  EXPECT_EQ(file.GetInt("kills"), 3);
+  EXPECT_EQ(file.GetInt("volume"), 7) << "what was pending before goes with the update";
+  EXPECT_FALSE(file.HasKey("gems"));
+
+  // Locked for longer than it waits: refused, with nothing left behind.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(db_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  {
+    LogCapture log;
+    EXPECT_FALSE(store.Update([&] {
+      store.SetInt("gold", store.GetInt("gold") + 10);
+      return true;
+    }));
+    EXPECT_TRUE(log.HasError(db_.string())) << log.Errors();
+  }
+  EXPECT_FALSE(store.HasPendingChanges());
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(store.GetInt("gold"), 130);
   Notices::Clear();
 }
 
@@ -1005,6 +1099,87 @@ TEST_F(PreferenceStoreTest, TenThousandSavesKilledAtRandomMomentsLoseNothingAckn
   }
   for (std::int32_t i = kSaves - 500; i < kSaves; ++i) {
     ASSERT_EQ(store.GetString("text" + std::to_string(i % 500)), text(i));
+  }
+}
+
+// Two processes on one profile, each adding to the same balance many times: every addition is
+// read and written in one transaction, so none is lost, however the two interleave.
+TEST_F(PreferenceStoreTest, UpdatesFromTwoProcessesOnOneValueAllAddUp) {
+  constexpr int kChildren = 2;
+  constexpr int kRounds = 400;
+  UseMemoryBackedFolder();
+  HealthyProfile(db_);
+  std::vector<pid_t> children;
+  for (int c = 0; c < kChildren; ++c) {
+    const pid_t child = fork();
+    if (child == 0) {
+      SetErrorLogToStderr(false);
+      std::mt19937 random(static_cast<unsigned>(c + 1));
+      std::uniform_int_distribution<int> pause(0, 200);
+      PreferenceStore store(db_);
+      for (int i = 0; i < kRounds; ++i) {
+        const bool ok = store.Update([&] {
+          store.SetInt("gold", store.GetInt("gold") + 3);
+          store.SetInt("runs" + std::to_string(c), store.GetInt("runs" + std::to_string(c)) + 1);
+          return true;
+        });
+        if (!ok) _exit(2);
+        usleep(static_cast<useconds_t>(pause(random)));
+      }
+      _exit(0);
+    }
+    ASSERT_GT(child, 0);
+    children.push_back(child);
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "an update was refused";
+  }
+  PreferenceStore store(db_);
+  EXPECT_EQ(store.GetInt("gold"), 120 + kChildren * kRounds * 3);
+  for (int c = 0; c < kChildren; ++c) EXPECT_EQ(store.GetInt("runs" + std::to_string(c)), kRounds);
+}
+
+// Two copies of the game starting at once on a profile that does not exist yet: each makes a
+// fresh one, the first placed is kept, and both work on that one (neither's file is replaced
+// under the other, which would leave it writing to a file no one reads).
+TEST_F(PreferenceStoreTest, TwoProcessesMakingTheSameProfileAtOnceShareOne) {
+  constexpr int kRounds = 20;
+  UseMemoryBackedFolder();
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const fs::path db = dir_ / ("profile" + std::to_string(round) + ".db");
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int c = 0; c < 2; ++c) {
+      const pid_t child = fork();
+      if (child == 0) {
+        close(go[1]);
+        char start = 0;
+        if (read(go[0], &start, 1) != 1) _exit(3);  // both start together
+        SetErrorLogToStderr(false);
+        PreferenceStore store(db);
+        store.SetInt("by" + std::to_string(c), 1);
+        _exit(store.Save() ? 0 : 2);
+      }
+      ASSERT_GT(child, 0);
+      children.push_back(child);
+    }
+    close(go[0]);
+    const char start[2] = {1, 1};
+    ASSERT_EQ(::write(go[1], start, 2), 2);
+    close(go[1]);
+    for (const pid_t child : children) {
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    PreferenceStore store(db);
+    EXPECT_EQ(store.GetInt("by0"), 1);
+    EXPECT_EQ(store.GetInt("by1"), 1);
+    EXPECT_TRUE(EntriesStartingWith(dir_, db.filename().string() + ".tmp").empty());
   }
 }
 
@@ -1211,6 +1386,65 @@ TEST_P(PreferenceStoreFaultTest, EverySavedValueSurvivesAFailureAtAnyCall) {
     if (HasFailure()) break;  // one failing call says enough
   }
   Notices::Clear();
+}
+
+// An update is all of its writes or none, whichever call of the file system fails: after the
+// failure the file holds the values from before, the session holds them too (nothing of the
+// update stays pending to be saved later over a value another process may have changed), and the
+// same update made again once the fault is over counts once.
+TEST_P(PreferenceStoreFaultTest, AnUpdateFailingAtAnyCallIsInTheFileWholeOrNotAtAll) {
+  auto read = [this](const fs::path& db, const char* key) {
+    const fs::path scratch = dir_ / "restart";
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    for (const char* suffix : {"", "-journal"}) {
+      fs::path from = db;
+      from += suffix;
+      if (fs::exists(from)) fs::copy_file(from, scratch / (std::string("profile.db") + suffix));
+    }
+    PreferenceStore restarted(scratch / "profile.db");
+    return restarted.GetInt(key, -1);
+  };
+  auto book = [](PreferenceStore& store) {
+    return store.Update([&] {
+      store.SetInt("gold", store.GetInt("gold") + 7);
+      store.SetString("story", std::string(5000, 'b'));  // spills over pages: more calls to fail
+      store.SetInt("runs", store.GetInt("runs") + 1);
+      return true;
+    });
+  };
+  int calls = 0;
+  for (int call = 0; call == 0 || call <= calls; ++call) {
+    SCOPED_TRACE(std::string("failing ") + FaultOpName(GetParam().op) + " " + std::to_string(call));
+    const fs::path db = dir_ / ("update" + std::to_string(call)) / "profile.db";
+    LogCapture log;
+    FaultyVfs::Reset();
+    PreferenceStore store(db, FaultyVfs::kName);
+    store.SetInt("gold", 100);
+    store.SetInt("runs", 10);
+    ASSERT_TRUE(store.Save());
+    Plan(call);
+    const bool booked = book(store);
+    if (call == 0) {
+      // The failures planned beside the swept one may fail even this update.
+      if (GetParam().also.empty()) {
+        ASSERT_TRUE(booked) << log.Errors();
+      }
+      // An update that makes no call of this kind is checked with the failures beside it alone.
+      calls = FaultyVfs::Calls(GetParam().op);
+    }
+    EXPECT_FALSE(store.HasPendingChanges());
+    const int gold = read(db, "gold");
+    EXPECT_EQ(gold, booked ? 107 : 100) << log.Errors();
+    EXPECT_EQ(read(db, "runs"), booked ? 11 : 10);
+    EXPECT_EQ(store.GetInt("gold"), gold) << "the session sees what the file holds";
+    FaultyVfs::Reset();
+    ASSERT_TRUE(book(store)) << log.Errors();
+    EXPECT_EQ(read(db, "gold"), booked ? 114 : 107);
+    EXPECT_EQ(read(db, "runs"), booked ? 12 : 11);
+    Notices::Clear();
+    if (HasFailure()) break;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

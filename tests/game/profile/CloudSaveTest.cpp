@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -92,6 +93,8 @@ class CloudSaveTest : public ::testing::Test {
     savedRoots_ = tw::Resources::Roots();
     tw::Resources::ClearRoots();
     tw::Resources::AddRoot(TW_ASSET_DIR);
+    // The shop's catalogue sets the highest level of each upgrade.
+    tw::Templates::AddFolder(std::string(TW_ASSET_DIR) + "/templates");
     // The alerts' wording comes from the shipped tables, in English.
     tw::Localization::Clear();
     tw::Localization::LoadFolder(std::string(TW_ASSET_DIR) + "/localization");
@@ -236,13 +239,12 @@ TEST_F(CloudSaveTest, MembersTheSaveCouldNotHaveWrittenAreSkippedWithALogLine) {
     const char* logged;
   };
   const Case cases[] = {
-      {R"("Bogus":5)", "Bogus", "a key the game does not save"},
-      {R"("reviewCounter":40)", "reviewCounter", "a key the game does not save"},
-      {R"("WEAPON_UNLOCKShotGun":1)", "WEAPON_UNLOCKShotGun", "a key the game does not save"},
-      {R"("Gold":2147483648)", "Gold", "a value too large"},
-      {R"("Gold":18446744073709551615)", "Gold", "a value too large"},
-      {R"("CHAR_UNLOCKBard":2)", "CHAR_UNLOCKBard", "not 1"},
-      {R"("Upgrade_Luck":7)", "Upgrade_Luck", "above 6"},
+      {R"("Bogus":5)", "Bogus", "skipped keys the game does not save (1): Bogus"},
+      {R"("reviewCounter":40)", "reviewCounter", "keys the game does not save (1): reviewCounter"},
+      {R"("WEAPON_UNLOCKShotGun":1)", "WEAPON_UNLOCKShotGun", "keys the game does not save (1): WEAPON_UNLOCKShotGun"},
+      {R"("Gold":2147483648)", "Gold", "values too large (1): Gold"},
+      {R"("Gold":18446744073709551615)", "Gold", "values too large (1): Gold"},
+      {R"("CHAR_UNLOCKBard":2)", "CHAR_UNLOCKBard", "not 1 (1): CHAR_UNLOCKBard"},
   };
   DataManager& dm = DataManager::Instance();
   tw::SetErrorLogToStderr(false);
@@ -262,6 +264,41 @@ TEST_F(CloudSaveTest, MembersTheSaveCouldNotHaveWrittenAreSkippedWithALogLine) {
   ASSERT_TRUE(dm.SavedDataToProfile(Blob(R"({"Gold":-50})")));
   EXPECT_EQ(dm.GetGold(), 10);
   EXPECT_EQ(log.Errors(), "");
+}
+
+// A level above what the shop sells (ProjectileAmount has two levels) is held to the shop's
+// highest, with one log line for the load.
+TEST_F(CloudSaveTest, UpgradeLevelsAreHeldToTheShopsHighest) {
+  DataManager& dm = DataManager::Instance();
+  tw::LogCapture log;
+  tw::SetErrorLogToStderr(false);
+  ASSERT_TRUE(dm.SavedDataToProfile(Blob(R"({"Upgrade_ProjectileAmount":6,"Upgrade_Luck":7,"Upgrade_Deal":5})")));
+  tw::SetErrorLogToStderr(true);
+  EXPECT_EQ(PlayerPrefs::GetInt("Upgrade_ProjectileAmount"), 2);
+  EXPECT_EQ(PlayerPrefs::GetInt("Upgrade_Luck"), 3);
+  EXPECT_EQ(PlayerPrefs::GetInt("Upgrade_Deal"), 5) << "the highest level itself is taken as it is";
+  EXPECT_EQ(dm.GetUpgrade(DataManager::UpgradeName::ProjectileAmount), 2);
+  EXPECT_EQ(std::count(log.Errors().begin(), log.Errors().end(), '\n'), 1) << log.Errors();
+  EXPECT_TRUE(log.HasError("held upgrade levels to the upgrade's highest (2): Upgrade_Luck = 7 (3), "
+                           "Upgrade_ProjectileAmount = 6 (2)"))
+      << log.Errors();
+}
+
+// A blob full of keys the game does not save is told in one line, not one line a key.
+TEST_F(CloudSaveTest, ManyUnknownKeysAreToldInOneLine) {
+  constexpr int kUnknown = 200000;
+  std::string json = R"({"TotalGold":99)";
+  for (int i = 0; i < kUnknown; ++i) json += ",\"k" + std::to_string(i) + "\":1";
+  json += "}";
+  DataManager& dm = DataManager::Instance();
+  tw::LogCapture log;
+  tw::SetErrorLogToStderr(false);
+  ASSERT_TRUE(dm.SavedDataToProfile(Blob(json)));
+  tw::SetErrorLogToStderr(true);
+  EXPECT_EQ(PlayerPrefs::GetInt("TotalGold"), 99);
+  EXPECT_EQ(std::count(log.Errors().begin(), log.Errors().end(), '\n'), 1) << log.Errors().substr(0, 500);
+  EXPECT_TRUE(log.HasError("skipped keys the game does not save (200000): k0, k1, k10, k100, k1000 and 199995 more"))
+      << log.Errors().substr(0, 500);
 }
 
 // A blob that is not a JSON object of integers changes nothing at all.
@@ -377,12 +414,15 @@ TEST_F(CloudSaveTest, EachFailureShowsItsAlertAndWritesNothing) {
   };
   const Case cases[] = {
       {"open fails on save", &FailingServices::openError, false, false, "Write Error",
-       "Write game data failed with error: network down"},
-      {"handle not open", nullptr, true, false, "Write Error", "Write game data failed with error: "},
+       "Write game data failed with error: the cloud service reported a problem (the details are in the log)"},
+      {"handle not open", nullptr, true, false, "Write Error",
+       "Write game data failed with error: the cloud service reported a problem (the details are in the log)"},
       {"write fails", &FailingServices::writeError, false, false, "Write Error",
-       "Writing game data failed with error: network down"},
+       "Writing game data failed with error: the cloud service reported a problem (the details are in the log)"},
       {"read fails", &FailingServices::readError, false, true, "Load Error",
-       "Reading game data failed with error: network down"},
+       "Reading game data failed with error: the cloud service reported a problem (the details are in the log)"},
+      {"open fails on load", &FailingServices::openError, false, true, "Load Error",
+       "Opening the saved game failed with error: the cloud service reported a problem (the details are in the log)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -391,8 +431,15 @@ TEST_F(CloudSaveTest, EachFailureShowsItsAlertAndWritesNothing) {
     s->stored = dm.ProfileToSavedData();
     if (c.error != nullptr) s->*c.error = "network down";
     s->openGivesClosedHandle = c.closedHandle;
+    tw::LogCapture log;
+    tw::SetErrorLogToStderr(false);
     c.load ? dm.CheckSavedGame() : dm.SaveSavedGame();
     Frames(4);
+    tw::SetErrorLogToStderr(true);
+    // The platform's own words are for the log, not for the player's alert.
+    if (c.error != nullptr) {
+      EXPECT_TRUE(log.HasError("network down")) << log.Errors();
+    }
     const auto alerts = Alerts();
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].first, c.title);
@@ -402,43 +449,72 @@ TEST_F(CloudSaveTest, EachFailureShowsItsAlertAndWritesNothing) {
     tw::CloseTopAlert();
     Frames(1);
   }
-  // An opening error on load is dropped without a word.
-  FailingServices* s = InstallFailing();
-  s->openError = "gone";
-  DataManager::Instance().CheckSavedGame();
-  Frames(4);
-  EXPECT_TRUE(Alerts().empty());
-  EXPECT_FALSE(DataManager::Instance().CloudBusy());
 }
 
-TEST_F(CloudSaveTest, LoadsThatApplyNothingAreSilent) {
+// A load that applies nothing says why, in the player's language, and logs it; the profile and
+// "prevSavedGame" stay as they were.
+TEST_F(CloudSaveTest, LoadsThatApplyNothingSayWhy) {
+  struct Case {
+    const char* name;
+    std::function<std::vector<uint8_t>(DataManager&)> blob;
+    const char* term;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"an empty saved game", [](DataManager&) { return std::vector<uint8_t>{}; }, "UI_CloudLoadEmpty",
+       "holds no data"},
+      {"a blob written under other cipher settings",
+       [](DataManager& dm) {
+         EXPECT_EQ(DataManager::ConfigureCloudSave("OtherPass1", kSalt, kVector), "");
+         PlayerPrefs::SetInt("Gold", 999);
+         std::vector<uint8_t> other = dm.ProfileToSavedData();
+         EXPECT_EQ(DataManager::ConfigureCloudSave(kPassword, kSalt, kVector), "");
+         return other;
+       },
+       "UI_CloudLoadUnreadable", "cannot be deciphered"},
+      {"a blob that is no object of integers", [](DataManager&) { return Blob(R"({"Gold":"lots"})"); },
+       "UI_CloudLoadDamaged", "not a JSON object of integers"},
+  };
+  for (const char* language : {"English", "German"}) {
+    tw::Localization::SetLanguage(language);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(language) + ": " + c.name);
+      FailingServices* s = InstallFailing();
+      DataManager& dm = DataManager::Instance();
+      s->stored = c.blob(dm);
+      PlayerPrefs::SetInt("Gold", 33);
+      PlayerPrefs::Save();
+      tw::LogCapture log;
+      tw::SetErrorLogToStderr(false);
+      dm.CheckSavedGame();
+      Frames(4);
+      tw::SetErrorLogToStderr(true);
+      EXPECT_TRUE(log.HasError(c.logged)) << log.Errors();
+      const auto alerts = Alerts();
+      ASSERT_EQ(alerts.size(), 1u);
+      EXPECT_EQ(alerts[0].first, tw::Localization::Get("UI_LoadError"));
+      EXPECT_EQ(alerts[0].second, tw::Localization::Get(c.term));
+      EXPECT_NE(alerts[0].second, c.term) << "the term has a text";
+      EXPECT_EQ(dm.GetGold(), 33);
+      EXPECT_FALSE(PlayerPrefs::HasKey(ProfileKeys::prevSavedGame));
+      EXPECT_FALSE(dm.CloudBusy());
+      tw::CloseTopAlert();
+      Frames(1);
+    }
+  }
+  // A failed read in German shows German text only: the platform's English stays in the log.
   FailingServices* s = InstallFailing();
-  DataManager& dm = DataManager::Instance();
-  PlayerPrefs::SetInt("Gold", 33);
-  PlayerPrefs::Save();
-
-  // An empty saved game.
-  s->stored.clear();
-  dm.CheckSavedGame();
-  Frames(4);
-  EXPECT_TRUE(Alerts().empty());
-  EXPECT_FALSE(PlayerPrefs::HasKey(ProfileKeys::prevSavedGame));
-
-  // A blob written under other cipher settings.
-  PlayerPrefs::SetInt("Gold", 999);
-  ASSERT_EQ(DataManager::ConfigureCloudSave("OtherPass1", kSalt, kVector), "");
-  s->stored = dm.ProfileToSavedData();
-  ASSERT_EQ(DataManager::ConfigureCloudSave(kPassword, kSalt, kVector), "");
-  PlayerPrefs::SetInt("Gold", 33);
-  PlayerPrefs::Save();
+  s->readError = "network down";
   tw::SetErrorLogToStderr(false);
-  dm.CheckSavedGame();
+  DataManager::Instance().CheckSavedGame();
   Frames(4);
   tw::SetErrorLogToStderr(true);
-  EXPECT_TRUE(Alerts().empty());
-  EXPECT_EQ(dm.GetGold(), 33);
-  EXPECT_FALSE(PlayerPrefs::HasKey(ProfileKeys::prevSavedGame));
-  EXPECT_FALSE(dm.CloudBusy());
+  const auto alerts = Alerts();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0].first, "Laden fehlgeschlagen");
+  EXPECT_EQ(alerts[0].second.find("network"), std::string::npos) << alerts[0].second;
+  EXPECT_NE(alerts[0].second.find("Cloud-Dienst"), std::string::npos) << alerts[0].second;
+  tw::Localization::SetLanguage("English");
 }
 
 TEST_F(CloudSaveTest, ASecondPressWhileOneIsUnderWayIsIgnored) {
@@ -467,10 +543,15 @@ TEST_F(CloudSaveTest, ServicesNotReadyMeanNothingHappens) {
   EXPECT_FALSE(dm.CloudBusy());
   dm.CheckSavedGame();
   // The load looks for the services once a second, at most eleven times.
+  tw::SetErrorLogToStderr(false);
   for (int i = 0; i < 12 * 60; ++i) tw::Engine::Frame();
+  tw::SetErrorLogToStderr(true);
   EXPECT_FALSE(dm.CloudBusy());
   EXPECT_EQ(s->opens, 0);
-  EXPECT_TRUE(Alerts().empty());
+  ASSERT_EQ(Alerts().size(), 1u) << "the load that gave up says so";
+  EXPECT_EQ(Alerts()[0].second, tw::Localization::Get("UI_CloudLoadNotReady"));
+  tw::CloseTopAlert();
+  Frames(1);
 
   // Signed in within the 11 s: the load goes ahead.
   s->stored = dm.ProfileToSavedData();

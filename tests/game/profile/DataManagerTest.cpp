@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,7 +38,7 @@ class DataManagerTest : public ::testing::Test {
     tw::Engine::Reset();
     dir_ = tw::test::FreshTestFolder("tw-profile");
     PlayerPrefs::Open(dir_);
-    tw::test::AddRootOnce(TW_ASSET_DIR);
+    tw::test::UseShippedAssets();
     DataManager::SetAchievementUnlocker([this](const std::string& id) { reported_.push_back(id); });
   }
 
@@ -202,13 +203,15 @@ TEST_F(DataManagerTest, UpgradeKeys) {
   for (int i = 1; i <= 16; ++i) {
     const std::string key = std::string("Upgrade_") + names[i - 1];
     EXPECT_EQ(DataManager::GetUpgradeName(i), key);
-    PlayerPrefs::SetInt(key, i + 1);
-    EXPECT_EQ(dm.GetUpgrade(i), i + 1) << key;
-    EXPECT_EQ(dm.GetUpgrade(static_cast<DataManager::UpgradeName>(i)), i + 1) << key;
+    // Every upgrade has at least two levels in the shop.
+    const int level = 1 + i % 2;
+    PlayerPrefs::SetInt(key, level);
+    EXPECT_EQ(dm.GetUpgrade(i), level) << key;
+    EXPECT_EQ(dm.GetUpgrade(static_cast<DataManager::UpgradeName>(i)), level) << key;
   }
-  PlayerPrefs::SetInt("Upgrade_Armor", 3);
-  EXPECT_EQ(dm.AddUpgrade(2), 4);
-  EXPECT_EQ(PlayerPrefs::GetInt("Upgrade_Armor"), 4);
+  PlayerPrefs::SetInt("Upgrade_Armor", 2);
+  EXPECT_EQ(dm.AddUpgrade(2), 3);
+  EXPECT_EQ(PlayerPrefs::GetInt("Upgrade_Armor"), 3);
   EXPECT_EQ(dm.SetUpgrade(2, 0), 0);
   EXPECT_EQ(dm.GetUpgrade(DataManager::UpgradeName::Armor), 0);
 }
@@ -320,10 +323,10 @@ TEST_F(DataManagerTest, ProfileIsNeverCached) {
   EXPECT_FALSE(dm.IsUnlock(DataManager::RELIC_UNLOCK, "Relic_Hat_Name"));
 
   PlayerPrefs::SetInt("Gold", 777);
-  PlayerPrefs::SetInt("Upgrade_Luck", 5);
+  PlayerPrefs::SetInt("Upgrade_Luck", 2);
   PlayerPrefs::SetInt("RELIC_UNLOCKRelic_Hat_Name", 1);
   EXPECT_EQ(dm.GetGold(), 777);
-  EXPECT_EQ(dm.GetUpgrade(DataManager::UpgradeName::Luck), 5);
+  EXPECT_EQ(dm.GetUpgrade(DataManager::UpgradeName::Luck), 2);
   EXPECT_TRUE(dm.IsUnlock(DataManager::RELIC_UNLOCK, "Relic_Hat_Name"));
   dm.Unlock(DataManager::RELIC_UNLOCK, "Relic_Hat_Name");
   EXPECT_TRUE(reported_.empty()) << "the unlock written behind its back counts";
@@ -363,7 +366,12 @@ TEST_F(DataManagerTest, ProfileValuesOutsideTheirRangeAreHeldToIt) {
       {"negative upgrade level", [&] { PlayerPrefs::SetInt(DataManager::GetUpgradeName(4), -3); },
        [&] { EXPECT_EQ(dm.GetUpgrade(4), 0); }},
       {"absurd upgrade level", [&] { PlayerPrefs::SetInt(DataManager::GetUpgradeName(9), 1 << 30); },
-       [&] { EXPECT_EQ(dm.GetUpgrade(9), DataManager::kMaxUpgradeLevel); }},
+       [&] { EXPECT_EQ(dm.GetUpgrade(9), 2) << "the shop sells two levels of ProjectileAmount"; }},
+      {"upgrade level one above the shop's highest", [&] { PlayerPrefs::SetInt(DataManager::GetUpgradeName(2), 4); },
+       [&] {
+         EXPECT_EQ(dm.GetUpgrade(DataManager::UpgradeName::Armor), 3);
+         EXPECT_EQ(dm.AddUpgrade(2), 3) << "never raised past it";
+       }},
       {"lifetime totals at the top of their range", [&] {
          PlayerPrefs::SetInt(ProfileKeys::TotalGold, std::numeric_limits<int32_t>::max() - 1);
          PlayerPrefs::SetInt(ProfileKeys::TotalKilled, std::numeric_limits<int32_t>::max() - 1);
@@ -574,6 +582,121 @@ TEST_F(DamageRecordTest, ANewRunStartsFromFreshRecords) {
   dm_->timeElased = 20;
   EXPECT_EQ(dm_->GetDeal(WeaponKind::Whip, false), 0.0f);
   EXPECT_EQ(dm_->GetDealTime(WeaponKind::Whip, false), 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A profile folder in memory-backed storage when the system has some: the two-process tests save
+// hundreds of times, and a flush there costs nothing.
+fs::path MemoryBackedFolder(const fs::path& fallback) {
+  const fs::path shm = "/dev/shm";
+  if (access(shm.c_str(), W_OK | X_OK) != 0) return fallback;
+  const fs::path dir = shm / ("tw-profile-" + std::to_string(getpid()) + "-" + fallback.filename().string());
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+// Two processes on one profile (two copies of the game, or a run ending while the shop sells):
+// each books its runs' totals and gold many times over. Every change is read and written in one
+// transaction, so none is lost: N bookings of g gold add N·g.
+TEST_F(DataManagerTest, TwoProcessesBookingIntoOneProfileLoseNothing) {
+  constexpr int kProcesses = 2;
+  constexpr int kRuns = 150;
+  constexpr int kGold = 7;
+  PlayerPrefs::Close();
+  fs::remove_all(dir_);
+  dir_ = MemoryBackedFolder(dir_);
+  // The profile exists (the game made it on a first launch); each process opens it itself.
+  PlayerPrefs::Open(dir_);
+  DataManager::Instance();
+  tw::Engine::Reset();
+  PlayerPrefs::Close();
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    const pid_t child = fork();
+    if (child == 0) {
+      tw::SetErrorLogToStderr(false);
+      PlayerPrefs::Open(dir_);
+      DataManager& dm = DataManager::Instance();
+      for (int i = 0; i < kRuns; ++i) {
+        dm.goldEarned = kGold + 0.5f;
+        dm.enemyKilled = 1;
+        dm.healedHP = 0.5f;
+        if (!dm.GameEnd() || !dm.AddGold(kGold)) _exit(2);
+        if (i % 10 == 0) dm.AddUpgrade(static_cast<int>(DataManager::UpgradeName::Deal));
+      }
+      _exit(0);
+    }
+    ASSERT_GT(child, 0);
+    children.push_back(child);
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  PlayerPrefs::Open(dir_);
+  DataManager& dm = DataManager::Instance();
+  EXPECT_EQ(dm.GetGold(), kProcesses * kRuns * kGold);
+  EXPECT_EQ(PlayerPrefs::GetInt(ProfileKeys::TotalGold), kProcesses * kRuns * kGold);
+  EXPECT_EQ(PlayerPrefs::GetInt(ProfileKeys::TotalKilled), kProcesses * kRuns);
+  EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(ProfileKeys::TotalHealed), kProcesses * kRuns * 0.5f);
+  EXPECT_EQ(dm.GetUpgrade(DataManager::UpgradeName::Deal), 5) << "30 raises, held to the shop's five levels";
+}
+
+// A purchase checks the balance in the same transaction that spends it: two processes buying
+// from one balance never spend more than it holds.
+TEST_F(DataManagerTest, TwoProcessesBuyingFromOneBalanceNeverOverspend) {
+  constexpr int kProcesses = 2;
+  constexpr int kTries = 60;
+  PlayerPrefs::Close();
+  fs::remove_all(dir_);
+  dir_ = MemoryBackedFolder(dir_);
+  PlayerPrefs::Open(dir_);
+  PlayerPrefs::SetInt(ProfileKeys::Gold, 50 * 10);
+  ASSERT_TRUE(PlayerPrefs::Save());
+  PlayerPrefs::Close();
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    const pid_t child = fork();
+    if (child == 0) {
+      close(fds[0]);
+      tw::SetErrorLogToStderr(false);
+      PlayerPrefs::Open(dir_);
+      DataManager& dm = DataManager::Instance();
+      int bought = 0;
+      for (int i = 0; i < kTries; ++i) {
+        if (dm.PurchaseUnlock(DataManager::CHAR_UNLOCK, "P" + std::to_string(p) + "_" + std::to_string(i), 10)) ++bought;
+      }
+      if (::write(fds[1], &bought, sizeof bought) != static_cast<ssize_t>(sizeof bought)) _exit(3);
+      _exit(0);
+    }
+    ASSERT_GT(child, 0);
+    children.push_back(child);
+  }
+  close(fds[1]);
+  int bought = 0;
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    int n = 0;
+    ASSERT_EQ(read(fds[0], &n, sizeof n), static_cast<ssize_t>(sizeof n));
+    bought += n;
+  }
+  close(fds[0]);
+  PlayerPrefs::Open(dir_);
+  EXPECT_EQ(bought, 50) << "exactly what the balance paid for";
+  EXPECT_EQ(DataManager::Instance().GetGold(), 0);
+  int flags = 0;
+  for (int p = 0; p < kProcesses; ++p) {
+    for (int i = 0; i < kTries; ++i) flags += PlayerPrefs::GetInt("CHAR_UNLOCKP" + std::to_string(p) + "_" + std::to_string(i));
+  }
+  EXPECT_EQ(flags, 50);
 }
 
 }  // namespace

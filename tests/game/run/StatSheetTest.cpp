@@ -104,7 +104,7 @@ TEST_F(StatSheetTest, EveryColumnLandsOnItsField) {
   GameManager& gm = StartWith(
       {{Upgrade::Deal, 2}, {Upgrade::Armor, 3}, {Upgrade::Regeneration, 4}, {Upgrade::ProjectileArea, 2},
        {Upgrade::ProjectileSpeed, 1}, {Upgrade::ProjectileDuration, 3}, {Upgrade::ProjectileAmount, 1},
-       {Upgrade::EXP, 5}, {Upgrade::Reroll, 2}, {Upgrade::Skip, 3}, {Upgrade::Luck, 4}},
+       {Upgrade::EXP, 5}, {Upgrade::Reroll, 2}, {Upgrade::Skip, 3}, {Upgrade::Luck, 3}},
       //        Heal Armor Move Attack Area PSpeed Dur PNum Cool Luck EXP Gold GoldArea
       "Farmer,Reaper,0,0.3,2,0,0.1,0.2,0.05,0.15,1,0,0.2,0.04,0,0", "Moor,0,-0.1,0.1,0.25,0.1,0");
   EXPECT_NEAR(gm.damageAdjust, 1 + 0.1f + 0.1f, 1e-5);
@@ -117,7 +117,7 @@ TEST_F(StatSheetTest, EveryColumnLandsOnItsField) {
   EXPECT_NEAR(gm.expAdjust, 1 + 0.1f + 0.04f, 1e-5);
   EXPECT_EQ(gm.rerollRest, 2);
   EXPECT_EQ(gm.skipRest, 3);
-  EXPECT_NEAR(gm.luck, 0.4f + 0.2f + 0.1f, 1e-5);
+  EXPECT_NEAR(gm.luck, 0.3f + 0.2f + 0.1f, 1e-5);
   EXPECT_NEAR(gm.enemySpeed, 1.1f, 1e-5);
   EXPECT_NEAR(gm.enemyHP, 1.25f, 1e-5);
 }

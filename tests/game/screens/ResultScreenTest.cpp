@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
 
 #include "engine/runtime/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/render/Animator.h"
 #include "engine/services/Adverts.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Dialogs.h"
 #include "game/achievements/AchievementIds.h"
 #include "game/achievements/AchievementManager.h"
@@ -217,6 +225,94 @@ TEST_F(ResultTest, BookRunDoesWhatTheScreenAndItsNormalButtonDo) {
                                  &achievement_defeat_3000_monsters_in_a_single_run}) {
     EXPECT_TRUE(Unlocked(*a)) << a->constant();
   }
+}
+
+// The results screen opened again for a run already booked (a picture of the screen, say) books
+// nothing more: no second clear bonus, no second totals, and no gold that was paid already.
+TEST_F(ResultTest, ARunIsBookedOnceWhateverOpensItsScreen) {
+  Select("Priestess", PlayerKind::Priestess);
+  Finished(1200.5f, 100, 3, 40);
+  ResultManager& first = Screen();
+  EXPECT_EQ(first.Gold(), 700);
+  EXPECT_EQ(PlayerPrefs::GetInt(ProfileKeys::TotalKilled, 0), 40);
+  EXPECT_EQ(PlayerPrefs::GetInt(ProfileKeys::TotalGold, 0), 700);
+  ResultManager& second = Screen();
+  EXPECT_EQ(second.Gold(), 700) << "one clear bonus";
+  EXPECT_EQ(second.goldEarned->text, "700 Gold Earned");
+  EXPECT_EQ(PlayerPrefs::GetInt(ProfileKeys::TotalKilled, 0), 40);
+  EXPECT_EQ(PlayerPrefs::GetInt(ProfileKeys::TotalGold, 0), 700);
+  const int rewards = DataManager::Instance().GetGold();
+  second.GetGold();
+  EXPECT_EQ(DataManager::Instance().GetGold(), rewards + 700);
+  EXPECT_EQ(ResultManager::BookRun(), 0) << "paid already";
+  EXPECT_EQ(DataManager::Instance().GetGold(), rewards + 700);
+  EXPECT_EQ(PlayerPrefs::GetInt(ProfileKeys::TotalKilled, 0), 40);
+
+  // The next run is booked again.
+  Finished(100, 20, 2, 5);
+  EXPECT_EQ(ResultManager::BookRun(), 20);
+  EXPECT_EQ(PlayerPrefs::GetInt(ProfileKeys::TotalKilled, 0), 45);
+}
+
+// Booking a run is one transaction: a process killed at any moment of it leaves the whole run in
+// the profile (its totals and its gold) or none of it. Each round a child books runs until it is
+// killed; after each kill the profile's gold is exactly its lifetime gold, run by run.
+TEST_F(ResultTest, ABookingKilledAtAnyMomentIsInTheProfileWholeOrNotAtAll) {
+  constexpr int kRounds = 12;
+  constexpr int kGold = 7;
+  const std::filesystem::path shm = "/dev/shm";
+  const std::filesystem::path dir =
+      (access(shm.c_str(), W_OK | X_OK) == 0 ? shm : std::filesystem::temp_directory_path()) /
+      ("tw-booking-kill-" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  Select("Priestess", PlayerKind::Priestess);
+  PlayerPrefs::Close();
+  std::mt19937 random(20270103);
+  std::uniform_int_distribution<int> acksBeforeKill(1, 40);
+  std::uniform_int_distribution<int> pauseMicros(0, 1500);
+  int booked = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    int acks[2];
+    ASSERT_EQ(pipe(acks), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      close(acks[0]);
+      tw::SetErrorLogToStderr(false);
+      PlayerPrefs::Open(dir);
+      for (int run = 0;; ++run) {
+        // A short run: no single-run achievement, one healed point to count it by.
+        Finished(10, kGold + 0.25f, 1, 0);
+        DataManager::Instance().healedHP = 1;
+        if (ResultManager::BookRun() != kGold) _exit(2);
+        if (::write(acks[1], &run, sizeof run) != static_cast<ssize_t>(sizeof run)) _exit(3);
+      }
+    }
+    ASSERT_GT(child, 0);
+    close(acks[1]);
+    int value = 0;
+    int acked = 0;
+    for (int n = acksBeforeKill(random); n > 0 && read(acks[0], &value, sizeof value) == sizeof value; --n) ++acked;
+    usleep(static_cast<useconds_t>(pauseMicros(random)));
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself with " << WEXITSTATUS(status);
+    while (read(acks[0], &value, sizeof value) == sizeof value) ++acked;
+    close(acks[0]);
+    booked += acked;
+
+    tw::PreferenceStore store(dir / "profile.db");
+    const int gold = store.GetInt(ProfileKeys::Gold);
+    const int runs = static_cast<int>(store.GetFloat(ProfileKeys::TotalHealed));
+    ASSERT_EQ(store.GetInt(ProfileKeys::TotalGold), gold) << "the gold and the totals are booked together";
+    ASSERT_EQ(gold, runs * kGold);
+    ASSERT_GE(runs, booked) << "an acknowledged booking was lost";
+    ASSERT_LE(runs, booked + 1) << "only the booking under way at the kill may have landed unacknowledged";
+    booked = runs;
+  }
+  std::filesystem::remove_all(dir);
+  PlayerPrefs::Open(dir_ / "profile");
 }
 
 }  // namespace

@@ -150,21 +150,31 @@ TEST_F(UpgradeShopTest, CompletingEachUpgradeUnlocksItsOwnAchievement) {
   }
 }
 
-TEST_F(UpgradeShopTest, AStoredLevelAboveTheMaximumIsShownButNeverBoughtFurther) {
+// A level above what the shop sells (an edited profile, another version's) counts as the
+// highest level, in the shop as in a run, and is reported once.
+TEST_F(UpgradeShopTest, AStoredLevelAboveTheMaximumIsHeldToItAndNeverBoughtFurther) {
   const int max = Item(Upgrade::Luck).max;
   DataManager::Instance().SetUpgrade(static_cast<int>(Upgrade::Luck), max + 1);
   SetGold(std::numeric_limits<int32_t>::max());
+  tw::LogCapture log;
   Open("UpgradeScene");
   UpgradeButton* tile = Shop().Tile(16);
-  EXPECT_EQ(tile->gauge, max + 1);
-  EXPECT_FALSE(tile->ShowsComplete()) << "an incomplete frame, as the level is not exactly the maximum";
+  EXPECT_EQ(tile->gauge, max);
+  EXPECT_TRUE(tile->ShowsComplete());
   Frames(1);
   EXPECT_FALSE(tile->redDot->activeSelf()) << "nothing left to buy, so no dot";
   Choose(Upgrade::Luck);
   EXPECT_TRUE(Shop().buyButtonTextMax->activeSelf());
   Shop().PurchaseUpgrade();
-  EXPECT_EQ(Level(Upgrade::Luck), max + 1);
+  EXPECT_EQ(Level(Upgrade::Luck), max);
+  EXPECT_EQ(tw::PlayerPrefs::GetInt("Upgrade_Luck"), max + 1) << "the stored value is left as it is";
   EXPECT_EQ(Gold(), std::numeric_limits<int32_t>::max());
+  // Reported once a run of the game (an earlier test may have seen it first), not once a read.
+  size_t reports = 0;
+  for (size_t at = log.Errors().find("Upgrade_Luck"); at != std::string::npos; at = log.Errors().find("Upgrade_Luck", at + 1)) {
+    ++reports;
+  }
+  EXPECT_LE(reports, 1u) << log.Errors();
 }
 
 TEST_F(UpgradeShopTest, TheDotMarksExactlyTheAffordableTiles) {
