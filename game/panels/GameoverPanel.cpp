@@ -126,12 +126,10 @@ void GameoverPanel::ADPressed() {
   }
   // The advert is drawn over the game here, so the run stays frozen behind it; the revive resumes it.
   waitingForAdvert_ = true;
-  if (ads.IsStandIn()) {
-    tw::LocalAdverts::SetWording({tw::Localization::Get("RunEnd_SecondWind"), tw::Localization::Get("RunEnd_SecondWindLine"),
-                                  tw::Localization::Get("RunEnd_SecondWindCancel")});
-  }
+  const tw::Adverts::Reward reward{tw::Localization::Get("RunEnd_SecondWind"), tw::Localization::Get("RunEnd_SecondWindLine"),
+                                   tw::Localization::Get("RunEnd_SecondWindCancel")};
   tw::Ref<GameoverPanel> self(this);
-  ads.ShowRewarded([self](bool watched) {
+  ads.ShowRewarded(reward, [self](bool watched) {
     if (GameoverPanel* p = self.Get()) p->AdvertDone(watched);
   });
 }
