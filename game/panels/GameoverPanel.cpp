@@ -10,6 +10,7 @@
 #include "engine/services/Adverts.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dialogs.h"
+#include "engine/ui/RectTransform.h"
 #include "game/player/Player.h"
 #include "game/profile/DataManager.h"
 #include "game/panels/PanelRun.h"
@@ -82,7 +83,21 @@ void GameoverPanel::Open() {
   if (tw::GameObject* ad = ADButton.Get()) {
     ad->SetActive(gm != nullptr && gm->RestOf(PanelRun::Allowance::AdContinue) > 0);
   }
+  FitFrame();
   if (tw::Button* b = OKButton ? OKButton->GetComponent<tw::Button>() : nullptr) b->Select();
+}
+
+// The frame holds the advert button's row only while the button shows: without it the frame is
+// that much shorter, the OK button just under the time, with no empty gap between them.
+void GameoverPanel::FitFrame() {
+  tw::RectTransform* ok = OKButton ? OKButton->GetComponent<tw::RectTransform>() : nullptr;
+  tw::RectTransform* ad = ADButton ? ADButton->GetComponent<tw::RectTransform>() : nullptr;
+  tw::Transform* parent = OKButton ? OKButton->transform().parent() : nullptr;
+  tw::RectTransform* frame = parent != nullptr ? parent->gameObject().GetComponent<tw::RectTransform>() : nullptr;
+  if (ok == nullptr || ad == nullptr || frame == nullptr) return;
+  if (frameHeight_ < 0) frameHeight_ = frame->sizeDelta.y;
+  const float row = ad->anchoredPosition.y - ok->anchoredPosition.y;
+  frame->sizeDelta.y = ADButton->activeSelf() || row <= 0 ? frameHeight_ : frameHeight_ - row;
 }
 
 void GameoverPanel::ShowOKLabel() {
