@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "engine/audio/AudioDevice.h"
@@ -121,6 +122,23 @@ bool SdlPlatform::SetIcon(const std::string& name) {
 }
 SdlPlatform::~SdlPlatform() { Close(); }
 
+namespace {
+// Where no display is found (no X server, no Wayland compositor) SDL settles for a driver that
+// draws into memory, and the game would run on with a window nobody sees. Unless the player asked
+// for such a driver, the game says so and does not start.
+bool VideoDriverShowsAWindow() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool invisible = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (!invisible || (asked != nullptr && *asked != 0) || (hint != nullptr && *hint != 0)) return true;
+  LogError(std::string("window: no display found (no X server or Wayland compositor answered); start the game "
+                       "in a desktop session, or set SDL_VIDEODRIVER to choose a video driver (SDL fell back to \"") +
+           driver + "\")");
+  return false;
+}
+}  // namespace
+
 bool SdlPlatform::Open(const SdlOptions& o) {
   // Touches arrive as finger events; the mouse events SDL makes up from them are dropped below.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -134,6 +152,10 @@ bool SdlPlatform::Open(const SdlOptions& o) {
     return false;
   }
   initialised_ = true;
+  if (!VideoDriverShowsAWindow()) {
+    Close();
+    return false;
+  }
   if (const char* file = std::getenv("SDL_GAMECONTROLLERCONFIG_FILE"); file != nullptr && *file != 0) {
     if (SDL_GameControllerAddMappingsFromFile(file) < 0) {
       LogError(std::string("controllers: cannot read mappings from ") + file + ": " + SDL_GetError());

@@ -1,0 +1,41 @@
+// Started where there is no display, the game used to run on with no window at all.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "tests/app/RunProgram.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class NoDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("tw-nodisplay-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::vector<std::string> Play() const { return {"--profile", (dir_ / "profile").string()}; }
+  fs::path dir_;
+};
+
+TEST_F(NoDisplay, ThePlayerIsToldAndTheGameEndsWithAnError) {
+  const auto r = tw::test::RunGame(Play(), {}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, 30);
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_NE(r.err.find("no display found"), std::string::npos) << r.err;
+  EXPECT_FALSE(tw::test::SanitizerSpoke(r.err)) << r.err;
+}
+
+// A driver asked for by name (a test rig drawing into memory) is the player's choice: the game
+// starts on it and runs until it is stopped.
+TEST_F(NoDisplay, ADriverAskedForByNameIsUsed) {
+  const auto r = tw::test::RunGame(Play(), {{"SDL_VIDEODRIVER", "offscreen"}}, {"DISPLAY", "WAYLAND_DISPLAY"}, 3);
+  EXPECT_EQ(r.exitCode, 124) << "it ran on until its time was up\n" << r.err;
+  EXPECT_EQ(r.err.find("no display found"), std::string::npos) << r.err;
+}
+
+}  // namespace
