@@ -115,6 +115,10 @@ void ResultManager::Start() {
   if (tw::Button* b = adButton ? adButton->GetComponent<tw::Button>() : nullptr) {
     b->onClick.AddListener([this] { GetGoldAD(); });
   }
+  // Where no advert exists (the desktop's stand-in), the line over the button says what it does.
+  if (tw::Transform* caption = adButton && tw::Adverts::Get().IsStandIn() ? adButton->transform().Find("Advert") : nullptr) {
+    if (auto* t = caption->gameObject().GetComponent<tw::Text>()) t->SetTerm("RunEnd_DoubleGoldCaption");
+  }
 }
 
 void ResultManager::OnDestroy() {
