@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
+#include <string>
 
 #include "tests/app/RunProgram.h"
 
@@ -24,10 +26,26 @@ class NoDisplay : public ::testing::Test {
 };
 
 TEST_F(NoDisplay, ThePlayerIsToldAndTheGameEndsWithAnError) {
-  const auto r = tw::test::RunGame(Play(), {}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, 30);
-  EXPECT_EQ(r.exitCode, 1) << r.err;
-  EXPECT_NE(r.err.find("no display found"), std::string::npos) << r.err;
-  EXPECT_FALSE(tw::test::SanitizerSpoke(r.err)) << r.err;
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> env;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"no display named", {}, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+      {"an X display that does not answer", {{"DISPLAY", ":4711"}}, "does not answer"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> unset;
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+      if (c.env.count(v) == 0) unset.push_back(v);
+    }
+    const auto r = tw::test::RunGame(Play(), c.env, unset, 30);
+    EXPECT_EQ(r.exitCode, 1) << c.name << "\n" << r.err;
+    EXPECT_NE(r.err.find("no display found ("), std::string::npos) << c.name << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.name << "\n" << r.err;
+    EXPECT_FALSE(tw::test::SanitizerSpoke(r.err)) << c.name << "\n" << r.err;
+  }
 }
 
 // A driver asked for by name (a test rig drawing into memory) is the player's choice: the game
