@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -19,6 +20,9 @@ class NoDisplay : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("tw-nodisplay-" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
+    // The D-Bus library behind SDL's video keeps an allocation of its own for good each time the
+    // video starts; the leak checker of the sanitizer build is told so, and only so.
+    std::ofstream(dir_ / "lsan.supp") << "leak:libdbus-1.so\n";
   }
   void TearDown() override { fs::remove_all(dir_); }
   std::vector<std::string> Play() const { return {"--profile", (dir_ / "profile").string()}; }
@@ -40,7 +44,9 @@ TEST_F(NoDisplay, ThePlayerIsToldAndTheGameEndsWithAnError) {
     for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
       if (c.env.count(v) == 0) unset.push_back(v);
     }
-    const auto r = tw::test::RunGame(Play(), c.env, unset, 30);
+    std::map<std::string, std::string> env = c.env;
+    env["LSAN_OPTIONS"] = "suppressions=" + (dir_ / "lsan.supp").string();
+    const auto r = tw::test::RunGame(Play(), env, unset, 30);
     EXPECT_EQ(r.exitCode, 1) << c.name << "\n" << r.err;
     EXPECT_NE(r.err.find("no display found ("), std::string::npos) << c.name << "\n" << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << c.name << "\n" << r.err;

@@ -138,20 +138,27 @@ bool StartVideo() {
   constexpr Uint32 kPauseMs = 100;
   const bool asked = Named("SDL_VIDEODRIVER") || (SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr && *SDL_GetHint(SDL_HINT_VIDEODRIVER) != 0);
   const bool named = Named("DISPLAY") || Named("WAYLAND_DISPLAY");
+  if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+    LogError(std::string("window: SDL_Init failed: ") + SDL_GetError());
+    return false;
+  }
+  // Only the video part starts again between tries: the rest (D-Bus among it) starts once.
   for (int attempt = 1;; ++attempt) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       LogError(std::string("window: SDL_Init failed: ") + SDL_GetError());
+      SDL_Quit();
       return false;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool invisible = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
     if (!invisible || asked) return true;
     const std::string fellBackTo = driver;
-    SDL_Quit();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (named && attempt < kTries) {
       SDL_Delay(kPauseMs);
       continue;
     }
+    SDL_Quit();
     LogError(std::string("window: no display found (") +
              (named ? "the display named by DISPLAY or WAYLAND_DISPLAY does not answer"
                     : "no X server or Wayland compositor: neither DISPLAY nor WAYLAND_DISPLAY is set") +
