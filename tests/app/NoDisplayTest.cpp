@@ -1,13 +1,12 @@
 // Started where there is no display, the game used to run on with no window at all.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 
+#include "tests/TestFolders.h"
 #include "tests/app/RunProgram.h"
 
 namespace fs = std::filesystem;
@@ -17,8 +16,7 @@ namespace {
 class NoDisplay : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("tw-nodisplay-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
+    dir_ = tw::test::FreshTestFolder("tw-nodisplay");
     fs::create_directories(dir_);
     // The D-Bus library behind SDL's video keeps an allocation of its own for good each time the
     // video starts; the leak checker of the sanitizer build is told so, and only so.
