@@ -83,6 +83,8 @@ class Input {
   static Vector2 PointerPosition() { return State().pointer_; }
   static float ScrollDelta() { return State().scroll_; }
   static NavDirection Navigation() { return State().nav_; }
+  /// The controllers' stick (or d-pad held), past its dead zone, each axis in [-1, 1].
+  static Vector2 PadAxes() { return {State().padH_, State().padV_}; }
   /// A controller's A (or Enter/Space) this frame: press the focused button.
   static bool SubmitPressed() { return State().submit_ || GetKeyDown(Key::Enter) || ActionDown(Action::Confirm); }
 

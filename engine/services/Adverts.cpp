@@ -70,26 +70,15 @@ Adverts& Adverts::Get() {
 
 void Adverts::Install(std::unique_ptr<Adverts> service) { Slot() = std::move(service); }
 
-namespace {
-LocalAdverts::Wording& Words() {
-  static LocalAdverts::Wording w;
-  return w;
-}
-}  // namespace
-
-void LocalAdverts::SetWording(Wording w) { Words() = std::move(w); }
-const LocalAdverts::Wording& LocalAdverts::wording() { return Words(); }
-
 bool LocalAdverts::showing() const { return Showing() && !Showing()->destroying(); }
 
-void LocalAdverts::ShowRewarded(std::function<void(bool)> done) {
+void LocalAdverts::ShowRewarded(const Reward& words, std::function<void(bool)> done) {
   if (!IsRewardedReady()) {
     LoopRequests::Post([done = std::move(done)] {
       if (done) done(false);
     });
     return;
   }
-  const LocalAdverts::Wording& words = wording();
   GameObject* canvas = ui::MakeCanvas("Advert", kAdvertOrder);
   World::Get().DontDestroyOnLoad(canvas);
   // The paused game stays in sight behind a dimmed veil that takes every touch.

@@ -35,6 +35,8 @@ struct State {
   Ref<Selectable> focus;
   bool focusVisible = false;
   uint64_t lastInputFrame = std::numeric_limits<uint64_t>::max();
+  NavDirection repeatDirection = NavDirection::None;  // held since its press
+  float repeatIn = 0;  // seconds (real time) to its next repeat
   float unit = 1;  // screen units per canvas unit of the canvas being laid out
   const Canvas* canvas = nullptr;
 };
@@ -199,26 +201,144 @@ Selectable* FirstReachable() {
   return best;
 }
 
+// Whether `d` is still held: its arrow key, or the stick or d-pad pushed that way.
+bool DirectionHeld(NavDirection d) {
+  constexpr float kPush = 0.5f;
+  const Vector2 pad = Input::PadAxes();
+  switch (d) {
+    case NavDirection::Left: return Input::GetKey(Key::Left) || pad.x < -kPush;
+    case NavDirection::Right: return Input::GetKey(Key::Right) || pad.x > kPush;
+    case NavDirection::Up: return Input::GetKey(Key::Up) || pad.y > kPush;
+    case NavDirection::Down: return Input::GetKey(Key::Down) || pad.y < -kPush;
+    default: return false;
+  }
+}
+
+// A direction pressed and held moves the focus again after a short wait, then steadily, as a
+// text field's key repeat does. Only a press seen here starts it: a stick still held from play
+// when a panel opens does not run through the panel.
+NavDirection RepeatHeld(NavDirection pressed) {
+  constexpr float kDelay = 0.4f, kInterval = 0.08f;
+  State& st = S();
+  if (pressed != NavDirection::None) {
+    st.repeatDirection = pressed;
+    st.repeatIn = kDelay;
+    return pressed;
+  }
+  if (st.repeatDirection == NavDirection::None) return NavDirection::None;
+  if (!DirectionHeld(st.repeatDirection)) {
+    st.repeatDirection = NavDirection::None;
+    return NavDirection::None;
+  }
+  st.repeatIn -= Time::unscaledDeltaTime;
+  if (st.repeatIn > 0) return NavDirection::None;
+  st.repeatIn += kInterval;
+  return st.repeatDirection;
+}
+
+// How far two spans overlap (negative: the gap between them).
+float Overlap(float a0, float a1, float b0, float b1) { return std::min(a1, b1) - std::max(a0, b0); }
+
 Selectable* Nearest(const Selectable* from, NavDirection d) {
   const Vector2 dir = DirectionVector(d);
-  const Vector2 origin = Centre(from->rectTransform()->screenRect());
+  const Rect fromRect = from->rectTransform()->screenRect();
+  const Vector2 origin = Centre(fromRect);
+  const bool sideways = dir.x != 0;
   Selectable* best = nullptr;
   float bestCost = 0;
+  bool bestInLine = false;
   for (Selectable* s : S().selectables) {
     if (s == from || !UISystem::Reachable(s)) continue;
-    const Vector2 v = Centre(s->rectTransform()->screenRect()) - origin;
+    const Rect r = s->rectTransform()->screenRect();
+    const Vector2 v = Centre(r) - origin;
     const float along = Vector2::Dot(dir, v);
     if (along <= 0.5f) continue;
+    // Left and right keep to the row first: a widget level with this one (their heights
+    // overlap) comes before one below that is nearer, so a title row's buttons reach each other.
+    const bool inLine = sideways && Overlap(fromRect.y, fromRect.y + fromRect.h, r.y, r.y + r.h) > 0;
     // Close and straight ahead beats far or off to the side; a step sideways counts double, so
     // the next row of a staggered menu comes before a row further on that lines up better.
     const float aside = std::abs(dir.x * v.y - dir.y * v.x);
     const float cost = along + 2 * aside;
-    if (best == nullptr || cost < bestCost) {
+    if (best == nullptr || (inLine && !bestInLine) || (inLine == bestInLine && cost < bestCost)) {
       bestCost = cost;
       best = s;
+      bestInLine = inLine;
     }
   }
   return best;
+}
+
+// The reachable widgets in reading order: rows from the top, each from the left. A scroll view's
+// widgets stand together where the view stands, in their own reading order, so Tab goes through
+// a list before what lies below it, even for the rows scrolled out of sight.
+void ReadingOrder(std::vector<Selectable*>& out) {
+  struct Entry {
+    Selectable* s;
+    const ScrollRect* group;
+    Rect place;  // the view's rectangle for a widget in a scroll view, else its own
+    Rect own;
+  };
+  std::vector<Entry> entries;
+  for (Selectable* s : S().selectables) {
+    if (!UISystem::Reachable(s)) continue;
+    const ScrollRect* view = EnclosingScrollView(s);
+    const RectTransform* viewRt = view != nullptr ? view->gameObject().GetComponent<RectTransform>() : nullptr;
+    const Rect own = s->rectTransform()->screenRect();
+    entries.push_back({s, viewRt != nullptr ? view : nullptr, viewRt != nullptr ? viewRt->screenRect() : own, own});
+  }
+  // Row by row: sorted by the top edge, a widget whose middle lies within the height of the row's
+  // first one joins that row.
+  auto rowMajor = [](std::vector<Entry>& list, Rect Entry::*rect) {
+    std::stable_sort(list.begin(), list.end(), [rect](const Entry& a, const Entry& b) {
+      return (a.*rect).y + (a.*rect).h > (b.*rect).y + (b.*rect).h;
+    });
+    std::vector<int> row(list.size());
+    int current = -1;
+    float rowBottom = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+      const Rect& r = list[i].*rect;
+      if (current < 0 || Centre(r).y < rowBottom) {
+        ++current;
+        rowBottom = r.y;
+      }
+      row[i] = current;
+    }
+    std::vector<size_t> index(list.size());
+    for (size_t i = 0; i < index.size(); ++i) index[i] = i;
+    std::stable_sort(index.begin(), index.end(), [&](size_t a, size_t b) {
+      if (row[a] != row[b]) return row[a] < row[b];
+      return (list[a].*rect).x < (list[b].*rect).x;
+    });
+    std::vector<Entry> sorted;
+    sorted.reserve(list.size());
+    for (size_t i : index) sorted.push_back(list[i]);
+    list = std::move(sorted);
+  };
+  rowMajor(entries, &Entry::place);
+  out.clear();
+  for (size_t i = 0; i < entries.size();) {
+    size_t end = i + 1;
+    if (entries[i].group != nullptr) {
+      while (end < entries.size() && entries[end].group == entries[i].group) ++end;
+    }
+    std::vector<Entry> block(entries.begin() + static_cast<std::ptrdiff_t>(i), entries.begin() + static_cast<std::ptrdiff_t>(end));
+    if (entries[i].group != nullptr) rowMajor(block, &Entry::own);
+    for (const Entry& e : block) out.push_back(e.s);
+    i = end;
+  }
+}
+
+// The widget after `from` in reading order (before it with `back`), round the ends.
+Selectable* NextInOrder(const Selectable* from, bool back) {
+  static std::vector<Selectable*> order;
+  ReadingOrder(order);
+  if (order.empty()) return nullptr;
+  const auto it = std::find(order.begin(), order.end(), from);
+  if (it == order.end()) return back ? order.back() : order.front();
+  const size_t i = static_cast<size_t>(it - order.begin());
+  const size_t n = order.size();
+  return order[back ? (i + n - 1) % n : (i + 1) % n];
 }
 
 }  // namespace
@@ -423,11 +543,22 @@ void UISystem::ProcessInput() {
   }
 
   NavDirection nav = Input::Navigation();
-  if (nav == NavDirection::None && ((st.focus && st.focusVisible) || ArrowKeysNavigate())) {
+  const bool keysNavigate = (st.focus && st.focusVisible) || ArrowKeysNavigate();
+  if (nav == NavDirection::None && keysNavigate) {
     if (Input::GetKeyDown(Key::Left)) nav = NavDirection::Left;
     if (Input::GetKeyDown(Key::Right)) nav = NavDirection::Right;
     if (Input::GetKeyDown(Key::Up)) nav = NavDirection::Up;
     if (Input::GetKeyDown(Key::Down)) nav = NavDirection::Down;
+  }
+  if (keysNavigate) {
+    nav = RepeatHeld(nav);
+  } else {
+    st.repeatDirection = NavDirection::None;
+  }
+  if (nav == NavDirection::None && keysNavigate && Input::GetKeyDown(Key::Tab)) {
+    const bool back = Input::GetKey(Key::LeftShift) || Input::GetKey(Key::RightShift);
+    Selectable* f = st.focus.Get();
+    if (Selectable* next = NextInOrder(f != nullptr && Reachable(f) ? f : nullptr, back)) SetFocus(next);
   }
   if (nav != NavDirection::None) {
     Selectable* f = st.focus.Get();
@@ -457,6 +588,7 @@ void UISystem::Clear() {
   st.pressedHandler = nullptr;
   st.focus.Reset();
   st.focusVisible = false;
+  st.repeatDirection = NavDirection::None;
   st.lastInputFrame = std::numeric_limits<uint64_t>::max();
 }
 

@@ -29,7 +29,10 @@ struct UIElement {
 /// first, inside its clip), and from there to the nearest PointerHandler up its hierarchy.
 /// Focus: d-pad directions (and the arrow keys once something is focused) move the focus to the
 /// nearest reachable interactable widget in that direction; with nothing focused the first
-/// direction focuses the top-left one. A widget hidden under another UI part is not reachable.
+/// direction focuses the top-left one. Left and right keep to the widget's row while the row
+/// has more. A direction held down repeats after a short wait. Tab (Shift+Tab backwards) goes
+/// round every reachable widget in reading order, a scroll view's widgets together. A widget
+/// hidden under another UI part is not reachable.
 /// Submit (a controller's A, Enter, Space) presses the focused widget.
 class UISystem {
  public:

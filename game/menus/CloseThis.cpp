@@ -3,6 +3,7 @@
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UISystem.h"
 
 void CloseThis::Start() {
   if (tw::Button* b = closeButton ? closeButton->GetComponent<tw::Button>() : nullptr) {
@@ -17,9 +18,15 @@ void CloseThis::OnEnable() { focusPending_ = true; }
 void CloseThis::Update() {
   if (focusPending_) {
     focusPending_ = false;
+    focusBefore_.Reset(tw::UISystem::Focused());
     if (tw::Button* b = closeButton ? closeButton->GetComponent<tw::Button>() : nullptr) b->Select();
   }
   if (tw::Input::BackPressed()) Close();
 }
 
-void CloseThis::Close() { gameObject().SetActive(false); }
+// The focus goes back to where it was when the popup showed (the button that opened it).
+void CloseThis::Close() {
+  gameObject().SetActive(false);
+  if (tw::Selectable* s = focusBefore_.Get(); s != nullptr && s->IsInteractable()) s->Select();
+  focusBefore_.Reset(nullptr);
+}

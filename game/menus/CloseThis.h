@@ -2,9 +2,11 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Settings.h"
+#include "engine/ui/Selectable.h"
 
 /// Hides the object it is on; a popup's close button calls Close. With `closeButton` set, that
-/// button is bound to it, and the back key closes the popup too while it shows.
+/// button is bound to it, and the back key closes the popup too while it shows. Shown, the popup
+/// focuses its close button; closed, it gives the focus back to the widget that had it.
 class CloseThis : public tw::Component {
  public:
   tw::Ref<tw::GameObject> closeButton;
@@ -19,4 +21,5 @@ class CloseThis : public tw::Component {
 
  private:
   bool focusPending_ = false;
+  tw::Ref<tw::Selectable> focusBefore_;
 };

@@ -10,6 +10,7 @@
 #include "engine/services/Adverts.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dialogs.h"
+#include "engine/ui/RectTransform.h"
 #include "game/player/Player.h"
 #include "game/profile/DataManager.h"
 #include "game/panels/PanelRun.h"
@@ -82,7 +83,21 @@ void GameoverPanel::Open() {
   if (tw::GameObject* ad = ADButton.Get()) {
     ad->SetActive(gm != nullptr && gm->RestOf(PanelRun::Allowance::AdContinue) > 0);
   }
+  FitFrame();
   if (tw::Button* b = OKButton ? OKButton->GetComponent<tw::Button>() : nullptr) b->Select();
+}
+
+// The frame holds the advert button's row only while the button shows: without it the frame is
+// that much shorter, the OK button just under the time, with no empty gap between them.
+void GameoverPanel::FitFrame() {
+  tw::RectTransform* ok = OKButton ? OKButton->GetComponent<tw::RectTransform>() : nullptr;
+  tw::RectTransform* ad = ADButton ? ADButton->GetComponent<tw::RectTransform>() : nullptr;
+  tw::Transform* parent = OKButton ? OKButton->transform().parent() : nullptr;
+  tw::RectTransform* frame = parent != nullptr ? parent->gameObject().GetComponent<tw::RectTransform>() : nullptr;
+  if (ok == nullptr || ad == nullptr || frame == nullptr) return;
+  if (frameHeight_ < 0) frameHeight_ = frame->sizeDelta.y;
+  const float row = ad->anchoredPosition.y - ok->anchoredPosition.y;
+  frame->sizeDelta.y = ADButton->activeSelf() || row <= 0 ? frameHeight_ : frameHeight_ - row;
 }
 
 void GameoverPanel::ShowOKLabel() {
@@ -126,12 +141,10 @@ void GameoverPanel::ADPressed() {
   }
   // The advert is drawn over the game here, so the run stays frozen behind it; the revive resumes it.
   waitingForAdvert_ = true;
-  if (ads.IsStandIn()) {
-    tw::LocalAdverts::SetWording({tw::Localization::Get("RunEnd_SecondWind"), tw::Localization::Get("RunEnd_SecondWindLine"),
-                                  tw::Localization::Get("RunEnd_SecondWindCancel")});
-  }
+  const tw::Adverts::Reward reward{tw::Localization::Get("RunEnd_SecondWind"), tw::Localization::Get("RunEnd_SecondWindLine"),
+                                   tw::Localization::Get("RunEnd_SecondWindCancel")};
   tw::Ref<GameoverPanel> self(this);
-  ads.ShowRewarded([self](bool watched) {
+  ads.ShowRewarded(reward, [self](bool watched) {
     if (GameoverPanel* p = self.Get()) p->AdvertDone(watched);
   });
 }

@@ -61,6 +61,9 @@ class GameoverPanel : public tw::Component {
   void AdvertDone(bool watched);
   /// The OK button's words for `revive`, in the language of the moment.
   void ShowOKLabel();
+  void FitFrame();
+  /// The frame's height in the template, with the advert button's row.
+  float frameHeight_ = -1;
   bool prepared_ = false;
   bool open_ = false;
   bool closed_ = false;

@@ -1,12 +1,10 @@
 #include "game/screens/AchievementSceneManager.h"
 
-#include <cmath>
 #include <string>
 
 #include "engine/core/Localization.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
-#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
@@ -54,6 +52,11 @@ void AchievementSceneManager::Start() {
       panel->Hidden();
     }
     panel->androidKey = key;
+    // Each row takes the focus, so a key or the pad steps through the list a row at a time and
+    // the list scrolls to keep the focused row in view.
+    // The row's picture is what the pointer and the focus find it by; a drag from it still scrolls.
+    if (auto* look = made->GetComponent<tw::Image>()) look->raycastTarget = true;
+    made->AddComponent<tw::Selectable>();
   }
   if (tw::Text* t = achievementCounterText.Get()) t->SetText(std::to_string(achieved) + "/" + std::to_string(n));
   if (tw::Button* b = backButton.Get()) {
@@ -63,18 +66,7 @@ void AchievementSceneManager::Start() {
 }
 
 void AchievementSceneManager::Update() {
-  if (tw::Input::BackPressed()) {
-    BackPressed();
-    return;
-  }
-  tw::ScrollRect* view = scrollView.Get();
-  if (view == nullptr) return;
-  // Held keys and the stick glide; a d-pad press steps. Content moves up to show what is below.
-  const float axis = tw::Input::GetAxis("Vertical");
-  if (std::fabs(axis) > 0.05f) view->MoveContent({0, -axis * keyScrollSpeed * tw::Time::unscaledDeltaTime});
-  const tw::NavDirection nav = tw::Input::Navigation();
-  if (nav == tw::NavDirection::Down) view->OnScroll(-padStep / std::max(1.0f, view->scrollSensitivity));
-  if (nav == tw::NavDirection::Up) view->OnScroll(padStep / std::max(1.0f, view->scrollSensitivity));
+  if (tw::Input::BackPressed()) BackPressed();
 }
 
 void AchievementSceneManager::BackPressed() {

@@ -10,9 +10,10 @@
 #include "game/profile/CSVObject.h"
 
 /// The achievements screen ("AchievementScene"): one panel per row of the "Achievement" table,
-/// in table order, with the count of unlocked rows. The list scrolls with the wheel (gliding),
-/// by dragging, with the up/down keys or W/S held and with a controller's stick or d-pad; the
-/// back button and the back key return to the main menu.
+/// in table order, with the count of unlocked rows. The list scrolls with the wheel (gliding) and
+/// by dragging; every row takes the focus, so the arrow keys, the d-pad and the stick step a row
+/// per press (repeating while held) and the list follows the focus. The back button and the back
+/// key return to the main menu.
 class AchievementSceneManager : public tw::Component {
  public:
   /// Where the panels are made (the scroll view's content).
@@ -21,10 +22,7 @@ class AchievementSceneManager : public tw::Component {
   tw::Ref<tw::Text> achievementCounterText;
   tw::Ref<tw::ScrollRect> scrollView;
   tw::Ref<tw::Button> backButton;
-  /// Canvas units a second that a held key or stick scrolls, and one d-pad press.
-  float keyScrollSpeed = 1500;
-  float padStep = 180;
-  TW_SETTINGS(scrollViewCanvas, panelPrefab, achievementCounterText, scrollView, backButton, keyScrollSpeed, padStep)
+  TW_SETTINGS(scrollViewCanvas, panelPrefab, achievementCounterText, scrollView, backButton)
 
   CSVObject achievementCSV;
   int achieved = 0;

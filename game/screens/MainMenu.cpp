@@ -69,10 +69,23 @@ void MainMenu::Start() {
   Bind(collectionButton, &MainMenu::Collection);
   Bind(optionButton, &MainMenu::Option);
   Bind(infoButton, &MainMenu::SeeInfoPressed);
-  if (tw::Button* b = startButton ? startButton->GetComponent<tw::Button>() : nullptr) b->Select();
+  FocusTheWayBack();
   // What went wrong with the profile before any scene existed is told here, where the player lands.
   for (const tw::Notice& notice : tw::Notices::Take()) PostNotice(notice.Text());
   ShowNotices();
+}
+
+void MainMenu::FocusTheWayBack() {
+  // A player back from one of the menu's screens lands on the button that led there; from
+  // anywhere else (the first start, a run's results, the heroes) on the start button.
+  const std::string& from = tw::SceneManager::PreviousScene();
+  const tw::Ref<tw::GameObject>& led = from == "UpgradeScene"       ? upgradeButton
+                                       : from == "AchievementScene" ? achievementButton
+                                       : from == "CollectionScene"  ? collectionButton
+                                                                    : startButton;
+  tw::Button* b = led ? led->GetComponent<tw::Button>() : nullptr;
+  if (b == nullptr || !b->IsInteractable()) b = startButton ? startButton->GetComponent<tw::Button>() : nullptr;
+  if (b != nullptr) b->Select();
 }
 
 void MainMenu::Update() {

@@ -64,4 +64,5 @@ class MainMenu : public tw::Component {
  private:
   void Bind(const tw::Ref<tw::GameObject>& button, void (MainMenu::*handler)());
   void ShowNotices();
+  void FocusTheWayBack();
 };

@@ -144,6 +144,10 @@ void ResultManager::Start() {
   if (tw::Button* b = adButton ? adButton->GetComponent<tw::Button>() : nullptr) {
     b->onClick.AddListener([this] { GetGoldAD(); });
   }
+  // Where no advert exists (the desktop's stand-in), the line over the button says what it does.
+  if (tw::Transform* caption = adButton && tw::Adverts::Get().IsStandIn() ? adButton->transform().Find("Advert") : nullptr) {
+    if (auto* t = caption->gameObject().GetComponent<tw::Text>()) t->SetTerm("RunEnd_DoubleGoldCaption");
+  }
 }
 
 void ResultManager::OnDestroy() {
@@ -202,15 +206,20 @@ void ResultManager::GetGoldAD() {
     return;
   }
   advertShowing_ = true;
+  // The advert is watched for the run's gold, doubled: the card says so, not the revive's words.
+  const std::string earned = tw::Localization::Number(Gold()), doubled = tw::Localization::Number(2 * Gold());
+  const tw::Adverts::Reward reward{tw::Localization::Get("RunEnd_DoubleGold"),
+                                   tw::Localization::Format("RunEnd_DoubleGoldLine", {earned, doubled}),
+                                   tw::Localization::Get("RunEnd_DoubleGoldCancel")};
   tw::Ref<ResultManager> self(this);
-  adverts.ShowRewarded([self](bool watched) {
+  adverts.ShowRewarded(reward, [self](bool watched) {
     ResultManager* r = self.Get();
     if (r == nullptr) return;  // the screen went meanwhile (the game quit)
     r->advertShowing_ = false;
     if (watched) {
       r->EarnDouble();
     } else {
-      tw::ShowToast(tw::Localization::Get("StopReward"));
+      tw::ShowToast(tw::Localization::Get(tw::Adverts::Get().IsStandIn() ? "RunEnd_DoubleGoldStopped" : "StopReward"));
     }
   });
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "engine/audio/AudioDevice.h"
@@ -121,6 +122,53 @@ bool SdlPlatform::SetIcon(const std::string& name) {
 }
 SdlPlatform::~SdlPlatform() { Close(); }
 
+namespace {
+bool Named(const char* variable) {
+  const char* v = std::getenv(variable);
+  return v != nullptr && *v != 0;
+}
+
+// Starts SDL's video. Where no display is found (no X server, no Wayland compositor) SDL settles
+// for a driver that draws into memory, and the game would run on with a window nobody sees:
+// unless the player asked for a driver, the game says so and does not start. A display that is
+// named but does not answer at once (a busy X server refuses a new connection now and then) is
+// tried a few times first.
+bool StartVideo() {
+  constexpr int kTries = 5;
+  constexpr Uint32 kPauseMs = 100;
+  const bool asked = Named("SDL_VIDEODRIVER") || (SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr && *SDL_GetHint(SDL_HINT_VIDEODRIVER) != 0);
+  const bool named = Named("DISPLAY") || Named("WAYLAND_DISPLAY");
+  if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+    LogError(std::string("window: SDL_Init failed: ") + SDL_GetError());
+    return false;
+  }
+  // Only the video part starts again between tries: the rest (D-Bus among it) starts once.
+  for (int attempt = 1;; ++attempt) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      LogError(std::string("window: SDL_Init failed: ") + SDL_GetError());
+      SDL_Quit();
+      return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool invisible = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (!invisible || asked) return true;
+    const std::string fellBackTo = driver;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (named && attempt < kTries) {
+      SDL_Delay(kPauseMs);
+      continue;
+    }
+    SDL_Quit();
+    LogError(std::string("window: no display found (") +
+             (named ? "the display named by DISPLAY or WAYLAND_DISPLAY does not answer"
+                    : "no X server or Wayland compositor: neither DISPLAY nor WAYLAND_DISPLAY is set") +
+             "); start the game in a desktop session, or set SDL_VIDEODRIVER to choose a video driver (SDL "
+             "fell back to \"" + fellBackTo + "\")");
+    return false;
+  }
+}
+}  // namespace
+
 bool SdlPlatform::Open(const SdlOptions& o) {
   // Touches arrive as finger events; the mouse events SDL makes up from them are dropped below.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -129,10 +177,7 @@ bool SdlPlatform::Open(const SdlOptions& o) {
   // Windows would otherwise draw the game at 96 dpi and blur it up to a scaled desktop.
   SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
 #endif
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
-    LogError(std::string("window: SDL_Init failed: ") + SDL_GetError());
-    return false;
-  }
+  if (!StartVideo()) return false;
   initialised_ = true;
   if (const char* file = std::getenv("SDL_GAMECONTROLLERCONFIG_FILE"); file != nullptr && *file != 0) {
     if (SDL_GameControllerAddMappingsFromFile(file) < 0) {

@@ -33,7 +33,7 @@ TEST_F(AdvertsTest, WatchedToTheEndOnRealTimeEvenWhileTheGameIsPaused) {
   ASSERT_TRUE(ads.IsRewardedReady());
   Time::timeScale = 0;
   std::optional<bool> result;
-  ads.ShowRewarded([&](bool watched) { result = watched; });
+  ads.ShowRewarded({}, [&](bool watched) { result = watched; });
   EXPECT_TRUE(ads.showing());
   EXPECT_FALSE(ads.IsRewardedReady()) << "one advert at a time";
   Frames(static_cast<int>(LocalAdverts::kSeconds * 60) - 10);
@@ -49,7 +49,7 @@ TEST_F(AdvertsTest, ClosedEarlyReportsNotWatchedOnce) {
   LocalAdverts ads;
   int calls = 0;
   bool watched = true;
-  ads.ShowRewarded([&](bool w) {
+  ads.ShowRewarded({}, [&](bool w) {
     ++calls;
     watched = w;
   });
@@ -65,7 +65,7 @@ TEST_F(AdvertsTest, NothingReadyAnswersNotWatchedOnALaterFrame) {
   ads.SetReady(false);
   EXPECT_FALSE(ads.IsRewardedReady());
   std::optional<bool> result;
-  ads.ShowRewarded([&](bool w) { result = w; });
+  ads.ShowRewarded({}, [&](bool w) { result = w; });
   EXPECT_FALSE(result.has_value());
   EXPECT_FALSE(ads.showing());
   Frames(1);

@@ -261,6 +261,57 @@ TEST_F(UITest, DownOnAStaggeredMenuReachesTheNextRowFirst) {
   EXPECT_EQ(UISystem::Focused(), lowerLeft);
 }
 
+// A popup's top row: a wide button on the left, the close button on the right, and a slider
+// below between them that is nearer to the close button than the wide button is.
+TEST_F(UITest, LeftAndRightKeepToTheRowBeforeANearerWidgetBelow) {
+  Button* more = MakeButton("More", {300, 900}, {260, 90});
+  Button* close = MakeButton("Close", {1500, 900}, {90, 90});
+  Button* slider = MakeButton("Slider", {900, 760}, {560, 60});
+  close->Select();
+  Nav(NavDirection::Left);
+  EXPECT_EQ(UISystem::Focused(), more);
+  Nav(NavDirection::Right);
+  EXPECT_EQ(UISystem::Focused(), close);
+  Nav(NavDirection::Down);
+  EXPECT_EQ(UISystem::Focused(), slider) << "with nothing further in the row, the nearest below";
+}
+
+TEST_F(FocusTest, TabGoesRoundInReadingOrderAndShiftTabGoesBack) {
+  auto tab = [this] {
+    Frame([](InputState& in) { in.SetKey(Key::Tab, true); });
+    Frame([](InputState& in) { in.SetKey(Key::Tab, false); });
+    return UISystem::Focused();
+  };
+  // Before anything has the focus, Tab on a menu canvas starts at the top left.
+  root->gameObject().GetComponent<Canvas>()->keyNavigation = true;
+  std::vector<Selectable*> order;
+  for (int i = 0; i < 6; ++i) order.push_back(tab());
+  EXPECT_EQ(order, (std::vector<Selectable*>{a, b, c, d, e, a}));
+  Frame([](InputState& in) { in.SetKey(Key::LeftShift, true); });
+  EXPECT_EQ(tab(), e);
+  EXPECT_EQ(tab(), d);
+  Frame([](InputState& in) { in.SetKey(Key::LeftShift, false); });
+  c->interactable = false;
+  EXPECT_EQ(tab(), e) << "a widget that cannot be pressed is passed over";
+}
+
+TEST_F(FocusTest, AHeldDirectionRepeatsAfterAShortWaitUntilLetGo) {
+  Button* f = MakeButton("F", {800, 500});
+  a->Select();
+  Frame([](InputState& in) { in.SetKey(Key::Right, true); });
+  EXPECT_EQ(UISystem::Focused(), b) << "the press moves at once";
+  Frames(20);
+  EXPECT_EQ(UISystem::Focused(), b) << "no repeat within the first moment";
+  Frames(6);
+  EXPECT_EQ(UISystem::Focused(), c) << "then it repeats";
+  Frame([](InputState& in) { in.SetKey(Key::Right, false); });
+  Frame([](InputState& in) { in.SetKey(Key::Down, true); });
+  EXPECT_EQ(UISystem::Focused(), f);
+  Frame([](InputState& in) { in.SetKey(Key::Down, false); });
+  Frames(40);
+  EXPECT_EQ(UISystem::Focused(), f) << "let go, it stops";
+}
+
 TEST_F(FocusTest, SubmitPressesTheFocusedButtonOnly) {
   Submit();
   EXPECT_TRUE(clicks.empty());  // nothing focused yet

@@ -177,5 +177,46 @@ TEST_F(KeyboardFlowTest, TheTitleScreenItsPopupAndTheBrowsingScreensWithoutAMous
   EXPECT_EQ(tw::SceneManager::ActiveScene(), "MainMenuScene");
 }
 
+
+/// A button of the title screen and where it leads: a scene the back key returns from, or a
+/// popup it closes.
+struct AwayCase {
+  const char* button;
+  const char* scene;  ///< empty for a popup over the title screen
+};
+void PrintTo(const AwayCase& c, std::ostream* os) { *os << c.button; }
+class ComingBack : public KeyboardFlowTest, public ::testing::WithParamInterface<AwayCase> {};
+
+TEST_P(ComingBack, TheFocusIsOnTheButtonThatLedAway) {
+  const AwayCase& c = GetParam();
+  Open("MainMenuScene");
+  tw::GameObject* button = Find(c.button);
+  ASSERT_NE(button, nullptr);
+  button->GetComponent<tw::Selectable>()->Select();
+  Tap(Key::Enter);
+  Frames(12);
+  if (*c.scene != 0) {
+    ASSERT_EQ(tw::SceneManager::ActiveScene(), c.scene);
+  }
+  Tap(Key::Escape);
+  Frames(12);
+  ASSERT_EQ(tw::SceneManager::ActiveScene(), "MainMenuScene");
+  Frames(2);
+  EXPECT_EQ(Focused(), c.button);
+  Tap(Key::Enter);
+  Frames(12);
+  if (*c.scene != 0) {
+    EXPECT_EQ(tw::SceneManager::ActiveScene(), c.scene) << "a confirm goes the same way again";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(TitleButtons, ComingBack,
+                         ::testing::Values(AwayCase{"StartButton", "CharacterScene"},
+                                           AwayCase{"UpgradeButton", "UpgradeScene"},
+                                           AwayCase{"AchievementButton", "AchievementScene"},
+                                           AwayCase{"CollectionButton", "CollectionScene"}, AwayCase{"OptionButton", ""},
+                                           AwayCase{"InfoButton", ""}),
+                         [](const auto& info) { return std::string(info.param.button); });
+
 }  // namespace
 }  // namespace frontend_test

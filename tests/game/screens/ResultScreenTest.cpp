@@ -44,7 +44,11 @@ class ResultTest : public FrontEndTest {
   struct ScriptedAdverts : tw::Adverts {
     void Initialize() override {}
     bool IsRewardedReady() const override { return ready; }
-    void ShowRewarded(std::function<void(bool)> done) override { pending = std::move(done); }
+    void ShowRewarded(const Reward& r, std::function<void(bool)> done) override {
+      reward = r;
+      pending = std::move(done);
+    }
+    Reward reward;
     bool ready = true;
     std::function<void(bool)> pending;
   };
@@ -192,6 +196,45 @@ TEST_F(ResultTest, AdvertClosedEarlyPaysNothingAndKeepsBothButtons) {
   EXPECT_GE(tw::ToastCount(), 1);
   r.GetGold();
   EXPECT_EQ(DataManager::Instance().GetGold(), 50);
+}
+
+// The stand-in's card once kept the last words it was given: the game-over panel's revive.
+TEST_F(ResultTest, TheAdvertIsWatchedForTheDoubledGoldAndTheCardSaysSo) {
+  Select("Priestess", PlayerKind::Priestess);
+  Finished(100, 120);
+  Screen().GetGoldAD();
+  EXPECT_EQ(adverts_->reward.title, "Double Gold");
+  EXPECT_EQ(adverts_->reward.line, "The 120 gold of this run become 240 in a moment");
+
+  auto local = std::make_unique<tw::LocalAdverts>();
+  tw::LocalAdverts* ads = local.get();
+  tw::Adverts::Install(std::move(local));
+  Finished(100, 120);
+  ResultManager& r = Screen();
+  r.GetGoldAD();
+  ASSERT_TRUE(ads->showing());
+  std::vector<std::string> titles;
+  for (const auto& o : tw::World::Get().objects()) {
+    const tw::Text* t = o->GetComponent<tw::Text>();
+    if (t != nullptr && !o->destroying() && o->name() == "Title" && o->transform().parent() != nullptr &&
+        o->transform().parent()->gameObject().name() == "Card")
+      titles.push_back(t->text);
+  }
+  EXPECT_EQ(titles, std::vector<std::string>{"Double Gold"});
+  ads->CloseEarly();
+  Frames(2);
+  EXPECT_EQ(DataManager::Instance().GetGold(), 0) << "stopped: nothing paid";
+  EXPECT_EQ(tw::SceneManager::ActiveScene(), "ResultScene");
+  tw::Localization::SetLanguage("German");
+  r.GetGoldAD();
+  Frames(1);
+  bool german = false;
+  for (const auto& o : tw::World::Get().objects()) {
+    const tw::Text* t = o->GetComponent<tw::Text>();
+    if (t != nullptr && !o->destroying() && t->text == "Doppeltes Gold") german = true;
+  }
+  EXPECT_TRUE(german) << "the card speaks the player's language";
+  tw::Localization::SetLanguage("English");
 }
 
 TEST_F(ResultTest, NoAdvertReadyPaysDoubleAtOnce) {

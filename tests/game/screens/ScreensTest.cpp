@@ -28,6 +28,8 @@
 #include "engine/ui/Dialogs.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UIBuild.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/UISystem.h"
 #include "game/achievements/AchievementData.h"
 #include "game/achievements/AchievementIds.h"
@@ -252,11 +254,34 @@ TEST_F(ScreensTest, AchievementsShowHiddenOnesLockedAndCountUnlockedRows) {
   EXPECT_EQ(u->title->text, hiddenUnlocked->text);
   EXPECT_FLOAT_EQ(u->icon->color.r, 1.0f);
 
-  // Held down, the list glides down; the back key leaves after the click.
+  // Each press of Down moves the focus a row down the list, held down it goes on row after row,
+  // and the list keeps the focused row in sight; the back key leaves after the click.
+  auto focusedPanel = [] {
+    const tw::Selectable* f = tw::UISystem::Focused();
+    return f != nullptr ? f->gameObject().GetComponent<AchievementPanel>() : nullptr;
+  };
+  auto tapDown = [this] {
+    Frame([](tw::InputState& in) { in.SetKey(tw::Key::Down, true); });
+    Frame([](tw::InputState& in) { in.SetKey(tw::Key::Down, false); });
+  };
+  const std::vector<AchievementPanel*> panels = All<AchievementPanel>();
   const float top = manager->scrollView->verticalNormalizedPosition();
-  for (int i = 0; i < 20; ++i) Frame([](tw::InputState& in) { in.SetKey(tw::Key::Down, true); });
+  tapDown();
+  ASSERT_EQ(focusedPanel(), panels.at(0)) << "from the back button down to the first row";
+  tapDown();
+  ASSERT_EQ(focusedPanel(), panels.at(2)) << "a row per press, in the same column";
+  for (int i = 0; i < 90; ++i) Frame([](tw::InputState& in) { in.SetKey(tw::Key::Down, true); });
   Frame([](tw::InputState& in) { in.SetKey(tw::Key::Down, false); });
+  AchievementPanel* reached = focusedPanel();
+  ASSERT_NE(reached, nullptr);
+  const auto at = std::find(panels.begin(), panels.end(), reached) - panels.begin();
+  EXPECT_GE(at, 2 + 2 * 10) << "held for a second and a half it walks on at least ten rows";
   EXPECT_LT(manager->scrollView->verticalNormalizedPosition(), top);
+  Frames(1);
+  const tw::Rect view = manager->scrollView->gameObject().GetComponent<tw::RectTransform>()->screenRect();
+  const tw::Rect row = reached->gameObject().GetComponent<tw::RectTransform>()->screenRect();
+  EXPECT_GE(row.y, view.y - 1) << "the focused row is in sight";
+  EXPECT_LE(row.y + row.h, view.y + view.h + 1);
   Frame([](tw::InputState& in) { in.Back(); });
   EXPECT_EQ(tw::SceneManager::ActiveScene(), "AchievementScene");
   Frames(12);

@@ -13,6 +13,8 @@
 #include "engine/ui/Dialogs.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
 #include "game/run/GameManager.h"
 #include "game/player/Player.h"
 #include "game/run/SimBot.h"
@@ -235,6 +237,31 @@ TEST_F(RunEndTest, AdvertClosedEarlyGrantsNothingAndKeepsThePanelPaused) {
   EXPECT_TRUE(DataManager::Instance().playerDead);
   EXPECT_EQ(gm_->adContinueRest, 1) << "the advert revive just tried is used up";
   EXPECT_TRUE(p.ADButton->activeSelf()) << "the buttons stay as they were";
+}
+
+// Once the advert revives were used up, the panel kept the advert button's room as an empty gap.
+TEST_F(RunEndTest, WithoutTheAdvertButtonTheFrameClosesUpAboveTheOKButton) {
+  // The gap between the survived time and the first button under it, in screen units.
+  auto gapUnderTime = [](GameoverPanel& p) {
+    tw::UISystem::Rebuild();
+    const tw::GameObject& first = p.ADButton->activeSelf() ? *p.ADButton : *p.OKButton;
+    const tw::Rect time = p.timeText->gameObject().GetComponent<tw::RectTransform>()->screenRect();
+    const tw::Rect button = first.GetComponent<tw::RectTransform>()->screenRect();
+    return time.y - (button.y + button.h);
+  };
+  for (const int adverts : {2, 0, 1}) {
+    gm_->reviveRest = 1;
+    gm_->adContinueRest = adverts;
+    GameoverPanel& p = Die();
+    Frames(1);
+    ASSERT_EQ(p.ADButton->activeSelf(), adverts > 0);
+    static float withAdvert = 0;
+    if (adverts == 2) withAdvert = gapUnderTime(p);
+    EXPECT_NEAR(gapUnderTime(p), withAdvert, 1) << adverts << " advert revives left";
+    Press(p.OKButton);
+    Frames(1);
+    ExpectRevived();
+  }
 }
 
 TEST_F(RunEndTest, OnTheStandInTheAdvertReviveIsOfferedAsASecondWind) {
