@@ -1,5 +1,6 @@
 #include "app/LayoutSweep.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -96,6 +97,18 @@ bool ShowAchievementBanner() {
   return true;
 }
 
+// Three of the platform's notices at once, the longest the achievements give.
+bool ShowNotices() {
+  const std::string line = tw::Localization::Get("UI_AchievementUnlocked") + ": ";
+  std::vector<std::string> titles;
+  for (const AchievementData::AchievementContainer& a : AchievementData::Instance().data) {
+    titles.push_back(tw::Localization::Get(a.text));
+  }
+  std::sort(titles.begin(), titles.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  for (size_t i = 0; i < titles.size() && i < 3; ++i) tw::ShowNotification(line + titles[i]);
+  return !titles.empty();
+}
+
 bool ShowMenuPopup(tw::Ref<tw::GameObject> MainMenu::*popup) {
   MainMenu* menu = tw::World::Get().FindObjectOfType<MainMenu>();
   tw::GameObject* o = menu != nullptr ? (menu->*popup).Get() : nullptr;
@@ -149,6 +162,9 @@ std::vector<Target> Targets() {
       // A banner slides in for a second, then stays: it is checked where it stays.
       {"banner-hud", "GameScene", ShowAchievementBanner, false, 0, nullptr, 90},
       {"banner-results", "ResultScene", ShowAchievementBanner, true, 0, nullptr, 90},
+      // The platform's own notices of unlocks, three at a time.
+      {"notices-hud", "GameScene", ShowNotices},
+      {"notices-results", "ResultScene", ShowNotices, true},
       // The floors of the other maps behind the run's numbers.
       {"hud-lava", "GameScene", {}, false, 0, "Lava"},
       {"hud-glacier", "GameScene", {}, false, 0, "Glacier"},
@@ -178,6 +194,7 @@ int CheckEveryLayout(const LayoutOptions& options, const std::function<bool()>& 
     // The notices of the target before outlive its scene, as they would for a player: they go
     // first, so each target is seen alone.
     while (tw::OpenAlertCount() > 0) tw::CloseTopAlert();
+    tw::ClearNotifications();
     if (auto* ads = dynamic_cast<tw::LocalAdverts*>(&tw::Adverts::Get()); ads != nullptr && ads->showing()) ads->CloseEarly();
     // A panel of the target before stopped the clock; every check plays the same run.
     tw::Time::timeScale = 1;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/core/Localization.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
@@ -46,7 +47,9 @@ void InstallLocalGameServices() {
   if (!tw::PlayerPrefs::IsOpen()) return;
   const std::filesystem::path profile = tw::PlayerPrefs::Store().Path().parent_path();
   auto services = std::make_unique<tw::LocalGameServices>(profile / "services");
-  services->SetNotifier([](const std::string& message) { tw::ShowNotification(message); });
+  services->SetNotifier([](const std::string& title) {
+    tw::ShowNotification(tw::Localization::Get("UI_AchievementUnlocked") + ": " + tw::Localization::Get(title));
+  });
   const std::string saves = tw::PlayerPrefs::GetString(ProfileKeys::savedGamesFolder, "");
   if (!saves.empty()) services->SetSavesFolder(saves);
   tw::GameServices::Install(std::move(services));

@@ -155,7 +155,7 @@ void LocalGameServices::ReportProgress(const std::string& id, double percent, st
     if (cid == id) title = t;
   }
   LoopRequests::Post([done = std::move(done), ok, fresh, title, notify = notify_] {
-    if (ok && fresh && notify) notify("Achievement unlocked: " + title);
+    if (ok && fresh && notify) notify(title);
     if (done) done(ok);
   });
 }

@@ -75,7 +75,9 @@ class LocalGameServices : public GameServices {
   void SetAvailable(bool available) { available_ = available; }
   /// Signs out (the next Initialize stays signed out until a managed sign-in).
   void SignOut();
-  void SetNotifier(std::function<void(const std::string& message)> notify) { notify_ = std::move(notify); }
+  /// Called with the catalogue title of each achievement the first time it is reported done, so
+  /// the caller can word the platform's notice in the player's language.
+  void SetNotifier(std::function<void(const std::string& title)> notify) { notify_ = std::move(notify); }
   /// The achievements the platform knows for this game (its configured identifiers), with a
   /// title for each notice.
   void SetCatalogue(std::vector<std::pair<std::string, std::string>> idsAndTitles) {

@@ -6,9 +6,11 @@
 
 #include "engine/core/Localization.h"
 #include "engine/core/Notices.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIBuild.h"
@@ -48,6 +50,8 @@ struct Dialogs {
   std::vector<Ref<GameObject>> banners;
   /// Banners waiting for room, oldest first.
   std::deque<std::string> waiting;
+  /// The corner the banners showing now stack in (chosen when the first of them came).
+  int corner = 0;
 };
 
 // A platform banner shows this long; at most this many are on screen at once, newest lowest.
@@ -76,7 +80,55 @@ int& ReviewRequests() {
 
 void ShowBanner(const std::string& message);
 
-float BannerY(size_t index) { return -40.0f - 74.0f * static_cast<float>(index); }
+// The corners a banner may stand in, in order of preference: top right, top left, bottom left,
+// bottom right. Each stacks its banners away from its edge.
+constexpr Vector2 kCorners[] = {{1, 1}, {0, 1}, {0, 0}, {1, 0}};
+constexpr float kBannerHeight = 64;
+
+float BannerWidth(const std::string& message) {
+  return std::clamp(60.0f + 14.0f * static_cast<float>(message.size()), 300.0f, 900.0f);
+}
+
+// The banner's centre relative to its corner (canvas units), `index` banners from the edge.
+Vector2 BannerAt(int corner, size_t index, float width) {
+  const Vector2 c = kCorners[corner];
+  const float x = c.x > 0.5f ? -20 - width / 2 : 20 + width / 2;
+  const float y = 40.0f + 74.0f * static_cast<float>(index);
+  return {x, c.y > 0.5f ? -y : y};
+}
+
+float BannerY(size_t index) { return BannerAt(D().corner, index, 0).y; }
+
+Rect Intersection(const Rect& a, const Rect& b) {
+  const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+// How much of what is on screen now (as last laid out) a stack of `count` banners `width` wide
+// in `corner` would cover: the area over texts, and half the area over pictures; the dialogs'
+// own parts and backdrops over the whole screen do not count.
+float CoveredAt(int corner, float width, size_t count, const Transform* dialogs) {
+  const Vector2 u = Screen::Units();
+  const Canvas* canvas = dialogs->gameObject().GetComponent<Canvas>();
+  const float k = canvas != nullptr ? canvas->UnitScale() : 1.0f;
+  const Vector2 c = kCorners[corner];
+  float covered = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const Vector2 at = BannerAt(corner, i, width);
+    const Rect r{c.x * u.x + (at.x - width / 2) * k, c.y * u.y + (at.y - kBannerHeight / 2) * k, width * k,
+                 kBannerHeight * k};
+    for (const UIElement& e : UISystem::Elements()) {
+      if (e.graphic == nullptr || e.object == nullptr || e.graphic->DrawColor().a <= 0.05f) continue;
+      if (e.canvas == canvas) continue;
+      const Rect seen = Intersection(e.rect, e.clip);
+      if (seen.w >= u.x - 1 && seen.h >= u.y - 1) continue;
+      const Rect o = Intersection(seen, r);
+      covered += o.w * o.h * (dynamic_cast<const Text*>(e.graphic) != nullptr ? 1.0f : 0.5f);
+    }
+  }
+  return covered;
+}
 
 // Lets the next waiting banner in whenever one has gone.
 class BannerQueue : public Component {
@@ -106,13 +158,26 @@ Transform* DialogCanvas() {
   return &d.canvas->transform();
 }
 
-// A small banner at the top right, under the ones still showing; it never takes the pointer.
+// A small banner in a corner, beside the ones still showing; it never takes the pointer. The
+// first of a stack takes the corner where it covers least of the screen (the top right unless
+// that hides a count, a label or a button the others leave free).
 void ShowBanner(const std::string& message) {
   Transform* root = DialogCanvas();
   Dialogs& d = D();
-  const float width = std::clamp(60.0f + 14.0f * static_cast<float>(message.size()), 300.0f, 900.0f);
-  const float y = BannerY(d.banners.size());
-  GameObject* banner = ui::Make("Banner", root, {1, 1}, {-20 - width / 2, y}, {width, 64});
+  const float width = BannerWidth(message);
+  if (d.banners.empty()) {
+    float least = 0;
+    for (int corner = 0; corner < static_cast<int>(std::size(kCorners)); ++corner) {
+      const float covered = CoveredAt(corner, width, kBannersShown, root);
+      if (corner == 0 || covered < least) {
+        least = covered;
+        d.corner = corner;
+      }
+    }
+  }
+  const Vector2 corner = kCorners[d.corner];
+  GameObject* banner =
+      ui::Make("Banner", root, corner, BannerAt(d.corner, d.banners.size(), width), {width, kBannerHeight});
   Image* back = ui::AddImage(banner, nullptr, {0.08f, 0.08f, 0.1f, 0.85f});
   back->raycastTarget = false;
   GameObject* label = ui::Stretch("Label", &banner->transform(), 8);
@@ -134,6 +199,14 @@ void ShowNotification(const std::string& message) {
   } else {
     d.waiting.push_back(message);
   }
+}
+
+void ClearNotifications() {
+  Dialogs& d = D();
+  d.waiting.clear();
+  Prune(d.banners);
+  for (const Ref<GameObject>& b : d.banners) World::Get().Destroy(b.Get());
+  d.banners.clear();
 }
 
 int NotificationCount() {

@@ -19,6 +19,8 @@ void ShowToast(const std::string& message, float seconds = 2.5f);
 void ShowNotification(const std::string& message);
 /// Banners showing or waiting (tests).
 int NotificationCount();
+/// Takes every banner away, showing or waiting (tests, and the layout check between screens).
+void ClearNotifications();
 /// Shows each pending player notice (see `Notices`) as an alert and clears them; a scene the player
 /// lands on calls it when it opens, so what went wrong before any scene existed is not missed.
 void ShowPendingNotices();

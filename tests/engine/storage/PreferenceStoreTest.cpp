@@ -840,7 +840,8 @@ TEST_F(PreferenceStoreTest, LockedAtStartTheSessionIsSavedOnceTheLockIsGoneWitho
 // it at the update, and works from the file's values, not from defaults.
 TEST_F(PreferenceStoreTest, AnUpdateOfAStoreStartedUnderALockWaitsForTheFile) {
   HealthyProfile(db_);
-  const pid_t holder = test::HoldLocked(db_, 2600);
+  // Held well past the store's own wait at start, so a busy machine cannot let the start in.
+  const pid_t holder = test::HoldLocked(db_, 3500);
   ASSERT_GT(holder, 0);
   LogCapture log;
   PreferenceStore store(db_);  // waits 2 s, then runs in memory

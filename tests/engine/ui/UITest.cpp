@@ -654,7 +654,8 @@ TEST_F(UITest, AToastLetsThePointerThroughAndFadesOnRealTimeEvenWhenPaused) {
 // A burst of platform notifications (a run's end unlocks a dozen achievements) shows three at a
 // time in the corner and lets the rest in as those go, so nothing piles over the screen.
 TEST_F(UITest, PlatformNotificationsQueueThreeAtATimeInTheCorner) {
-  MakeButton("Under", {1700, 1040}, {300, 60});
+  // A clear button under the top right corner: nothing to read there, but a press to pass on.
+  MakeButton("Under", {1700, 1040}, {300, 60})->gameObject().GetComponent<Image>()->color.a = 0.02f;
   for (int i = 0; i < 7; ++i) ShowNotification("Unlocked " + std::to_string(i));
   Frame();
   EXPECT_EQ(NotificationCount(), 7);
@@ -674,6 +675,38 @@ TEST_F(UITest, PlatformNotificationsQueueThreeAtATimeInTheCorner) {
   EXPECT_EQ(NotificationCount(), 1) << "the seventh comes in the third round";
   Frames(60 * 3);
   EXPECT_EQ(NotificationCount(), 0);
+}
+
+// A banner takes the corner where it hides least: the top right, unless a count or a label sits
+// there; then the top left, then the bottom left.
+TEST_F(UITest, PlatformNotificationsStandWhereTheyCoverNoLabel) {
+  auto corner = [&] {
+    Frame();  // the screen as the last frame laid it out
+    ShowNotification("Achievement unlocked: Against All Odds");
+    Frame();
+    Vector2 centre{-1, -1};
+    for (const auto& o : World::Get().objects()) {
+      if (o->name() != "Banner" || o->destroying()) continue;
+      const Rect r = o->GetComponent<RectTransform>()->screenRect();
+      centre = {r.x + r.w / 2, r.y + r.h / 2};
+    }
+    ClearNotifications();
+    Frame();
+    return centre;
+  };
+  const Vector2 free = corner();
+  EXPECT_GT(free.x, 960);
+  EXPECT_GT(free.y, 540);
+  GameObject* gold = ui::Make("Gold", root, {1, 1}, {-300, -40}, {560, 70});
+  ui::AddText(gold, "12,345", 40, TextAnchor::MiddleRight);
+  const Vector2 left = corner();
+  EXPECT_LT(left.x, 960);
+  EXPECT_GT(left.y, 540);
+  GameObject* back = ui::Make("Back", root, {0, 1}, {300, -40}, {560, 70});
+  ui::AddText(back, "Back", 40, TextAnchor::MiddleLeft);
+  const Vector2 low = corner();
+  EXPECT_LT(low.x, 960);
+  EXPECT_LT(low.y, 540);
 }
 
 TEST_F(UITest, DialogsSurviveASceneChange) {
