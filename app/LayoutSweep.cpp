@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -64,6 +65,8 @@ struct Target {
 };
 
 constexpr int kSettleFrames = 45;
+// Every gold display is checked at the widest balance it must hold.
+constexpr int kWidestGold = 9999999;
 constexpr int kRunFrames = 4 * 60;
 
 void Step(int frames) {
@@ -188,6 +191,8 @@ int CheckEveryLayout(const LayoutOptions& options, const std::function<bool()>& 
     problemsFile << line << "\n";
   };
   const std::string language = tw::Localization::Language();
+  // The player's own balance comes back once the screens have been seen with the widest.
+  std::optional<int> ownGold;
   for (const Target& t : Targets()) {
     if (!options.only.empty() && options.only != t.name) continue;
     tw::HeadlessPlatform platform;
@@ -222,8 +227,12 @@ int CheckEveryLayout(const LayoutOptions& options, const std::function<bool()>& 
         continue;
       }
     }
+    const int before = game::ShowGoldEverywhere(kWidestGold);
+    if (!ownGold) ownGold = before;
     tw::SceneManager::LoadScene(t.scene);
     Step(t.frames > 0 ? t.frames : t.open ? kRunFrames : kSettleFrames);
+    // A run begins with no gold picked up; its HUD is shown holding the widest amount too.
+    game::ShowGoldEverywhere(kWidestGold);
     if (t.open) {
       if (!t.open()) {
         note(std::string(t.name) + ": cannot be opened");
@@ -259,6 +268,7 @@ int CheckEveryLayout(const LayoutOptions& options, const std::function<bool()>& 
     tw::Screen::SetUIScale(1);
     tw::Engine::SetPlatform(nullptr);
   }
+  if (ownGold) game::ShowGoldEverywhere(*ownGold);
   tw::Engine::Reset();
   report << checked << " layouts checked in " << (language.empty() ? "the default language" : language) << ", "
          << problems << " problems; pictures in " << out.string() << "\n";

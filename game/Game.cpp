@@ -163,6 +163,15 @@ bool OpenSettings(int page) {
 
 int BookRun() { return ResultManager::BookRun(); }
 
+int ShowGoldEverywhere(int gold) {
+  DataManager& dm = DataManager::Instance();
+  const int before = dm.GetGold();
+  dm.AddGold(gold - before);
+  dm.goldEarned = static_cast<float>(gold);
+  if (GameManager* gm = dm.gameManager.Get()) gm->ShowGoldGot(static_cast<float>(gold));
+  return before;
+}
+
 std::string CodeList() { return ListCodes(); }
 
 LiveCounts CountLive() {

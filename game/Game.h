@@ -48,6 +48,10 @@ std::string FrozenPanel();
 /// button is pressed (clear bonus, lifetime totals, end-of-run achievements, the gold). Returns
 /// the gold paid.
 int BookRun();
+/// Puts `gold` in every gold display, for the layout check: the profile's balance (saved), the
+/// run's earnings the results screen shows and, in a run, the gold picked up so far. Returns the
+/// balance it replaced, so that the check can give the profile its own back.
+int ShowGoldEverywhere(int gold);
 /// Active enemies, gems (and other pickups) and projectiles of the running run; zeros outside a
 /// run. Cheap enough to ask every frame.
 LiveCounts CountLive();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,12 @@ void LogDebug(std::string_view message);
 /// Someone reads the debug log now (standard error or a capture): lines that take work to put
 /// together can be skipped otherwise.
 bool DebugLogRead();
+
+/// A value from outside data made fit for a log line: in double quotes, with quotes, backslashes,
+/// control bytes and bytes beyond ASCII escaped ("\n", "\x1b", "\xc3"), and cut after `maxBytes`
+/// bytes of the value with its whole length said, so a huge or binary value can neither flood
+/// the log nor garble the terminal.
+std::string LogQuoted(std::string_view value, std::size_t maxBytes = 64);
 
 /// Sends debug lines to standard error as well (off by default).
 void SetDebugLogToStderr(bool on);

@@ -34,10 +34,14 @@ PreferenceStore& PlayerPrefs::Store() {
 int32_t PlayerPrefs::GetInt(std::string_view key, int32_t d) { return Store().GetInt(key, d); }
 float PlayerPrefs::GetFloat(std::string_view key, float d) { return Store().GetFloat(key, d); }
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view d) { return Store().GetString(key, d); }
+std::optional<int32_t> PlayerPrefs::FindInt(std::string_view key) { return Store().FindInt(key); }
+std::optional<float> PlayerPrefs::FindFloat(std::string_view key) { return Store().FindFloat(key); }
+std::optional<std::string> PlayerPrefs::FindString(std::string_view key) { return Store().FindString(key); }
 void PlayerPrefs::SetInt(std::string_view key, int32_t v) { Store().SetInt(key, v); }
 void PlayerPrefs::SetFloat(std::string_view key, float v) { Store().SetFloat(key, v); }
 void PlayerPrefs::SetString(std::string_view key, std::string_view v) { Store().SetString(key, v); }
 bool PlayerPrefs::HasKey(std::string_view key) { return Store().HasKey(key); }
+std::string PlayerPrefs::Describe(std::string_view key) { return Store().Describe(key); }
 void PlayerPrefs::DeleteKey(std::string_view key) { Store().DeleteKey(key); }
 void PlayerPrefs::DeleteAll() { Store().DeleteAll(); }
 bool PlayerPrefs::Save() { return Store().Save(); }

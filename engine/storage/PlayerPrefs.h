@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,10 +24,16 @@ class PlayerPrefs {
   static int32_t GetInt(std::string_view key, int32_t defaultValue = 0);
   static float GetFloat(std::string_view key, float defaultValue = 0.0f);
   static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+  /// The value, or nothing when the key is absent or holds another type.
+  static std::optional<int32_t> FindInt(std::string_view key);
+  static std::optional<float> FindFloat(std::string_view key);
+  static std::optional<std::string> FindString(std::string_view key);
   static void SetInt(std::string_view key, int32_t value);
   static void SetFloat(std::string_view key, float value);
   static void SetString(std::string_view key, std::string_view value);
   static bool HasKey(std::string_view key);
+  /// What `key` holds, for a log line (PreferenceStore::Describe).
+  static std::string Describe(std::string_view key);
   static void DeleteKey(std::string_view key);
   static void DeleteAll();
   static bool Save();

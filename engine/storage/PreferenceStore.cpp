@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <chrono>
 #include <cstdint>
@@ -502,21 +503,34 @@ void PreferenceStore::Remember(std::string_view key, const Found& found) const {
 }
 
 std::int32_t PreferenceStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
-  const Found found = Lookup(key);
-  const auto* i = std::get_if<std::int32_t>(&found);
-  return i != nullptr ? *i : defaultValue;
+  return FindInt(key).value_or(defaultValue);
 }
 
 float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
-  const Found found = Lookup(key);
-  const auto* f = std::get_if<float>(&found);
-  return f != nullptr ? *f : defaultValue;
+  return FindFloat(key).value_or(defaultValue);
 }
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
+  std::optional<std::string> s = FindString(key);
+  return s ? std::move(*s) : std::string(defaultValue);
+}
+
+std::optional<std::int32_t> PreferenceStore::FindInt(std::string_view key) const {
+  const Found found = Lookup(key);
+  const auto* i = std::get_if<std::int32_t>(&found);
+  return i != nullptr ? std::optional<std::int32_t>(*i) : std::nullopt;
+}
+
+std::optional<float> PreferenceStore::FindFloat(std::string_view key) const {
+  const Found found = Lookup(key);
+  const auto* f = std::get_if<float>(&found);
+  return f != nullptr ? std::optional<float>(*f) : std::nullopt;
+}
+
+std::optional<std::string> PreferenceStore::FindString(std::string_view key) const {
   Found found = Lookup(key);
   auto* s = std::get_if<std::string>(&found);
-  return s != nullptr ? std::move(*s) : std::string(defaultValue);
+  return s != nullptr ? std::optional<std::string>(std::move(*s)) : std::nullopt;
 }
 
 void PreferenceStore::SetInt(std::string_view key, std::int32_t value) { Put(key, value); }
@@ -527,6 +541,19 @@ void PreferenceStore::SetString(std::string_view key, std::string_view value) {
 
 bool PreferenceStore::HasKey(std::string_view key) const {
   return !std::holds_alternative<Deleted>(Lookup(key));
+}
+
+std::string PreferenceStore::Describe(std::string_view key) const {
+  const Found found = Lookup(key);
+  if (const auto* i = std::get_if<std::int32_t>(&found)) return std::to_string(*i);
+  if (const auto* f = std::get_if<float>(&found)) {
+    char digits[32];
+    const auto end = std::to_chars(digits, digits + sizeof digits, *f).ptr;
+    return std::string(digits, end);
+  }
+  if (const auto* text = std::get_if<std::string>(&found)) return "the text " + LogQuoted(*text);
+  if (std::holds_alternative<Odd>(found)) return "a value of no kind this store writes";
+  return "nothing";
 }
 
 void PreferenceStore::DeleteKey(std::string_view key) { Put(key, Deleted{}); }

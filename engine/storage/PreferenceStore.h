@@ -66,6 +66,10 @@ class PreferenceStore {
   std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const;
   float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
   std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+  /// The value of `key`, or nothing when it is absent or holds another type (HasKey tells which).
+  std::optional<std::int32_t> FindInt(std::string_view key) const;
+  std::optional<float> FindFloat(std::string_view key) const;
+  std::optional<std::string> FindString(std::string_view key) const;
 
   /// Pending writes; each replaces whatever `key` held, whatever its type.
   void SetInt(std::string_view key, std::int32_t value);
@@ -74,6 +78,10 @@ class PreferenceStore {
 
   /// True when `key` holds a value of any type (pending writes included).
   bool HasKey(std::string_view key) const;
+  /// What `key` holds, whatever its type, as a log line may show it: a number ("7", "0.25",
+  /// "nan"), a string quoted and cut by LogQuoted, "nothing", or "a value of no kind this store
+  /// writes" (an entry written by something else).
+  std::string Describe(std::string_view key) const;
   /// Pending removal of one key / of every key.
   void DeleteKey(std::string_view key);
   void DeleteAll();

@@ -15,6 +15,7 @@
 #include "game/panels/InGameRelicButton.h"
 #include "game/panels/PanelRun.h"
 #include "game/relics/RelicData.h"
+#include "game/settings/ChoiceDelay.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponData.h"
 
@@ -151,6 +152,8 @@ void RelicPanel::Prepare() {
     t->term.reserve(32);
   }
   if (tw::Button* b = selectButton.Get()) b->onClick.AddListener([this] { SelectPressed(); });
+  // A press while the choice delay holds the buttons takes nothing but still hurries the reels.
+  if (auto* delay = gameObject().GetComponent<ChoiceDelay>()) delay->onEarlyPress.AddListener([this] { ScrollFaster(); });
 
   const RelicData* relics = Relics();
   const size_t room = std::max(kEntryRoom, (relics != nullptr ? relics->relicsUnlocked.size() : 0) + 1);

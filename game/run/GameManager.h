@@ -331,6 +331,9 @@ class GameManager : public tw::Component,
   // --- Gold (GameManagerPickups.cpp) ---
   /// Gold picked up or chosen, times the run's gold factor.
   void GetGold(int gold) override;
+  /// The run's gold picked up so far, booked and shown on the HUD as `gold` (the layout check
+  /// shows the widest amount).
+  void ShowGoldGot(float gold);
 
   // --- Music and sound (GameManagerSound.cpp) ---
   void PlayMusic();

@@ -88,10 +88,7 @@ const tw::Sprite* GameManager::ItemSprite(Item::ItemKind kind) const {
 void GameManager::AddItemToQueue(Item* item) {
   if (item == nullptr) return;
   itemOwned.push_back(item->kind);
-  if (tw::AudioSource* s = soundSource.Get()) {
-    s->clip = tw::AudioClip::Find("item");
-    if (s->clip != nullptr) s->Play();
-  }
+  PlayEffect("item");
   const tw::Sprite* picture = ItemSprite(item->kind);
   switch (itemOwned.size()) {
     case 1:
@@ -231,7 +228,7 @@ void GameManager::DoMagnet() {
 }
 
 void GameManager::DoBomb() {
-  PlaySound("space_warp");
+  PlayEffect("space_warp");
   tw::GameObject* bomb = bombObject.Get();
   if (bomb == nullptr) return;
   const tw::Vector3 h = playerParent ? playerParent->transform().position() : tw::Vector3{};

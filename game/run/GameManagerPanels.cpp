@@ -152,7 +152,7 @@ bool GameManager::OpenPanelNamed(std::string_view panel) {
     if (p != nullptr) p->EXP = std::max(p->EXP, p->MaxEXP);
     LevelUp();
   } else if (panel == "relic") {
-    PlaySound("GemsChest_Open");
+    PlayEffect("GemsChest_Open");
     OpenRelicPanel();
   } else if (panel == "pause") {
     BackPressed();

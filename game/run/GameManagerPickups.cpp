@@ -103,7 +103,11 @@ void GameManager::ItemGot(Item* i) {
 void GameManager::GetGold(int gold) {
   // Played, not layered: a burst of coins sounds as one chime restarting, not a roar.
   PlayEffect("coin");
-  goldGot += goldAdjust * static_cast<float>(gold);
+  ShowGoldGot(goldGot + goldAdjust * static_cast<float>(gold));
+}
+
+void GameManager::ShowGoldGot(float gold) {
+  goldGot = gold;
   DataManager::Instance().goldEarned = goldGot;
   if (tw::Text* t = goldText.Get()) t->SetText(tw::Localization::Number(static_cast<int>(goldGot)));
 }

@@ -74,7 +74,7 @@ void GameManager::GetRelicBox(tw::GameObject* box) {
   if (popup || !CanOpenPanel()) return;
   const auto it = std::find_if(relicBoxes.begin(), relicBoxes.end(), [box](const tw::Ref<tw::GameObject>& r) { return r == box; });
   if (it == relicBoxes.end()) return;
-  PlaySound("GemsChest_Open");
+  PlayEffect("GemsChest_Open");
   OpenRelicChest();
   box->SetActive(false);
   relicBoxes.erase(it);

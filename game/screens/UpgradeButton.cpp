@@ -60,6 +60,8 @@ void UpgradeButton::SetGaugeMax(int max) {
   }
 }
 
+bool UpgradeButton::ShowsComplete() const { return UpgradeData::Maxed(gauge, maxGauge); }
+
 void UpgradeButton::SetGauge(int g) {
   gauge = g;
   for (size_t k = 0; k < gauges.size(); ++k) {

@@ -54,8 +54,9 @@ class UpgradeButton : public tw::Component {
   void SetIcon(const tw::Sprite* icon);
   void SetGaugeMax(int max);
   void SetGauge(int g);
-  /// The tile's look shows the upgrade complete (the gauge exactly at its maximum).
-  bool ShowsComplete() const { return gauge == maxGauge; }
+  /// The tile's look shows the upgrade complete: maxed as the buy button counts it (a level above
+  /// the maximum, from outside data, included).
+  bool ShowsComplete() const;
 
  protected:
   void Start() override;

@@ -77,7 +77,7 @@ int64_t UpgradeData::GetSellPrice(int index) const {
 
 bool UpgradeData::GetMaxed(int index) const {
   const UpgradeItem* item = Item(index);
-  return item == nullptr || Level(index) >= item->max;
+  return item == nullptr || Maxed(Level(index), item->max);
 }
 
 bool UpgradeData::Affordable(int index) const {

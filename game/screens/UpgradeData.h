@@ -50,6 +50,8 @@ class UpgradeData : public tw::Component {
   /// The upgrade can take no more levels: the stored level is at or above `max`. (A level above
   /// `max` comes only from outside data; it is shown as it is but never bought further.)
   bool GetMaxed(int index) const;
+  /// The one rule for "maxed", which the buy button and the tile's frame both follow.
+  static bool Maxed(int level, int max) { return level >= max; }
   /// Not at its maximum and affordable with the current gold.
   bool Affordable(int index) const;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "game/settings/GameSettings.h"
 
@@ -24,6 +25,7 @@ void ChoiceDelay::Update() {
     return;
   }
   Hold(kFaintest + (1 - kFaintest) * std::clamp(elapsed / seconds_, 0.0f, 1.0f));
+  if (tw::Input::SubmitPressed() || tw::Input::PointerDown()) onEarlyPress.Invoke();
 }
 
 void ChoiceDelay::Hold(float shown) {

@@ -5,13 +5,19 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UIEvent.h"
 
 /// On a choice panel (level-up, relic chest): for the player's choice delay after it opens
 /// (GameSettings::choiceDelay, real time, as the run stands still), its buttons take no press,
 /// click or confirm, and they fade in from faint to full over that time, so a key held or a tap
-/// meant for moving does not pick a card. A press during the delay is dropped, not kept for later.
+/// meant for moving does not pick a card. A press during the delay is dropped, not kept for later:
+/// it takes nothing, and raises `onEarlyPress` for a panel that answers it otherwise (the chest
+/// hurries its reels).
 class ChoiceDelay : public tw::Component {
  public:
+  /// A confirm, click or tap while the buttons are held.
+  tw::UIEvent<> onEarlyPress;
+
   /// Ends the delay now (bots and tests that choose at once).
   void Finish();
   bool Waiting() const { return !done_; }

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <limits>
+#include <cstdio>
+#include <optional>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/runtime/Engine.h"
@@ -26,14 +27,41 @@ GameSettings& Live() {
 
 bool focused = true;
 
+// A stored setting the game cannot use is named in the error log, one line for each, with what is
+// used instead; the value is shown quoted and cut (a damaged profile may hold anything). A setting
+// never stored is simply the default, and says nothing.
+void FellBack(std::string_view key, std::string_view instead) {
+  tw::LogError("settings: " + std::string(key) + " holds " + tw::PlayerPrefs::Describe(key) + ", which the game cannot use; " +
+               std::string(instead));
+}
+
+std::string Using(std::string_view what) { return "using " + std::string(what); }
+std::string Using(int v) { return Using(std::to_string(v)); }
+std::string Using(float v) {
+  char digits[32];
+  const int n = std::snprintf(digits, sizeof digits, "%g", static_cast<double>(v));
+  return Using(std::string_view(digits, n > 0 ? static_cast<size_t>(n) : 0));
+}
+
+template <class Ok>
+int ReadInt(std::string_view key, int fallback, Ok ok) {
+  if (!tw::PlayerPrefs::HasKey(key)) return fallback;
+  const std::optional<int32_t> v = tw::PlayerPrefs::FindInt(key);
+  if (v && ok(*v)) return *v;
+  FellBack(key, Using(fallback));
+  return fallback;
+}
+
 bool ReadFlag(std::string_view key, bool fallback) {
-  const int v = tw::PlayerPrefs::GetInt(key, fallback ? 1 : 0);
-  return v == 0 || v == 1 ? v == 1 : fallback;
+  return ReadInt(key, fallback ? 1 : 0, [](int v) { return v == 0 || v == 1; }) == 1;
 }
 
 float ReadFraction(std::string_view key, float fallback, float max) {
-  const float v = tw::PlayerPrefs::GetFloat(key, fallback);
-  return std::isfinite(v) && v >= 0 && v <= max ? v : fallback;
+  if (!tw::PlayerPrefs::HasKey(key)) return fallback;
+  const std::optional<float> v = tw::PlayerPrefs::FindFloat(key);
+  if (v && std::isfinite(*v) && *v >= 0 && *v <= max) return *v;
+  FellBack(key, Using(fallback));
+  return fallback;
 }
 
 // A stored key that is unknown or kept for menus leaves its action on the default; should two
@@ -42,12 +70,29 @@ void LoadControls(GameSettings& s) {
   std::array<tw::Key, tw::KeyBindings::kActions> keys{};
   for (size_t i = 0; i < keys.size(); ++i) {
     const auto a = static_cast<tw::Action>(i);
-    keys[i] = tw::KeyBindings::Default(a);
+    const tw::Key fallback = tw::KeyBindings::Default(a);
+    keys[i] = fallback;
+    const std::string key = GameSettings::KeyOf(a);
+    if (!tw::PlayerPrefs::HasKey(key)) continue;
+    const std::optional<std::string> name = tw::PlayerPrefs::FindString(key);
     tw::Key k;
-    const std::string name = tw::PlayerPrefs::GetString(GameSettings::KeyOf(a));
-    if (!name.empty() && tw::KeyFromName(name, k) && !tw::KeyBindings::Reserved(k)) keys[i] = k;
+    if (name && tw::KeyFromName(*name, k) && !tw::KeyBindings::Reserved(k)) {
+      keys[i] = k;
+    } else {
+      FellBack(key, Using(tw::KeyName(fallback)));
+    }
   }
-  if (!tw::KeyBindings::FromKeys(keys, s.keys)) s.keys = tw::KeyBindings{};
+  if (!tw::KeyBindings::FromKeys(keys, s.keys)) {
+    for (size_t i = 0; i < keys.size(); ++i) {
+      for (size_t j = 0; j < i; ++j) {
+        if (keys[j] != keys[i]) continue;
+        tw::LogError("settings: " + GameSettings::KeyOf(static_cast<tw::Action>(j)) + " and " +
+                     GameSettings::KeyOf(static_cast<tw::Action>(i)) + " both hold " +
+                     tw::LogQuoted(tw::KeyName(keys[i])) + "; every action takes its default key");
+      }
+    }
+    s.keys = tw::KeyBindings{};
+  }
   tw::Input::SetBindings(s.keys);
   s.touchStickFloating = ReadFlag(GameSettings::Keys::touchStickFloating, s.touchStickFloating);
   s.touchStickDeadZone = ReadFraction(GameSettings::Keys::touchStickDeadZone, s.touchStickDeadZone, GameSettings::kMaxDeadZone);
@@ -73,43 +118,82 @@ void ApplyGain() {
 // The window's place: both corners' coordinates or neither, within what any desktop could span.
 void ReadWindowPlace(GameSettings& s) {
   using K = GameSettings::Keys;
-  if (!tw::PlayerPrefs::HasKey(K::windowX) || !tw::PlayerPrefs::HasKey(K::windowY)) return;
-  constexpr int kMissing = std::numeric_limits<int>::min();
-  const int x = tw::PlayerPrefs::GetInt(K::windowX, kMissing);
-  const int y = tw::PlayerPrefs::GetInt(K::windowY, kMissing);
+  const bool hasX = tw::PlayerPrefs::HasKey(K::windowX), hasY = tw::PlayerPrefs::HasKey(K::windowY);
+  if (!hasX && !hasY) return;
+  constexpr std::string_view kCentred = "the window opens centred";
+  if (!hasX || !hasY) {
+    const std::string_view held = hasX ? K::windowX : K::windowY, missing = hasX ? K::windowY : K::windowX;
+    tw::LogError("settings: " + std::string(held) + " holds " + tw::PlayerPrefs::Describe(held) + " but " +
+                 std::string(missing) + " nothing; " + std::string(kCentred));
+    return;
+  }
   const auto inRange = [](int v) { return v >= -GameSettings::kMaxWindowSide && v <= GameSettings::kMaxWindowSide; };
-  if (!inRange(x) || !inRange(y)) return;
+  const std::optional<int32_t> x = tw::PlayerPrefs::FindInt(K::windowX), y = tw::PlayerPrefs::FindInt(K::windowY);
+  bool good = true;
+  if (!x || !inRange(*x)) {
+    FellBack(K::windowX, kCentred);
+    good = false;
+  }
+  if (!y || !inRange(*y)) {
+    FellBack(K::windowY, kCentred);
+    good = false;
+  }
+  if (!good) return;
   s.windowPlaced = true;
-  s.windowX = x;
-  s.windowY = y;
+  s.windowX = *x;
+  s.windowY = *y;
 }
+
+// The window's size: both sides from the profile, or the default size when either is unusable.
+void ReadWindowSize(GameSettings& s) {
+  using K = GameSettings::Keys;
+  const std::string fallback =
+      "using " + std::to_string(s.windowWidth) + " x " + std::to_string(s.windowHeight);
+  const auto side = [](std::string_view key, int fallbackSide, int least) -> std::optional<int> {
+    if (!tw::PlayerPrefs::HasKey(key)) return fallbackSide;
+    const std::optional<int32_t> v = tw::PlayerPrefs::FindInt(key);
+    if (v && *v >= least && *v <= GameSettings::kMaxWindowSide) return *v;
+    return std::nullopt;
+  };
+  const std::optional<int> w = side(K::windowWidth, s.windowWidth, GameSettings::kMinWindowWidth);
+  const std::optional<int> h = side(K::windowHeight, s.windowHeight, GameSettings::kMinWindowHeight);
+  if (!w) FellBack(K::windowWidth, fallback);
+  if (!h) FellBack(K::windowHeight, fallback);
+  if (!w || !h) return;
+  s.windowWidth = *w;
+  s.windowHeight = *h;
+}
+
 void ApplyUIScale() { tw::Screen::SetUIScale(static_cast<float>(Live().uiScale) / 100.0f); }
 
 }  // namespace
 
 GameSettings GameSettings::Load() {
   GameSettings s;
-  const int mode = tw::PlayerPrefs::GetInt(Keys::displayMode, 0);
-  if (mode >= 0 && mode <= 2) s.displayMode = static_cast<tw::DisplayMode>(mode);
+  s.displayMode = static_cast<tw::DisplayMode>(
+      ReadInt(Keys::displayMode, static_cast<int>(s.displayMode), [](int v) { return v >= 0 && v <= 2; }));
   s.vsync = ReadFlag(Keys::vsync, s.vsync);
-  const int cap = tw::PlayerPrefs::GetInt(Keys::frameCap, s.frameCap);
-  if (std::find(kFrameCaps.begin(), kFrameCaps.end(), cap) != kFrameCaps.end()) s.frameCap = cap;
-  const int w = tw::PlayerPrefs::GetInt(Keys::windowWidth, s.windowWidth);
-  const int h = tw::PlayerPrefs::GetInt(Keys::windowHeight, s.windowHeight);
-  if (w >= kMinWindowWidth && h >= kMinWindowHeight && w <= kMaxWindowSide && h <= kMaxWindowSide) {
-    s.windowWidth = w;
-    s.windowHeight = h;
-  }
+  s.frameCap = ReadInt(Keys::frameCap, s.frameCap,
+                       [](int v) { return std::find(kFrameCaps.begin(), kFrameCaps.end(), v) != kFrameCaps.end(); });
+  ReadWindowSize(s);
   ReadWindowPlace(s);
   s.masterVolume = ReadFraction(Keys::masterVolume, s.masterVolume, 1);
   s.muteInBackground = ReadFlag(Keys::muteInBackground, s.muteInBackground);
   s.damageNumbers = ReadFlag(Keys::damageNumbers, s.damageNumbers);
   s.screenFlashes = ReadFlag(Keys::screenFlashes, s.screenFlashes);
   s.choiceDelay = ReadFraction(Keys::choiceDelay, s.choiceDelay, 1);
-  s.language = LanguageByName(tw::PlayerPrefs::GetString(Keys::language)).value_or("");
+  if (tw::PlayerPrefs::HasKey(Keys::language)) {
+    const std::optional<std::string> name = tw::PlayerPrefs::FindString(Keys::language);
+    const std::optional<std::string> column = name ? LanguageByName(*name) : std::nullopt;
+    // An empty choice is how a profile says "the system's language".
+    if (column) {
+      s.language = *column;
+    } else if (!name || !name->empty()) {
+      FellBack(Keys::language, "using the system's language");
+    }
+  }
   LoadControls(s);
-  const int scale = tw::PlayerPrefs::GetInt(Keys::uiScale, s.uiScale);
-  if (scale >= kMinUIScale && scale <= kMaxUIScale) s.uiScale = scale;
+  s.uiScale = ReadInt(Keys::uiScale, s.uiScale, [](int v) { return v >= kMinUIScale && v <= kMaxUIScale; });
   Live() = s;
   ApplyUIScale();
   return s;

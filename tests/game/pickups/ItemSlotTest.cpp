@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/physics/CircleCollider.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "game/audio/AudioClips.h"
 #include "game/pickups/ActiveItem.h"
 #include "game/pickups/ActiveItemPool.h"
 #include "game/pickups/EXP.h"
@@ -251,6 +255,48 @@ TEST_F(ItemSlots, AMagnetSendsEveryLyingGemAndLeavesFlyingOnesAlone) {
   EXPECT_FLOAT_EQ(flying->speed, 7);
   EXPECT_FLOAT_EQ(gm.EXPs.back()->speed, Item::kStartSpeed);
   for (const auto& c : gm.itemPool->usingObj) EXPECT_FALSE(c->isEating) << "containers stay where they are";
+}
+
+// A queued item, the bomb going off and an opened relic box each play their sound on the run's
+// effect player in place of what it sounded, by a name its clip list holds: taken off the list,
+// the name plays nothing. (The chest's sound from a box walked onto: RelicBoxTest.)
+TEST_F(ItemSlots, ItemBombAndChestSoundsReplaceTheEffectPlayersSoundByItsClipList) {
+  GameManager& gm = StartQuietRun();
+  tw::AudioSource* sound = gm.soundSource.Get();
+  ASSERT_NE(sound, nullptr);
+  AudioClips* clips = sound->gameObject().GetComponent<AudioClips>();
+  ASSERT_NE(clips, nullptr);
+  struct Case {
+    const char* clip;
+    bool listed;
+    std::function<void()> act;
+  };
+  const Case cases[] = {
+      {"item", true, [&gm] { PickUp(gm, Kind::MAGNET); }},
+      {"space_warp", true, [&gm] { gm.DoBomb(); }},
+      {"space_warp", false, [&gm] { gm.DoBomb(); }},
+      {"item", false, [&gm] { PickUp(gm, Kind::MEAT); }},
+      {"GemsChest_Open", false, [&gm] { gm.OpenPanelNamed("relic"); }},
+  };
+  for (const Case& c : cases) {
+    if (!c.listed) {
+      auto& list = clips->clips;
+      list.erase(std::remove_if(list.begin(), list.end(),
+                                [&c](const tw::AudioClip* a) { return a != nullptr && a->name == c.clip; }),
+                 list.end());
+    }
+    const int oneShots = sound->oneShotCount();
+    c.act();
+    EXPECT_EQ(sound->oneShotCount(), oneShots) << c.clip << ": not over what sounds";
+    if (c.listed) {
+      ASSERT_NE(sound->clip, nullptr) << c.clip;
+      EXPECT_EQ(sound->clip->name, c.clip);
+      EXPECT_TRUE(sound->isPlaying()) << c.clip;
+    } else {
+      EXPECT_EQ(sound->clip, nullptr) << c.clip << ": a name the scene does not list plays nothing";
+    }
+    Frames(kSlotFrames);
+  }
 }
 
 TEST_F(ItemSlots, TheBombHitsEveryEnemyInReachDuringItsSecondUnbooked) {

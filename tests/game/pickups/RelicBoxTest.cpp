@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
@@ -135,6 +137,9 @@ TEST_F(RelicBoxes, WalkingOntoABoxOpensTheChest) {
   EXPECT_TRUE(gm.relicBoxes.empty());
   EXPECT_NE(Chest(), nullptr);
   EXPECT_EQ(gm.loot.boxesOpened, 1);
+  // Played on the run's effect player, in place of what it sounded.
+  ASSERT_NE(gm.soundSource->clip, nullptr);
+  EXPECT_EQ(gm.soundSource->clip->name, "GemsChest_Open");
 }
 
 TEST_F(RelicBoxes, NoChestOrLevelUpOpensWhileDeadOrClearedAndAPendingLevelUpWaitsForTheRevive) {

@@ -160,11 +160,19 @@ TEST_F(UpgradeShopTest, AStoredLevelAboveTheMaximumIsHeldToItAndNeverBoughtFurth
   Open("UpgradeScene");
   UpgradeButton* tile = Shop().Tile(16);
   EXPECT_EQ(tile->gauge, max);
+  // Maxed for the buy button, so maxed for the frame too: one rule for both.
   EXPECT_TRUE(tile->ShowsComplete());
+  EXPECT_EQ(tile->frameImage->sprite, tile->completeFrame);
+  EXPECT_EQ(tile->insideImage->sprite, tile->completeInside);
+  // Handed a level past its marks, the tile still asks the buy button's rule.
+  tile->SetGauge(max + 1);
+  EXPECT_TRUE(tile->ShowsComplete());
+  EXPECT_EQ(tile->frameImage->sprite, tile->completeFrame);
   Frames(1);
   EXPECT_FALSE(tile->redDot->activeSelf()) << "nothing left to buy, so no dot";
   Choose(Upgrade::Luck);
   EXPECT_TRUE(Shop().buyButtonTextMax->activeSelf());
+  EXPECT_FALSE(Shop().buyButtonText->gameObject().activeSelf());
   Shop().PurchaseUpgrade();
   EXPECT_EQ(Level(Upgrade::Luck), max);
   EXPECT_EQ(tw::PlayerPrefs::GetInt("Upgrade_Luck"), max + 1) << "the stored value is left as it is";

@@ -22,6 +22,7 @@
 #include "game/settings/GameSettings.h"
 #include "game/settings/ScreenFlash.h"
 #include "game/settings/SettingsPage.h"
+#include "game/panels/InGameRelicButton.h"
 #include "game/panels/InGameUpgradePanel.h"
 #include "game/panels/RelicPanel.h"
 #include "game/weapons/Weapon.h"
@@ -262,6 +263,45 @@ TEST_F(ControlsTest, TheRelicChestHoldsItsButtonsForTheDelayToo) {
   Frames(20);
   EXPECT_FALSE(delay->Waiting());
   EXPECT_TRUE(select->IsInteractable());
+}
+
+// A press while the chest holds its buttons takes nothing, yet hurries the reels as a press on
+// the chest always does: a confirm or a tap, each on a chest of its own.
+TEST_F(ControlsTest, APressDuringTheChestsDelayHurriesTheReelsAndTakesNothing) {
+  GameManager& gm = Start();
+  for (const Event::Kind press : {Event::Kind::Submit, Event::Kind::PointerDown}) {
+    ASSERT_TRUE(gm.OpenPanelNamed("relic"));
+    Frames(2);
+    RelicPanel* chest = Find<RelicPanel>();
+    ASSERT_NE(chest, nullptr);
+    const ChoiceDelay* delay = chest->gameObject().GetComponent<ChoiceDelay>();
+    ASSERT_NE(delay, nullptr);
+    ASSERT_TRUE(delay->Waiting());
+    ASSERT_FALSE(chest->buttons.empty());
+    for (const auto& b : chest->buttons) {
+      EXPECT_FLOAT_EQ(b->GetComponent<InGameRelicButton>()->scrollTime, InGameRelicButton::kScrollTime);
+    }
+    Event e{tw::Time::frameCount, press, Key::Count, {640, 360}, tw::NavDirection::None};
+    platform_.Push(e);
+    Frames(1);
+    EXPECT_TRUE(delay->Waiting()) << "the press came within the delay";
+    for (const auto& b : chest->buttons) {
+      const InGameRelicButton* reel = b->GetComponent<InGameRelicButton>();
+      EXPECT_FLOAT_EQ(reel->scrollTime, InGameRelicButton::kHurriedScrollTime) << "hurried";
+      EXPECT_FALSE(reel->arrow->activeSelf()) << "nothing marked";
+    }
+    e.kind = Event::Kind::PointerUp;
+    platform_.Push(e);
+    Frames(20);
+    EXPECT_FALSE(delay->Waiting());
+    EXPECT_FALSE(chest->selectedRelic) << "the early press was not kept for later";
+    EXPECT_FALSE(chest->closed());
+    // Taken as a player would once the delay is over.
+    chest->buttons.front()->GetComponent<tw::Button>()->Press();
+    chest->selectButton->Press();
+    Frames(2);
+    ASSERT_EQ(tw::Time::timeScale, 1) << "the chest closed, the run goes on";
+  }
 }
 
 TEST_F(ControlsTest, TheRunTakesTheTouchStickAsSet) {

@@ -2,12 +2,16 @@
 // the master volume over every sound, silenced while the window is in the background.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <limits>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
 #include "engine/runtime/Engine.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/core/Screen.h"
@@ -97,6 +101,101 @@ TEST_F(GameSettingsTest, ValuesOutOfRangeFallBackToTheDefaults) {
   EXPECT_TRUE(placed.windowPlaced);
   EXPECT_EQ(placed.windowX, 300);
   EXPECT_EQ(placed.windowY, 200);
+}
+
+// Every stored setting the game cannot use is named in the error log, one line each, with the
+// value it held and what is used instead; settings never stored, or stored well, say nothing.
+TEST_F(GameSettingsTest, EachValueThatFallsBackIsLoggedOnceWithWhatIsUsedInstead) {
+  using K = GameSettings::Keys;
+  const auto i = [](std::string_view key, int v) { return [key, v] { tw::PlayerPrefs::SetInt(key, v); }; };
+  const auto f = [](std::string_view key, float v) { return [key, v] { tw::PlayerPrefs::SetFloat(key, v); }; };
+  const auto t = [](std::string_view key, std::string v) { return [key, v] { tw::PlayerPrefs::SetString(key, v); }; };
+  const std::string moveUp = GameSettings::KeyOf(tw::Action::MoveUp);
+  const std::string moveDown = GameSettings::KeyOf(tw::Action::MoveDown);
+  const std::string pause = GameSettings::KeyOf(tw::Action::Pause);
+  const std::string confirm = GameSettings::KeyOf(tw::Action::Confirm);
+  struct Case {
+    std::function<void()> store;
+    std::string line;  ///< the one error line, after "settings: "
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::string centred = "the window opens centred";
+  const Case cases[] = {
+      {i(K::displayMode, 7), "settingsDisplayMode holds 7, which the game cannot use; using 0"},
+      {i(K::vsync, 5), "settingsVsync holds 5, which the game cannot use; using 1"},
+      {t(K::vsync, "yes"), "settingsVsync holds the text \"yes\", which the game cannot use; using 1"},
+      {i(K::frameCap, 75), "settingsFrameCap holds 75, which the game cannot use; using 0"},
+      {f(K::frameCap, 60.5f), "settingsFrameCap holds 60.5, which the game cannot use; using 0"},
+      {i(K::windowWidth, 10), "settingsWindowWidth holds 10, which the game cannot use; using 1280 x 720"},
+      {i(K::windowHeight, 99999), "settingsWindowHeight holds 99999, which the game cannot use; using 1280 x 720"},
+      {t(K::windowWidth, "wide"), "settingsWindowWidth holds the text \"wide\", which the game cannot use; using 1280 x 720"},
+      {i(K::windowX, 300), "settingsWindowX holds 300 but settingsWindowY nothing; " + centred},
+      {[] { tw::PlayerPrefs::SetInt(K::windowX, 0); tw::PlayerPrefs::SetInt(K::windowY, 2000000000); },
+       "settingsWindowY holds 2000000000, which the game cannot use; " + centred},
+      {[] { tw::PlayerPrefs::SetString(K::windowX, "left"); tw::PlayerPrefs::SetInt(K::windowY, 0); },
+       "settingsWindowX holds the text \"left\", which the game cannot use; " + centred},
+      {f(K::masterVolume, nan), "settingsMasterVolume holds nan, which the game cannot use; using 1"},
+      {f(K::masterVolume, 1.5f), "settingsMasterVolume holds 1.5, which the game cannot use; using 1"},
+      {f(K::masterVolume, -0.25f), "settingsMasterVolume holds -0.25, which the game cannot use; using 1"},
+      {t(K::masterVolume, "loud"), "settingsMasterVolume holds the text \"loud\", which the game cannot use; using 1"},
+      {i(K::muteInBackground, -1), "settingsMuteInBackground holds -1, which the game cannot use; using 1"},
+      {i(K::damageNumbers, 2), "settingsDamageNumbers holds 2, which the game cannot use; using 1"},
+      {i(K::screenFlashes, 3), "settingsScreenFlashes holds 3, which the game cannot use; using 1"},
+      {f(K::choiceDelay, 4.0f), "settingsChoiceDelay holds 4, which the game cannot use; using 0.3"},
+      {f(K::touchStickDeadZone, 0.9f), "settingsTouchStickDeadZone holds 0.9, which the game cannot use; using 0.1"},
+      {i(K::touchStickFloating, 9), "settingsTouchStickFloating holds 9, which the game cannot use; using 1"},
+      {i(K::projectileOutline, 7), "settingsProjectileOutline holds 7, which the game cannot use; using 0"},
+      {t(K::language, "Klingon"), "settingsLanguage holds the text \"Klingon\", which the game cannot use; using the system's language"},
+      {i(K::language, 3), "settingsLanguage holds 3, which the game cannot use; using the system's language"},
+      {t(moveUp, "Nope"), "settingsKeyMoveUp holds the text \"Nope\", which the game cannot use; using W"},
+      {t(pause, "Escape"), "settingsKeyPause holds the text \"Escape\", which the game cannot use; using P"},
+      {i(confirm, 5), "settingsKeyConfirm holds 5, which the game cannot use; using Space"},
+      {[=] { tw::PlayerPrefs::SetString(moveUp, "F"); tw::PlayerPrefs::SetString(moveDown, "F"); },
+       "settingsKeyMoveUp and settingsKeyMoveDown both hold \"F\"; every action takes its default key"},
+      {i(K::uiScale, 400), "settingsUiScale holds 400, which the game cannot use; using 100"},
+      {i(K::uiScale, 50), "settingsUiScale holds 50, which the game cannot use; using 100"},
+      {t(K::uiScale, "big"), "settingsUiScale holds the text \"big\", which the game cannot use; using 100"},
+  };
+  for (const Case& c : cases) {
+    tw::PlayerPrefs::DeleteAll();
+    c.store();
+    tw::LogCapture log;
+    EXPECT_EQ(GameSettings::Load(), GameSettings{}) << c.line;
+    EXPECT_EQ(log.Errors(), "settings: " + c.line + "\n");
+  }
+
+  // Good values and a language chosen by its own name say nothing.
+  tw::PlayerPrefs::DeleteAll();
+  GameSettings good;
+  good.frameCap = 60;
+  good.uiScale = 125;
+  good.windowPlaced = true;
+  good.Save();
+  tw::PlayerPrefs::SetString(K::language, "deutsch");
+  tw::LogCapture quiet;
+  EXPECT_EQ(GameSettings::Load().language, "German");
+  EXPECT_EQ(quiet.Errors(), "");
+}
+
+// A value may be huge or binary: its line is cut short and every byte that is not plain text is
+// escaped, so the log stays one readable line.
+TEST_F(GameSettingsTest, AHugeOrBinaryValueIsCutAndEscapedInItsLogLine) {
+  using K = GameSettings::Keys;
+  tw::PlayerPrefs::SetString(K::language, std::string(1 << 20, 'x'));
+  tw::PlayerPrefs::SetString(GameSettings::KeyOf(tw::Action::Item1), std::string("\0\x1b[31m\n\"\\\xff", 10));
+  tw::LogCapture log;
+  EXPECT_EQ(GameSettings::Load(), GameSettings{});
+  const std::string& errors = log.Errors();
+  EXPECT_LT(errors.size(), 500u);
+  EXPECT_NE(errors.find("settingsLanguage holds the text \"" + std::string(64, 'x') + "\"... (1048576 bytes)"),
+            std::string::npos) << errors;
+  EXPECT_NE(errors.find("settingsKeyItem1 holds the text \"\\x00\\x1b[31m\\n\\\"\\\\\\xff\", which the game cannot use; using E"),
+            std::string::npos) << errors;
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2) << "two lines, nothing else";
+  for (const char ch : errors) {
+    const auto b = static_cast<unsigned char>(ch);
+    EXPECT_TRUE(ch == '\n' || (b >= 0x20 && b < 0x7f)) << "byte " << static_cast<int>(b);
+  }
 }
 
 // A window backend as far as the settings see it: where the window was when the game quit.
