@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -191,8 +190,9 @@ int CheckEveryLayout(const LayoutOptions& options, const std::function<bool()>& 
     problemsFile << line << "\n";
   };
   const std::string language = tw::Localization::Language();
-  // The player's own balance comes back once the screens have been seen with the widest.
-  std::optional<int> ownGold;
+  // The sweep plays runs, books them and shows gold no player has; it does so on a copy of the
+  // profile, so that the player's own is left as it was.
+  const game::ProfileCopy copy = game::UseCopyOfProfile();
   for (const Target& t : Targets()) {
     if (!options.only.empty() && options.only != t.name) continue;
     tw::HeadlessPlatform platform;
@@ -227,8 +227,7 @@ int CheckEveryLayout(const LayoutOptions& options, const std::function<bool()>& 
         continue;
       }
     }
-    const int before = game::ShowGoldEverywhere(kWidestGold);
-    if (!ownGold) ownGold = before;
+    game::ShowGoldEverywhere(kWidestGold);
     tw::SceneManager::LoadScene(t.scene);
     Step(t.frames > 0 ? t.frames : t.open ? kRunFrames : kSettleFrames);
     // A run begins with no gold picked up; its HUD is shown holding the widest amount too.
@@ -268,8 +267,8 @@ int CheckEveryLayout(const LayoutOptions& options, const std::function<bool()>& 
     tw::Screen::SetUIScale(1);
     tw::Engine::SetPlatform(nullptr);
   }
-  if (ownGold) game::ShowGoldEverywhere(*ownGold);
   tw::Engine::Reset();
+  game::LeaveCopyOfProfile(copy);
   report << checked << " layouts checked in " << (language.empty() ? "the default language" : language) << ", "
          << problems << " problems; pictures in " << out.string() << "\n";
   if (failedToShow) return 2;

@@ -1,5 +1,7 @@
 #include "game/Game.h"
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <memory>
 
@@ -163,13 +165,45 @@ bool OpenSettings(int page) {
 
 int BookRun() { return ResultManager::BookRun(); }
 
-int ShowGoldEverywhere(int gold) {
+void ShowGoldEverywhere(int gold) {
   DataManager& dm = DataManager::Instance();
-  const int before = dm.GetGold();
-  dm.AddGold(gold - before);
+  dm.AddGold(gold - dm.GetGold());
   dm.goldEarned = static_cast<float>(gold);
   if (GameManager* gm = dm.gameManager.Get()) gm->ShowGoldGot(static_cast<float>(gold));
-  return before;
+}
+
+ProfileCopy UseCopyOfProfile() {
+  namespace fs = std::filesystem;
+  if (!tw::PlayerPrefs::IsOpen()) return {};
+  tw::PlayerPrefs::Save();
+  const fs::path db = tw::PlayerPrefs::Store().Path();
+  ProfileCopy out{db.parent_path(), {}};
+  std::error_code ec;
+  std::string pattern = (fs::temp_directory_path(ec) / "tarnwick-profile-XXXXXX").string();
+  if (ec || mkdtemp(pattern.data()) == nullptr) {
+    tw::LogError("no temporary folder for a copy of the profile; the check goes on with the profile itself");
+    return {};
+  }
+  out.copy = pattern;
+  // What cannot be copied is missing from the copy, never changed in the original.
+  if (std::error_code none; fs::exists(db, none)) fs::copy_file(db, out.copy / db.filename(), ec);
+  if (ec) tw::LogError("the profile " + db.string() + " could not be copied (" + ec.message() + "); the check starts from a new one");
+  const fs::path services = out.original / "services";
+  if (std::error_code none; fs::is_directory(services, none)) {
+    fs::copy(services, out.copy / "services", fs::copy_options::recursive, ec);
+    if (ec) tw::LogError("the game-services data in " + services.string() + " could not be copied (" + ec.message() + ")");
+  }
+  tw::PlayerPrefs::Open(out.copy);
+  InstallLocalGameServices();
+  return out;
+}
+
+void LeaveCopyOfProfile(const ProfileCopy& copy) {
+  if (copy.copy.empty()) return;
+  tw::PlayerPrefs::Open(copy.original);
+  InstallLocalGameServices();
+  std::error_code ec;
+  std::filesystem::remove_all(copy.copy, ec);
 }
 
 std::string CodeList() { return ListCodes(); }

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -49,9 +50,20 @@ std::string FrozenPanel();
 /// the gold paid.
 int BookRun();
 /// Puts `gold` in every gold display, for the layout check: the profile's balance (saved), the
-/// run's earnings the results screen shows and, in a run, the gold picked up so far. Returns the
-/// balance it replaced, so that the check can give the profile its own back.
-int ShowGoldEverywhere(int gold);
+/// run's earnings the results screen shows and, in a run, the gold picked up so far.
+void ShowGoldEverywhere(int gold);
+/// The open profile and the copy of it that stands in for it.
+struct ProfileCopy {
+  std::filesystem::path original;
+  std::filesystem::path copy;
+};
+/// Saves the open profile, copies it (its preferences and the game-services stand-in's data) to a
+/// new temporary folder and opens the copy in its place, so that what follows (the layout check's
+/// runs, its gold and what they unlock) leaves the player's own profile as it was. Nothing is
+/// copied (empty result) when no profile is open or no temporary folder can be made (logged).
+ProfileCopy UseCopyOfProfile();
+/// Opens the original profile again and removes the copy.
+void LeaveCopyOfProfile(const ProfileCopy& copy);
 /// Active enemies, gems (and other pickups) and projectiles of the running run; zeros outside a
 /// run. Cheap enough to ask every frame.
 LiveCounts CountLive();
