@@ -30,9 +30,11 @@ bool focused = true;
 // A stored setting the game cannot use is named in the error log, one line for each, with what is
 // used instead; the value is shown quoted and cut (a damaged profile may hold anything). A setting
 // never stored is simply the default, and says nothing.
+void SettingsError(const std::string& line) { tw::LogError("settings: " + line); }
+
 void FellBack(std::string_view key, std::string_view instead) {
-  tw::LogError("settings: " + std::string(key) + " holds " + tw::PlayerPrefs::Describe(key) + ", which the game cannot use; " +
-               std::string(instead));
+  SettingsError(std::string(key) + " holds " + tw::PlayerPrefs::Describe(key) + ", which the game cannot use; " +
+                std::string(instead));
 }
 
 std::string Using(std::string_view what) { return "using " + std::string(what); }
@@ -86,9 +88,9 @@ void LoadControls(GameSettings& s) {
     for (size_t i = 0; i < keys.size(); ++i) {
       for (size_t j = 0; j < i; ++j) {
         if (keys[j] != keys[i]) continue;
-        tw::LogError("settings: " + GameSettings::KeyOf(static_cast<tw::Action>(j)) + " and " +
-                     GameSettings::KeyOf(static_cast<tw::Action>(i)) + " both hold " +
-                     tw::LogQuoted(tw::KeyName(keys[i])) + "; every action takes its default key");
+        SettingsError(GameSettings::KeyOf(static_cast<tw::Action>(j)) + " and " +
+                      GameSettings::KeyOf(static_cast<tw::Action>(i)) + " both hold " +
+                      tw::LogQuoted(tw::KeyName(keys[i])) + "; every action takes its default key");
       }
     }
     s.keys = tw::KeyBindings{};
@@ -123,8 +125,8 @@ void ReadWindowPlace(GameSettings& s) {
   constexpr std::string_view kCentred = "the window opens centred";
   if (!hasX || !hasY) {
     const std::string_view held = hasX ? K::windowX : K::windowY, missing = hasX ? K::windowY : K::windowX;
-    tw::LogError("settings: " + std::string(held) + " holds " + tw::PlayerPrefs::Describe(held) + " but " +
-                 std::string(missing) + " nothing; " + std::string(kCentred));
+    SettingsError(std::string(held) + " holds " + tw::PlayerPrefs::Describe(held) + " but " + std::string(missing) +
+                  " nothing; " + std::string(kCentred));
     return;
   }
   const auto inRange = [](int v) { return v >= -GameSettings::kMaxWindowSide && v <= GameSettings::kMaxWindowSide; };
@@ -147,8 +149,7 @@ void ReadWindowPlace(GameSettings& s) {
 // The window's size: both sides from the profile, or the default size when either is unusable.
 void ReadWindowSize(GameSettings& s) {
   using K = GameSettings::Keys;
-  const std::string fallback =
-      "using " + std::to_string(s.windowWidth) + " x " + std::to_string(s.windowHeight);
+  const std::string fallback = Using(std::to_string(s.windowWidth) + " x " + std::to_string(s.windowHeight));
   const auto side = [](std::string_view key, int fallbackSide, int least) -> std::optional<int> {
     if (!tw::PlayerPrefs::HasKey(key)) return fallbackSide;
     const std::optional<int32_t> v = tw::PlayerPrefs::FindInt(key);
