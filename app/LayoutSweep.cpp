@@ -64,7 +64,7 @@ struct Target {
 };
 
 constexpr int kSettleFrames = 45;
-// Every gold display is checked at the widest balance it must hold.
+// The widest balance every gold display must hold.
 constexpr int kWidestGold = 9999999;
 constexpr int kRunFrames = 4 * 60;
 
@@ -191,7 +191,7 @@ int CheckEveryLayout(const LayoutOptions& options, const std::function<bool()>& 
   };
   const std::string language = tw::Localization::Language();
   // The sweep plays runs, books them and shows gold no player has; it does so on a copy of the
-  // profile, so that the player's own is left as it was.
+  // profile, so that the player's own comes out as it went in.
   const game::ProfileCopy copy = game::UseCopyOfProfile();
   for (const Target& t : Targets()) {
     if (!options.only.empty() && options.only != t.name) continue;
@@ -227,11 +227,8 @@ int CheckEveryLayout(const LayoutOptions& options, const std::function<bool()>& 
         continue;
       }
     }
-    game::ShowGoldEverywhere(kWidestGold);
     tw::SceneManager::LoadScene(t.scene);
     Step(t.frames > 0 ? t.frames : t.open ? kRunFrames : kSettleFrames);
-    // A run begins with no gold picked up; its HUD is shown holding the widest amount too.
-    game::ShowGoldEverywhere(kWidestGold);
     if (t.open) {
       if (!t.open()) {
         note(std::string(t.name) + ": cannot be opened");
@@ -240,6 +237,9 @@ int CheckEveryLayout(const LayoutOptions& options, const std::function<bool()>& 
       }
       Step(t.settle > 0 ? t.settle : kSettleFrames);
     }
+    // Every gold display is seen holding the widest amount; the balance goes back afterwards, so
+    // the next screen starts from what the player has.
+    const int ownGold = game::ShowGoldEverywhere(kWidestGold);
     auto check = [&](int w, int h, float scale, const std::string& picture) {
       tw::Screen::SetUIScale(scale);
       auto found = tw::CheckFrameLayout(w, h, picture.empty() ? std::string() : (out / picture).string(), 960);
@@ -265,6 +265,7 @@ int CheckEveryLayout(const LayoutOptions& options, const std::function<bool()>& 
             pictured ? std::string(t.name) + "-16x9-ui" + Percent(s.scale) + ".png" : std::string());
     }
     tw::Screen::SetUIScale(1);
+    game::ShowGoldEverywhere(ownGold);
     tw::Engine::SetPlatform(nullptr);
   }
   tw::Engine::Reset();

@@ -36,6 +36,7 @@
 #include "game/panels/InGameUpgradePanel.h"
 #include "game/panels/PauseMenu.h"
 #include "game/panels/RelicPanel.h"
+#include "game/menus/ShowGold.h"
 #include "game/screens/ResultManager.h"
 #include "engine/core/Log.h"
 
@@ -165,11 +166,16 @@ bool OpenSettings(int page) {
 
 int BookRun() { return ResultManager::BookRun(); }
 
-void ShowGoldEverywhere(int gold) {
+int ShowGoldEverywhere(int gold) {
   DataManager& dm = DataManager::Instance();
-  dm.AddGold(gold - dm.GetGold());
-  dm.goldEarned = static_cast<float>(gold);
+  const int before = dm.GetGold();
+  dm.AddGold(gold - before);
+  for (const auto& o : tw::World::Get().objects()) {
+    if (ShowGold* box = o->activeInHierarchy() ? o->GetComponent<ShowGold>() : nullptr) box->Refresh();
+  }
   if (GameManager* gm = dm.gameManager.Get()) gm->ShowGoldGot(static_cast<float>(gold));
+  if (ResultManager* results = ResultManager::Current()) results->ShowGold(gold);
+  return before;
 }
 
 ProfileCopy UseCopyOfProfile() {

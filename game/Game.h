@@ -49,9 +49,11 @@ std::string FrozenPanel();
 /// button is pressed (clear bonus, lifetime totals, end-of-run achievements, the gold). Returns
 /// the gold paid.
 int BookRun();
-/// Puts `gold` in every gold display, for the layout check: the profile's balance (saved), the
-/// run's earnings the results screen shows and, in a run, the gold picked up so far.
-void ShowGoldEverywhere(int gold);
+/// Puts `gold` in every gold display of the scene at once, for the layout check: the profile's
+/// balance (saved) and the boxes showing it, the gold a run has picked up, the results screen's
+/// earnings. Nothing else takes it in (the screens were built, the achievements checked, with
+/// what was there before). Returns the balance it replaced, for the check to put back.
+int ShowGoldEverywhere(int gold);
 /// The open profile and the copy of it that stands in for it.
 struct ProfileCopy {
   std::filesystem::path original;

@@ -10,6 +10,10 @@ class ShowGold : public tw::Component {
   tw::Ref<tw::Text> goldText;
   TW_SETTINGS(goldText)
 
+ public:
+  /// Shows the balance now rather than at the next frame (the layout check sets one and looks).
+  void Refresh() { Update(); }
+
  protected:
   void Start() override;
   void Update() override;

@@ -96,6 +96,15 @@ void ResultManager::PayOnQuit() {
 
 int ResultManager::Gold() const { return static_cast<int>(DataManager::Instance().goldEarned); }
 
+void ResultManager::ShowGold(int g) {
+  const auto gold = [](const char* term, int amount) {
+    return [term, amount] { return tw::Localization::Format(term, {tw::Localization::Number(amount)}); };
+  };
+  if (tw::Text* t = goldEarned.Get()) t->SetLocalized(gold("RunEnd_GoldEarned", g));
+  if (tw::Text* t = normalGold.Get()) t->SetLocalized(gold("RunEnd_GetGold", g));
+  if (tw::Text* t = adGold.Get()) t->SetLocalized(gold("RunEnd_GetGold", 2 * g));
+}
+
 void ResultManager::Start() {
   CurrentRef().Reset(this);
   DataManager& dm = DataManager::Instance();
@@ -128,13 +137,7 @@ void ResultManager::Start() {
                         {-637, -136, 0}, 250);
   if (tw::GameObject* c = celebration.Get()) c->SetActive(cleared);
 
-  const int g = Gold();
-  const auto gold = [](const char* term, int amount) {
-    return [term, amount] { return tw::Localization::Format(term, {tw::Localization::Number(amount)}); };
-  };
-  if (tw::Text* t = goldEarned.Get()) t->SetLocalized(gold("RunEnd_GoldEarned", g));
-  if (tw::Text* t = normalGold.Get()) t->SetLocalized(gold("RunEnd_GetGold", g));
-  if (tw::Text* t = adGold.Get()) t->SetLocalized(gold("RunEnd_GetGold", 2 * g));
+  ShowGold(Gold());
 
 
   if (tw::Button* b = normalButton ? normalButton->GetComponent<tw::Button>() : nullptr) {

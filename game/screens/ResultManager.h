@@ -55,6 +55,9 @@ class ResultManager : public tw::Component {
 
   /// The gold the screen offers: goldEarned truncated.
   int Gold() const;
+  /// The gold texts (earned, and the two take buttons) for `gold` earned; the screen shows
+  /// Gold() when it starts, the layout check the widest amount.
+  void ShowGold(int gold);
   bool paid() const { return paid_; }
 
   /// The run survived to the map's clear time.

@@ -27,7 +27,8 @@ TEST(Layout, TheCheckLeavesTheProfileAsItWas) {
   fs::remove_all(dir);
   const fs::path profile = dir / "profile";
   const nlohmann::json before = Profile(profile);
-  // The results screen after a run whose earnings show as 9,999,999: enough for an achievement.
+  // The results screen books the run it shows (its kills, the heroes and maps a first visit
+  // unlocks) and is seen with 9,999,999 gold.
   const auto r = tw::test::RunGame(
       {"--profile", profile.string(), "layout", "--only", "results", "--out", (dir / "shots").string()});
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
