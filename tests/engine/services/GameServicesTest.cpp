@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -21,7 +23,8 @@ class GameServicesTest : public ::testing::Test {
     Engine::Reset();
     Engine::SetPlatform(&platform_);
     dir_ = std::filesystem::temp_directory_path() /
-           ("tw-services-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("tw-services-" + std::to_string(::getpid()) + "-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dir_);
   }
   void TearDown() override {
