@@ -14,9 +14,20 @@ namespace {
   throw std::invalid_argument(fault + "; the table is refused and levels only count");
 }
 
+/// The stats a row may give, each read into its member of the row.
+struct Stat {
+  const char* name;
+  float WeaponLevelRow::*amount;
+  int WeaponLevelRow::*count;
+};
+constexpr Stat kStats[] = {{"damage", &WeaponLevelRow::damage, nullptr}, {"area", &WeaponLevelRow::area, nullptr},
+                           {"cool", &WeaponLevelRow::cool, nullptr},     {"number", nullptr, &WeaponLevelRow::number},
+                           {"pierce", nullptr, &WeaponLevelRow::pierce}, {"duration", &WeaponLevelRow::duration, nullptr},
+                           {"speed", &WeaponLevelRow::speed, nullptr}};
+
 std::string StatList() {
   std::string list;
-  for (const char* s : WeaponLevelTable::kStats) list += (list.empty() ? "" : ", ") + std::string(s);
+  for (const Stat& s : kStats) list += (list.empty() ? "" : ", ") + std::string(s.name);
   return list;
 }
 
@@ -69,24 +80,14 @@ void from_json(const nlohmann::json& j, WeaponLevelTable& table) {
       Refuse(at + ": expected an object of stats, not " + std::string(gains.type_name()));
     }
     for (auto g = gains.begin(); g != gains.end(); ++g) {
-      const std::string& stat = g.key();
-      const std::string here = at + ": " + stat;
-      if (stat == "damage") {
-        row.damage = Amount(g.value(), here);
-      } else if (stat == "area") {
-        row.area = Amount(g.value(), here);
-      } else if (stat == "cool") {
-        row.cool = Amount(g.value(), here);
-      } else if (stat == "number") {
-        row.number = WholeAmount(g.value(), here);
-      } else if (stat == "pierce") {
-        row.pierce = WholeAmount(g.value(), here);
-      } else if (stat == "duration") {
-        row.duration = Amount(g.value(), here);
-      } else if (stat == "speed") {
-        row.speed = Amount(g.value(), here);
+      const std::string& name = g.key();
+      const auto stat = std::find_if(std::begin(kStats), std::end(kStats), [&name](const Stat& s) { return name == s.name; });
+      if (stat == std::end(kStats)) Refuse(at + ": no stat \"" + name + "\" (a row takes " + StatList() + ")");
+      const std::string here = at + ": " + name;
+      if (stat->count != nullptr) {
+        row.*(stat->count) = WholeAmount(g.value(), here);
       } else {
-        Refuse(at + ": no stat \"" + stat + "\" (a row takes " + StatList() + ")");
+        row.*(stat->amount) = Amount(g.value(), here);
       }
     }
     rows.push_back(row);

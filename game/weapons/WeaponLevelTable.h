@@ -35,9 +35,6 @@ struct WeaponLevelRow {
 /// message saying which level and stat are wrong.
 class WeaponLevelTable {
  public:
-  /// The stat names a row may use, in the order a row applies them.
-  static constexpr const char* kStats[] = {"damage", "area", "cool", "number", "pierce", "duration", "speed"};
-
   /// The row of `level`, or null.
   const WeaponLevelRow* Row(int level) const;
   /// Applies the row of `level` to `w` through its stat-update operations; nothing without one.
