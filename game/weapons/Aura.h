@@ -1,18 +1,12 @@
 #pragma once
-#include "game/weapons/Weapon.h"
+#include "game/weapons/Whip.h"
 
 /// The plain lightning circle: every `cool` seconds one circle of lifetime `duration` round the
 /// player, without chaining, sound or level table (levels only count). The first circle comes
-/// `cool` seconds after the weapon starts.
+/// `cool` seconds after the weapon starts: the plain whip's cycle with the lightning circle's
+/// kind.
 class Aura : public Weapon {
  public:
-  static constexpr int kPoolSize = 2;
-  int PoolSize() const override { return kPoolSize; }
-
-  void Activate() override;
-  /// Stops the cycle.
-  void Deactivate() override;
-
- protected:
-  void Start() override;
+  static constexpr int kPoolSize = Whip::kPoolSize;
+  Aura() : Weapon(Whip::PlainCycle(WeaponKind::CircleLightning)) {}
 };

@@ -7,17 +7,6 @@
 #include "engine/scene/GameObject.h"
 #include "game/weapons/PositionProjectile.h"
 
-void BombWeapon::Awake() { InitializeSpawnPool(kPoolSize); }
-
-void BombWeapon::Start() { Invoke(&Weapon::Activate, 0.5f); }
-
-void BombWeapon::Activate() {
-  StartCoroutine(Lob());
-  if (duration > 0) Invoke(&Weapon::Activate, cool);
-}
-
-void BombWeapon::Deactivate() { CancelInvoke(&Weapon::Activate); }
-
 tw::Routine BombWeapon::Lob() {
   for (int i = 0; i < projectileNumber; ++i) {
     tw::GameObject* o = ActivateProjectile(duration, this);
@@ -42,33 +31,4 @@ void BombWeapon::ChainAction(Projectile& obj, tw::Vector2) {
     bomb->SetDestination({from.x + 2 * std::cos(a), from.y + 2 * std::sin(a)});
     bomb->chain = obj.chain - 1;
   }
-}
-
-int BombWeapon::LevelUp() {
-  level += 1;
-  switch (level) {
-    case 2:
-    case 6:
-      DamageUpdate(5);
-      break;
-    case 3:
-      AreaUpdate(0.1f);
-      ActivateCoolTimeUpdate(-0.1f);
-      break;
-    case 4:
-      DamageUpdate(5);
-      ActivateCoolTimeUpdate(-0.1f);
-      break;
-    case 5:
-      DamageUpdate(5);
-      ProjectileNumberUpdate(1);
-      break;
-    case 7:
-      DamageUpdate(5);
-      AreaUpdate(0.1f);
-      break;
-    default:
-      break;
-  }
-  return level;
 }

@@ -11,19 +11,15 @@
 class BombWeapon : public Weapon {
  public:
   static constexpr int kPoolSize = 25;
-  int PoolSize() const override { return kPoolSize; }
+  BombWeapon() : Weapon(Cycle{.poolSize = kPoolSize}) {}
   void PrepareRoutines() override { tw::Routine unstarted = Lob(); }
 
-  void Activate() override;
-  /// Stops the cycle; bombs of the activation under way still leave.
-  void Deactivate() override;
   /// A blast with chain left throws the next bomb of the chain.
   void ChainAction(Projectile& obj, tw::Vector2 position) override;
-  int LevelUp() override;
 
  protected:
-  void Awake() override;
-  void Start() override;
+  /// Starts lobbing; bombs of the activation under way when the cycle stops still leave.
+  void Fire() override { StartCoroutine(Lob()); }
 
  private:
   tw::Routine Lob();

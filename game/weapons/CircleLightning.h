@@ -8,17 +8,15 @@
 class CircleLightning : public Weapon {
  public:
   static constexpr int kPoolSize = 5;
-  int PoolSize() const override { return kPoolSize; }
   /// Chain charges of an evolved circle.
   static constexpr int kUltChain = 2;
 
-  void Activate() override;
-  /// Stops the cycle.
-  void Deactivate() override;
+  CircleLightning()
+      : Weapon(Cycle{.poolSize = kPoolSize, .ownKind = WeaponKind::CircleLightning, .setUpAtStart = true}) {}
+
   /// Drops a half-lived copy at `position` while `obj` still has a charge, and spends it.
   void ChainAction(Projectile& obj, tw::Vector2 position) override;
-  int LevelUp() override;
 
  protected:
-  void Start() override;
+  void Fire() override;
 };

@@ -6,20 +6,6 @@
 #include "game/weapons/DirectionalProjectile.h"
 #include "game/weapons/WeaponAudioClip.h"
 
-void CrossPairWeapon::Awake() {
-  kind = ownKind_;
-  InitializeSpawnPool(kPoolSize);
-}
-
-void CrossPairWeapon::Start() { Invoke(&Weapon::Activate, 0.5f); }
-
-void CrossPairWeapon::Activate() {
-  StartCoroutine(Pairs());
-  if (duration > 0) Invoke(&Weapon::Activate, cool);
-}
-
-void CrossPairWeapon::Deactivate() { CancelInvoke(&Weapon::Activate); }
-
 tw::Routine CrossPairWeapon::Pairs() {
   if (WeaponAudioClip* clip = audioClip()) clip->PlayCoolTimeClip(upgraded);
   for (int i = 0; i < projectileNumber; ++i) {

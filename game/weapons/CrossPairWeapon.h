@@ -9,26 +9,21 @@
 class CrossPairWeapon : public Weapon {
  public:
   static constexpr int kPoolSize = 40;
-  int PoolSize() const override { return kPoolSize; }
   void PrepareRoutines() override { tw::Routine unstarted = Pairs(); }
 
   /// Direction of the current pairs, degrees; kept for the weapon's whole life.
   float angle = 0;
   TW_SETTINGS_WITH_BASE(Weapon, angle)
 
-  void Activate() override;
-  /// Stops the cycle; pairs under way still leave.
-  void Deactivate() override;
-
  protected:
-  CrossPairWeapon(WeaponKind ownKind, float startAngle) : angle(startAngle), ownKind_(ownKind) {}
-  void Awake() override;
-  void Start() override;
+  CrossPairWeapon(WeaponKind ownKind, float startAngle)
+      : Weapon(Cycle{.poolSize = kPoolSize, .ownKind = ownKind}), angle(startAngle) {}
+  /// Starts the pairs; pairs under way when the cycle stops still leave.
+  void Fire() override { StartCoroutine(Pairs()); }
   /// Moves `angle` on to the other axis once an activation's pairs have all left.
   virtual void TurnAfterPairs() = 0;
 
  private:
   tw::Routine Pairs();
   void Throw(float degrees);
-  WeaponKind ownKind_;
 };

@@ -6,14 +6,7 @@
 #include "engine/scene/GameObject.h"
 #include "game/weapons/DirectionalProjectile.h"
 
-void DaggerWeapon::Awake() {
-  kind = WeaponKind::Dagger;
-  InitializeSpawnPool(kPoolSize);
-}
-
-void DaggerWeapon::Start() { Invoke(&Weapon::Activate, 0.5f); }
-
-void DaggerWeapon::Activate() {
+void DaggerWeapon::Fire() {
   // The count as the last hand-out left it; the throws themselves refresh it for next time.
   const int n = projectileNumber;
   const tw::Vector2 facing = WeaponRun::Facing();
@@ -23,7 +16,6 @@ void DaggerWeapon::Activate() {
   if (n >= 3) {
     for (int i = 0; i < (n - 1) / 2; ++i) Throw({-facing.x, -facing.y});
   }
-  if (duration > 0) Invoke(&Weapon::Activate, cool);
 }
 
 void DaggerWeapon::Throw(tw::Vector2 direction) {
@@ -36,36 +28,4 @@ void DaggerWeapon::Throw(tw::Vector2 direction) {
     const float a = d->SetDirection(direction, 0);
     o->transform().SetLocalRotation(a * 180.0f / std::numbers::pi_v<float>);
   }
-}
-
-void DaggerWeapon::Deactivate() { CancelInvoke(&Weapon::Activate); }
-
-int DaggerWeapon::LevelUp() {
-  level += 1;
-  switch (level) {
-    case 2:
-      ProjectileNumberUpdate(2);
-      DamageUpdate(5);
-      break;
-    case 3:
-      AreaUpdate(0.1f);
-      DamageUpdate(10);
-      break;
-    case 4:
-      ProjectileNumberUpdate(1);
-      DamageUpdate(10);
-      break;
-    case 5:
-    case 7:
-      PenetrationUpdate(1);
-      DamageUpdate(10);
-      break;
-    case 6:
-      ProjectileNumberUpdate(2);
-      AreaUpdate(0.2f);
-      break;
-    default:
-      break;
-  }
-  return level;
 }

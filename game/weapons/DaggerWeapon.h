@@ -7,15 +7,10 @@
 class DaggerWeapon : public Weapon {
  public:
   static constexpr int kPoolSize = 25;
-  int PoolSize() const override { return kPoolSize; }
-
-  void Activate() override;
-  void Deactivate() override;
-  int LevelUp() override;
+  DaggerWeapon() : Weapon(Cycle{.poolSize = kPoolSize, .ownKind = WeaponKind::Dagger}) {}
 
  protected:
-  void Awake() override;
-  void Start() override;
+  void Fire() override;
 
  private:
   void Throw(tw::Vector2 direction);

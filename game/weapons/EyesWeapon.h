@@ -10,19 +10,15 @@
 class EyesWeapon : public Weapon {
  public:
   static constexpr int kPoolSize = 20;
-  int PoolSize() const override { return kPoolSize; }
+  EyesWeapon() : Weapon(Cycle{.poolSize = kPoolSize}) {}
   void PrepareRoutines() override { tw::Routine unstarted = Orbit(); }
 
-  void Activate() override;
-  /// Stops the cycle; a set under way still finishes.
-  void Deactivate() override;
-  int LevelUp() override;
   /// The base evolution, then the lifetime doubles and the cool-down becomes that lifetime.
   void Upgrade() override;
 
  protected:
-  void Awake() override;
-  void Start() override;
+  /// Starts a set; a set under way when the cycle stops still finishes.
+  void Fire() override { StartCoroutine(Orbit()); }
 
  private:
   tw::Routine Orbit();

@@ -6,19 +6,6 @@
 #include "engine/scene/GameObject.h"
 #include "game/weapons/WeaponAudioClip.h"
 
-void FairyExplosionWeapon::Start() {
-  kind = WeaponKind::FairyExplosion;
-  InitializeSpawnPool(kPoolSize);
-  Invoke(&Weapon::Activate, 0.5f);
-}
-
-void FairyExplosionWeapon::Activate() {
-  StartCoroutine(Lap());
-  if (duration > 0) Invoke(&Weapon::Activate, cool);
-}
-
-void FairyExplosionWeapon::Deactivate() { CancelInvoke(&Weapon::Activate); }
-
 tw::Routine FairyExplosionWeapon::Lap() {
   angle = 0;
   // The ring is spaced by the count the hand-outs will use, also on the first lap and on the
@@ -34,37 +21,4 @@ tw::Routine FairyExplosionWeapon::Lap() {
     }
     co_await tw::WaitForSeconds{cool / static_cast<float>(projectileNumber)};
   }
-}
-
-int FairyExplosionWeapon::LevelUp() {
-  level += 1;
-  switch (level) {
-    case 2:
-      DamageUpdate(3);
-      ActivateCoolTimeUpdate(-1);
-      break;
-    case 3:
-      DamageUpdate(3);
-      AreaUpdate(0.2f);
-      break;
-    case 4:
-      ProjectileNumberUpdate(2);
-      ActivateCoolTimeUpdate(-1);
-      break;
-    case 5:
-      DamageUpdate(3);
-      ProjectileDurationAdjust(0.1f);
-      break;
-    case 6:
-      ActivateCoolTimeUpdate(-1);
-      ProjectileDurationAdjust(0.15f);
-      break;
-    case 7:
-      DamageUpdate(10);
-      ActivateCoolTimeUpdate(-1);
-      break;
-    default:
-      break;
-  }
-  return level;
 }

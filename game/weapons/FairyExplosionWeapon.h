@@ -9,7 +9,8 @@
 class FairyExplosionWeapon : public Weapon {
  public:
   static constexpr int kPoolSize = 40;
-  int PoolSize() const override { return kPoolSize; }
+  FairyExplosionWeapon()
+      : Weapon(Cycle{.poolSize = kPoolSize, .ownKind = WeaponKind::FairyExplosion, .setUpAtStart = true}) {}
   void PrepareRoutines() override { tw::Routine unstarted = Lap(); }
 
   float range = 3.5f;
@@ -17,13 +18,9 @@ class FairyExplosionWeapon : public Weapon {
   float angle = 0;
   TW_SETTINGS_WITH_BASE(Weapon, range, angle)
 
-  void Activate() override;
-  /// Stops the cycle; the lap under way is finished.
-  void Deactivate() override;
-  int LevelUp() override;
-
  protected:
-  void Start() override;
+  /// Starts a lap; the lap under way when the cycle stops is finished.
+  void Fire() override { StartCoroutine(Lap()); }
 
  private:
   tw::Routine Lap();

@@ -11,49 +11,17 @@ namespace {
 constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
 }  // namespace
 
-void FireBoomerangWeapon::Awake() { InitializeSpawnPool(kPoolSize); }
-
-void FireBoomerangWeapon::Start() { Invoke(&Weapon::Activate, 0.5f); }
-
-void FireBoomerangWeapon::Activate() {
+void FireBoomerangWeapon::Fire() {
   if (WeaponAudioClip* clip = audioClip()) clip->PlayCoolTimeClip(upgraded);
   const int n = projectileNumber;
   const tw::Vector2 facing = WeaponRun::Facing();
   const float base = std::atan2(facing.y, facing.x);
   for (int i = 1; i <= (n + 1) / 2; ++i) Throw(base - static_cast<float>(i) * kStep * kDegToRad);
   for (int j = 1; j <= n / 2; ++j) Throw(base + static_cast<float>(j) * kStep * kDegToRad);
-  if (duration > 0) Invoke(&Weapon::Activate, cool);
 }
 
 void FireBoomerangWeapon::Throw(float radians) {
   tw::GameObject* o = ActivateProjectile(duration, this);
   if (o == nullptr) return;
   if (auto* d = o->GetComponent<DirectionalProjectile>()) d->SetDirection(radians);
-}
-
-void FireBoomerangWeapon::Deactivate() { CancelInvoke(&Weapon::Activate); }
-
-int FireBoomerangWeapon::LevelUp() {
-  level += 1;
-  switch (level) {
-    case 2:
-    case 5:
-    case 6:
-      ProjectileNumberUpdate(1);
-      DamageUpdate(5);
-      break;
-    case 3:
-      AreaUpdate(0.1f);
-      break;
-    case 4:
-      PenetrationUpdate(1);
-      break;
-    case 7:
-      PenetrationUpdate(1);
-      DamageUpdate(5);
-      break;
-    default:
-      break;
-  }
-  return level;
 }

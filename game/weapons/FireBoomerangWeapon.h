@@ -8,17 +8,13 @@
 class FireBoomerangWeapon : public Weapon {
  public:
   static constexpr int kPoolSize = 40;
-  int PoolSize() const override { return kPoolSize; }
   /// Degrees between neighbouring boomerangs of a fan.
   static constexpr float kStep = 25;
 
-  void Activate() override;
-  void Deactivate() override;
-  int LevelUp() override;
+  FireBoomerangWeapon() : Weapon(Cycle{.poolSize = kPoolSize}) {}
 
  protected:
-  void Awake() override;
-  void Start() override;
+  void Fire() override;
 
  private:
   void Throw(float radians);

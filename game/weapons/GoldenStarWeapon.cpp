@@ -7,20 +7,6 @@
 #include "game/weapons/DirectionalProjectile.h"
 #include "game/weapons/WeaponAudioClip.h"
 
-void GoldenStarWeapon::Awake() {
-  kind = WeaponKind::GoldenStar;
-  InitializeSpawnPool(kPoolSize);
-}
-
-void GoldenStarWeapon::Start() { Invoke(&Weapon::Activate, 0.5f); }
-
-void GoldenStarWeapon::Activate() {
-  StartCoroutine(Fours());
-  if (duration > 0) Invoke(&Weapon::Activate, cool);
-}
-
-void GoldenStarWeapon::Deactivate() { CancelInvoke(&Weapon::Activate); }
-
 tw::Routine GoldenStarWeapon::Fours() {
   if (WeaponAudioClip* clip = audioClip()) clip->PlayCoolTimeClip(upgraded);
   for (int i = 0; i < projectileNumber; ++i) {

@@ -10,20 +10,16 @@
 class GoldenStarWeapon : public Weapon {
  public:
   static constexpr int kPoolSize = 80;
-  int PoolSize() const override { return kPoolSize; }
+  GoldenStarWeapon() : Weapon(Cycle{.poolSize = kPoolSize, .ownKind = WeaponKind::GoldenStar}) {}
   void PrepareRoutines() override { tw::Routine unstarted = Fours(); }
 
   /// 1: the next activation throws the upright cross; 0: the tilted one.
   int direction = 1;
   TW_SETTINGS_WITH_BASE(Weapon, direction)
 
-  void Activate() override;
-  /// Stops the cycle; fours under way still leave.
-  void Deactivate() override;
-
  protected:
-  void Awake() override;
-  void Start() override;
+  /// Starts the fours; fours under way when the cycle stops still leave.
+  void Fire() override { StartCoroutine(Fours()); }
 
  private:
   tw::Routine Fours();

@@ -5,19 +5,6 @@
 #include "game/weapons/DirectionalProjectile.h"
 #include "game/weapons/WeaponAudioClip.h"
 
-void LightningWeapon::Start() {
-  kind = WeaponKind::Lightning;
-  InitializeSpawnPool(kPoolSize);
-  Invoke(&Weapon::Activate, 0.5f);
-}
-
-void LightningWeapon::Activate() {
-  StartCoroutine(Strikes());
-  if (duration > 0) Invoke(&Weapon::Activate, cool);
-}
-
-void LightningWeapon::Deactivate() { CancelInvoke(&Weapon::Activate); }
-
 tw::Routine LightningWeapon::Strikes() {
   if (WeaponAudioClip* clip = audioClip()) clip->PlayCoolTimeClip(upgraded);
   for (int i = 0; i < projectileNumber; ++i) {
@@ -33,35 +20,4 @@ tw::Routine LightningWeapon::Strikes() {
     }
     co_await tw::WaitForSeconds{cool / static_cast<float>(projectileNumber) * 0.5f};
   }
-}
-
-int LightningWeapon::LevelUp() {
-  level += 1;
-  switch (level) {
-    case 2:
-      ProjectileNumberUpdate(1);
-      break;
-    case 3:
-      DamageUpdate(5);
-      break;
-    case 4:
-      DamageUpdate(5);
-      AreaUpdate(0.1f);
-      break;
-    case 5:
-      ActivateCoolTimeUpdate(-0.2f);
-      DamageUpdate(5);
-      break;
-    case 6:
-      ProjectileNumberUpdate(1);
-      DamageUpdate(5);
-      break;
-    case 7:
-      ActivateCoolTimeUpdate(-0.2f);
-      AreaUpdate(0.1f);
-      break;
-    default:
-      break;
-  }
-  return level;
 }

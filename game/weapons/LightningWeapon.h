@@ -10,19 +10,15 @@
 class LightningWeapon : public Weapon {
  public:
   static constexpr int kPoolSize = 20;
-  int PoolSize() const override { return kPoolSize; }
+  LightningWeapon() : Weapon(Cycle{.poolSize = kPoolSize, .ownKind = WeaponKind::Lightning, .setUpAtStart = true}) {}
   void PrepareRoutines() override { tw::Routine unstarted = Strikes(); }
 
   float range = 8;
   TW_SETTINGS_WITH_BASE(Weapon, range)
 
-  void Activate() override;
-  /// Stops the cycle; strikes of the activation under way still fall.
-  void Deactivate() override;
-  int LevelUp() override;
-
  protected:
-  void Start() override;
+  /// Starts the strikes; strikes of the activation under way when the cycle stops still fall.
+  void Fire() override { StartCoroutine(Strikes()); }
 
  private:
   tw::Routine Strikes();

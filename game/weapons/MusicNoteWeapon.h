@@ -9,21 +9,16 @@
 class MusicNoteWeapon : public Weapon {
  public:
   static constexpr int kPoolSize = 30;
-  int PoolSize() const override { return kPoolSize; }
+  MusicNoteWeapon() : Weapon(Cycle{.poolSize = kPoolSize, .ownKind = WeaponKind::MusicNote}) {}
   void PrepareRoutines() override { tw::Routine unstarted = Stream(); }
 
   /// Direction of the current stream, degrees; kept for the weapon's whole life.
   float angle = 0;
   TW_SETTINGS_WITH_BASE(Weapon, angle)
 
-  void Activate() override;
-  /// Stops the cycle; a stream under way still finishes.
-  void Deactivate() override;
-  int LevelUp() override;
-
  protected:
-  void Awake() override;
-  void Start() override;
+  /// Starts a stream; a stream under way when the cycle stops still finishes.
+  void Fire() override { StartCoroutine(Stream()); }
 
  private:
   tw::Routine Stream();

@@ -11,16 +11,8 @@
 #include "game/weapons/Weapon.h"
 
 void PositionProjectile::Activate(float _duration, Weapon* weapon) {
-  CancelInvoke();
-  if (!initialized) {
-    const float handedOut = speed;
-    Initialize();
-    speed = handedOut;
-  }
-  manager = weapon;
-  duration = _duration;
-  currentPenetrate = penetrate;
-  activated = true;
+  // Its hits take no part of the run's stat sheet, and it flies with its collider off.
+  BeginFlight(_duration, weapon);
   DisableColllider();
   if (anim != nullptr) anim->Play("Attack", true);
   // The chain count is kept: it is what the hand-out gave it.

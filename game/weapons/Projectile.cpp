@@ -27,7 +27,7 @@ void Projectile::Initialize() {
   initialized = true;
 }
 
-void Projectile::Activate(float _duration, Weapon* weapon) {
+void Projectile::BeginFlight(float _duration, Weapon* weapon) {
   CancelInvoke();
   if (!initialized) {
     // Initialising resets the speed; keep the one the hand-out just set.
@@ -38,11 +38,15 @@ void Projectile::Activate(float _duration, Weapon* weapon) {
   manager = weapon;
   duration = _duration;
   currentPenetrate = penetrate;
+  activated = true;
+}
+
+void Projectile::Activate(float _duration, Weapon* weapon) {
+  BeginFlight(_duration, weapon);
   if (penetrate != 0) {
     currentPenetrate += WeaponRun::Factors().penetrateAdjust;
   }
   chain = 0;
-  activated = true;
   EnableCollider();
   if (anim != nullptr) {
     anim->speed = animationFollowDuration && duration > 0 ? 1 / duration : 1;

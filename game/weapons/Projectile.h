@@ -67,6 +67,10 @@ class Projectile : public tw::Component {
 
  protected:
   void Awake() override { Initialize(); }
+  /// What every flight starts with: stale scheduled calls cancelled, initialised if not yet (the
+  /// hand-out's speed kept), the weapon and lifetime taken, the hits counted from `penetrate`,
+  /// and activated.
+  void BeginFlight(float _duration, Weapon* manager);
   /// The player's world position (the holder's), or the origin outside a run.
   static tw::Vector3 PlayerPosition();
   /// Plays the weapon's projectile clip of the current form, if it has one.

@@ -10,17 +10,12 @@
 class ReflectingSpearWeapon : public Weapon {
  public:
   static constexpr int kPoolSize = 25;
-  int PoolSize() const override { return kPoolSize; }
+  ReflectingSpearWeapon() : Weapon(Cycle{.poolSize = kPoolSize, .ownKind = WeaponKind::ReflectingSpear}) {}
   void PrepareRoutines() override { tw::Routine unstarted = Throw(); }
 
-  void Activate() override;
-  /// Stops the cycle; spears of the activation under way still leave.
-  void Deactivate() override;
-  int LevelUp() override;
-
  protected:
-  void Awake() override;
-  void Start() override;
+  /// Starts the throw; spears of the activation under way when the cycle stops still leave.
+  void Fire() override { StartCoroutine(Throw()); }
 
  private:
   tw::Routine Throw();

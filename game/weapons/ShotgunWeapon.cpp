@@ -7,20 +7,6 @@
 #include "game/weapons/DirectionalProjectile.h"
 #include "game/weapons/WeaponAudioClip.h"
 
-void ShotgunWeapon::Awake() {
-  kind = WeaponKind::ShotGun;
-  InitializeSpawnPool(kPoolSize);
-}
-
-void ShotgunWeapon::Start() { Invoke(&Weapon::Activate, 0.5f); }
-
-void ShotgunWeapon::Activate() {
-  StartCoroutine(Blasts());
-  if (duration > 0) Invoke(&Weapon::Activate, cool);
-}
-
-void ShotgunWeapon::Deactivate() { CancelInvoke(&Weapon::Activate); }
-
 tw::Routine ShotgunWeapon::Blasts() {
   Blast(WeaponRun::Facing());
   co_await tw::WaitForSeconds{cool * 0.5f};
@@ -39,37 +25,4 @@ void ShotgunWeapon::Blast(tw::Vector2 direction) {
       o->transform().SetLocalRotation(a * 180.0f / std::numbers::pi_v<float>);
     }
   }
-}
-
-int ShotgunWeapon::LevelUp() {
-  level += 1;
-  switch (level) {
-    case 2:
-      ProjectileNumberUpdate(1);
-      DamageUpdate(1);
-      break;
-    case 3:
-      ProjectileNumberUpdate(1);
-      ActivateCoolTimeUpdate(-0.2f);
-      break;
-    case 4:
-      PenetrationUpdate(1);
-      DamageUpdate(4);
-      break;
-    case 5:
-      ProjectileDurationAdjust(0.1f);
-      ActivateCoolTimeUpdate(-0.2f);
-      break;
-    case 6:
-      ProjectileNumberUpdate(1);
-      PenetrationUpdate(1);
-      break;
-    case 7:
-      ProjectileDurationAdjust(0.2f);
-      DamageUpdate(5);
-      break;
-    default:
-      break;
-  }
-  return level;
 }

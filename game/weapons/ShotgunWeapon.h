@@ -10,17 +10,12 @@
 class ShotgunWeapon : public Weapon {
  public:
   static constexpr int kPoolSize = 40;
-  int PoolSize() const override { return kPoolSize; }
+  ShotgunWeapon() : Weapon(Cycle{.poolSize = kPoolSize, .ownKind = WeaponKind::ShotGun}) {}
   void PrepareRoutines() override { tw::Routine unstarted = Blasts(); }
 
-  void Activate() override;
-  /// Stops the cycle; a pair of blasts under way still finishes.
-  void Deactivate() override;
-  int LevelUp() override;
-
  protected:
-  void Awake() override;
-  void Start() override;
+  /// Starts a pair of blasts; a pair under way when the cycle stops still finishes.
+  void Fire() override { StartCoroutine(Blasts()); }
 
  private:
   tw::Routine Blasts();

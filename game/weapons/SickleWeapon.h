@@ -10,17 +10,12 @@
 class SickleWeapon : public Weapon {
  public:
   static constexpr int kPoolSize = 20;
-  int PoolSize() const override { return kPoolSize; }
+  SickleWeapon() : Weapon(Cycle{.poolSize = kPoolSize}) {}
   void PrepareRoutines() override { tw::Routine unstarted = Volley(); }
 
-  void Activate() override;
-  /// Stops the cycle; a volley under way still finishes.
-  void Deactivate() override;
-  int LevelUp() override;
-
  protected:
-  void Awake() override;
-  void Start() override;
+  /// Starts a volley; a volley under way when the cycle stops still finishes.
+  void Fire() override { StartCoroutine(Volley()); }
 
  private:
   tw::Routine Volley();

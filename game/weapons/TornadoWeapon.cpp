@@ -6,19 +6,6 @@
 #include "engine/scene/GameObject.h"
 #include "game/weapons/DirectionalProjectile.h"
 
-void TornadoWeapon::Start() {
-  kind = WeaponKind::Tornado;
-  InitializeSpawnPool(kPoolSize);
-  Invoke(&Weapon::Activate, 0.5f);
-}
-
-void TornadoWeapon::Activate() {
-  StartCoroutine(Raise());
-  if (duration > 0) Invoke(&Weapon::Activate, cool);
-}
-
-void TornadoWeapon::Deactivate() { CancelInvoke(&Weapon::Activate); }
-
 tw::Routine TornadoWeapon::Raise() {
   for (int i = 0; i < projectileNumber; ++i) {
     if (tw::GameObject* o = ActivateProjectile(duration, this)) {
@@ -47,36 +34,4 @@ void TornadoWeapon::ChainAction(Projectile& obj, tw::Vector2) {
       d->SetDirection(a - std::numbers::pi_v<float> / 2 + static_cast<float>(k) * std::numbers::pi_v<float>);
     }
   }
-}
-
-int TornadoWeapon::LevelUp() {
-  level += 1;
-  switch (level) {
-    case 2:
-      DamageUpdate(5);
-      break;
-    case 3:
-      DamageUpdate(5);
-      AreaUpdate(0.1f);
-      break;
-    case 4:
-      DamageUpdate(5);
-      ProjectileDurationAdjust(0.4f);
-      break;
-    case 5:
-      ProjectileNumberUpdate(1);
-      DamageUpdate(5);
-      break;
-    case 6:
-      AreaUpdate(0.2f);
-      DamageUpdate(5);
-      break;
-    case 7:
-      ProjectileNumberUpdate(1);
-      ProjectileDurationAdjust(0.2f);
-      break;
-    default:
-      break;
-  }
-  return level;
 }

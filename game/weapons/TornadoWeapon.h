@@ -10,18 +10,15 @@
 class TornadoWeapon : public Weapon {
  public:
   static constexpr int kPoolSize = 20;
-  int PoolSize() const override { return kPoolSize; }
+  TornadoWeapon() : Weapon(Cycle{.poolSize = kPoolSize, .ownKind = WeaponKind::Tornado, .setUpAtStart = true}) {}
   void PrepareRoutines() override { tw::Routine unstarted = Raise(); }
 
-  void Activate() override;
-  /// Stops the cycle; tornadoes of the activation under way still rise.
-  void Deactivate() override;
   /// An evolved tornado's first hit: sheds its two offspring.
   void ChainAction(Projectile& obj, tw::Vector2 position) override;
-  int LevelUp() override;
 
  protected:
-  void Start() override;
+  /// Starts raising; tornadoes of the activation under way when the cycle stops still rise.
+  void Fire() override { StartCoroutine(Raise()); }
 
  private:
   tw::Routine Raise();

@@ -18,6 +18,43 @@ bool Contains(const std::vector<tw::Ref<tw::GameObject>>& list, const tw::GameOb
 }
 }  // namespace
 
+void Weapon::ReadSettings(tw::SettingsReader& r) {
+  NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(
+      TW_SETTINGS_FIELD, MaxLevel, weaponName, weaponIcon, weaponIconUpgraded, normalProjectilePrefab,
+      ultProjectilePrefab, upgraded, level, knuckBack, size, originCool, cool, duration, area, originProjectileNumber,
+      projectileNumber, penetrateAdjust, projectileSpeed, damageAdjust, isProjectileFollowCharacter, kind,
+      upgradeDescription, ultDescription, levelTable))
+  if (levelTable.TopLevel() > MaxLevel) {
+    r.Error("levelTable: level " + std::to_string(levelTable.TopLevel()) + " is beyond MaxLevel " +
+            std::to_string(MaxLevel) + "; the table is refused and levels only count");
+    levelTable = {};
+  }
+}
+
+void Weapon::SetUp() {
+  if (cycle_.ownKind != WeaponKind::Nothing) kind = cycle_.ownKind;
+  InitializeSpawnPool(cycle_.poolSize);
+}
+
+void Weapon::Awake() {
+  if (cycle_.poolSize > 0 && !cycle_.setUpAtStart) SetUp();
+}
+
+void Weapon::Start() {
+  if (cycle_.poolSize <= 0) return;
+  if (cycle_.setUpAtStart) SetUp();
+  Invoke(&Weapon::Activate, cycle_.firstAfterCool ? cool : kFirstDelay);
+}
+
+void Weapon::Activate() {
+  Fire();
+  if (duration > 0) Invoke(&Weapon::Activate, cool);
+}
+
+void Weapon::Deactivate() { CancelInvoke(&Weapon::Activate); }
+
+void Weapon::Fire() { ActivateProjectile(duration, this); }
+
 WeaponAudioClip* Weapon::audioClip() const {
   if (!audioLooked_) {
     audio_ = gameObject().GetComponent<WeaponAudioClip>();
@@ -146,7 +183,11 @@ void Weapon::DeactivateProjectile(Projectile* obj) {
 
 void Weapon::ChainAction(Projectile&, tw::Vector2) {}
 
-int Weapon::LevelUp() { return ++level; }
+int Weapon::LevelUp() {
+  level += 1;
+  levelTable.Apply(*this, level);
+  return level;
+}
 
 void Weapon::Upgrade() {
   // Returned to the pool, they keep flying and end on their own timers.

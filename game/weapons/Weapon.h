@@ -11,6 +11,7 @@
 #include "engine/scene/Settings.h"
 #include "engine/scene/Template.h"
 #include "game/profile/GameKinds.h"
+#include "game/weapons/WeaponLevelTable.h"
 #include "game/weapons/WeaponRun.h"
 
 namespace tw {
@@ -25,12 +26,33 @@ class WeaponAudioClip;
 /// hands out projectiles from two fixed pools (normal and Ult) that it builds once, and grows
 /// through level-ups. Its own numbers combine with the run's stat sheet at every hand-out.
 ///
-/// Behaviours derive from it: they build the pools (InitializeSpawnPool), schedule the first
-/// Activate, and say in Activate what one activation fires. The pools can also be built ahead,
-/// while the weapon is still switched off (PreparePools, as the character's shelf does when the
-/// run loads); the behaviour's own InitializeSpawnPool then finds them made and does nothing.
+/// The base runs the cycle for every behaviour: it builds the pools, sets the behaviour's own
+/// kind, schedules the first Activate and re-arms it after `cool` while `duration` > 0, all as
+/// the behaviour's Cycle says. A behaviour says in Fire what one activation fires (one
+/// projectile unless it says otherwise). Level-ups apply the template's level table. The pools
+/// can also be built ahead, while the weapon is still switched off (PreparePools, as the
+/// character's shelf does when the run loads); setting up then finds them made.
 class Weapon : public tw::Component {
  public:
+  /// How a behaviour's cycle starts. A weapon without one (pool size 0) builds no pools and
+  /// fires nothing by itself.
+  struct Cycle {
+    /// Normal projectiles in the pool, and as many Ult ones.
+    int poolSize = 0;
+    /// The kind the behaviour sets itself; Nothing leaves the template's.
+    WeaponKind ownKind = WeaponKind::Nothing;
+    /// The pools are built and the kind set just before the first frame, rather than when the
+    /// weapon object is made.
+    bool setUpAtStart = false;
+    /// The first activation comes `cool` seconds after the start, rather than kFirstDelay.
+    bool firstAfterCool = false;
+  };
+  /// Seconds from the start to the first activation of most behaviours.
+  static constexpr float kFirstDelay = 0.5f;
+
+  Weapon() = default;
+  explicit Weapon(const Cycle& cycle) : cycle_(cycle) {}
+
   int MaxLevel = 7;
   /// The weapon's code ("Whip"); builds its localisation terms and keys.
   std::string weaponName;
@@ -66,18 +88,19 @@ class Weapon : public tw::Component {
   WeaponKind kind = WeaponKind::Nothing;
   std::vector<std::string> upgradeDescription;
   std::string ultDescription;
-  TW_SETTINGS(MaxLevel, weaponName, weaponIcon, weaponIconUpgraded, normalProjectilePrefab, ultProjectilePrefab,
-              upgraded, level, knuckBack, size, originCool, cool, duration, area, originProjectileNumber,
-              projectileNumber, penetrateAdjust, projectileSpeed, damageAdjust, isProjectileFollowCharacter, kind,
-              upgradeDescription, ultDescription)
+  /// What each level reached brings (rows for levels 2 up); a level without a row only counts.
+  WeaponLevelTable levelTable;
+  /// Reads the settings above; a level table with rows beyond MaxLevel is refused.
+  void ReadSettings(tw::SettingsReader& r) override;
 
-  /// One activation; it re-arms itself after `cool` while `duration` > 0.
-  virtual void Activate() = 0;
-  /// Stops the cycle.
-  virtual void Deactivate() = 0;
+  /// One activation: Fire, then, while `duration` > 0, the next activation after `cool` seconds
+  /// (the value Fire's hand-outs left in it).
+  virtual void Activate();
+  /// Stops the cycle; what Fire started still finishes.
+  virtual void Deactivate();
   /// A projectile's hit or explosion still carries a chain count; chaining weapons answer.
   virtual void ChainAction(Projectile& obj, tw::Vector2 position);
-  /// One level taken; returns the new level.
+  /// One level taken: applies the level table's row of the level reached; returns the new level.
   virtual int LevelUp();
   /// Evolves in place: projectiles in flight finish on their own, later hand-outs are Ult.
   virtual void Upgrade();
@@ -106,7 +129,7 @@ class Weapon : public tw::Component {
   WeaponAudioClip* audioClip() const;
 
   /// How many normal (and as many Ult) projectiles the behaviour's pools hold.
-  virtual int PoolSize() const { return 0; }
+  virtual int PoolSize() const { return cycle_.poolSize; }
   /// Builds both pools now, whether or not the weapon is active; nothing when they are built or
   /// the behaviour does not say its size.
   void PreparePools() {
@@ -123,6 +146,13 @@ class Weapon : public tw::Component {
   void SwitchOff();
 
  protected:
+  /// What one activation fires; by default one projectile of lifetime `duration`, placed at the
+  /// weapon.
+  virtual void Fire();
+  /// Sets up now what the cycle sets up on creation.
+  void Awake() override;
+  /// Sets up what the cycle sets up at start, and schedules the first activation.
+  void Start() override;
   /// Makes `n` normal and `n` Ult projectiles, inactive children of the weapon. Pools never grow
   /// and are built once: a second call does nothing. Each projectile wakes as it is made even
   /// when the weapon is switched off, so that its first hand-out does no first-time work.
@@ -130,6 +160,9 @@ class Weapon : public tw::Component {
   void OnDestroy() override;
 
  private:
+  /// Sets the behaviour's own kind and builds its pools.
+  void SetUp();
+  Cycle cycle_;
   /// Remembers the sprites of a pooled projectile that have no outline of their own.
   void CollectOutlinable(tw::GameObject* projectile);
   /// Gives those sprites a dark outline, or takes it away, as the player's setting is now.

@@ -8,18 +8,13 @@
 class Whip2 : public Weapon {
  public:
   static constexpr int kPoolSize = 2;
-  int PoolSize() const override { return kPoolSize; }
   static constexpr float kTurnDegrees = 30;
+
+  Whip2() : Weapon(Cycle{.poolSize = kPoolSize, .ownKind = WeaponKind::Whip}) {}
 
   /// Counts up by 30 degrees at every activation.
   float angle = 0;
 
-  void Activate() override;
-  /// Stops the cycle.
-  void Deactivate() override;
-  int LevelUp() override;
-
  protected:
-  void Awake() override;
-  void Start() override;
+  void Fire() override;
 };

@@ -6,7 +6,6 @@
 class WoodenCrossWeapon : public CrossPairWeapon {
  public:
   WoodenCrossWeapon() : CrossPairWeapon(WeaponKind::WoodenCross, 90) {}
-  int LevelUp() override;
 
  protected:
   void TurnAfterPairs() override { angle += 90; }

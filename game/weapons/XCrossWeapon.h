@@ -6,7 +6,6 @@
 class XCrossWeapon : public CrossPairWeapon {
  public:
   XCrossWeapon() : CrossPairWeapon(WeaponKind::XCross, 40) {}
-  int LevelUp() override;
 
  protected:
   void TurnAfterPairs() override { angle = -angle; }
