@@ -68,6 +68,8 @@ class Transform {
   };
   const WorldValues& world() const;
   void MarkDirty();
+  /// Takes `child` out of this transform's children; it must be one of them.
+  void Unlist(const Transform* child);
 
   GameObject* owner_;
   Transform* parent_ = nullptr;

@@ -27,13 +27,14 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kCharact
 }};
 
 // By UpgradeName value; 0 is not a shop upgrade.
-constexpr std::array<std::string_view, 17> kUpgradeSuffixes = {
+constexpr auto kUpgradeSuffixes = std::to_array<std::string_view>({
     "",           "damage",           "defense",          "max_hp",
     "regeneration", "attack_cooldown", "projectile_size", "projectile_speed",
     "projectile_duration", "projectile_amount", "movespeed", "magnet",
     "exp",        "gold_fanatic",     "refresh",          "skip",
     "luck",
-};
+});
+static_assert(kUpgradeSuffixes.size() == DataManager::kUpgradeSlots, "one achievement suffix per upgrade");
 
 constexpr int kCollectionEntries = 50;
 constexpr int kCollectionWeapons = 13;
