@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -177,15 +178,22 @@ TEST_F(StatSheetTest, MissingRowsAreLoggedAndTheRunStillStarts) {
 }
 
 TEST_F(StatSheetTest, ShippedRowsOfEveryCharacterStartARun) {
-  // Every character of the table has a template of the same code and starts a run with its row.
+  // Every character kind has a template whose code has a row, and every row of the table has a
+  // character template of its code: a run can start with each.
   const CSVObject table = CSVReader::Read(tw::Resources::LoadText("Characters").value_or(""));
-  ASSERT_EQ(table.dict.size(), 12u);
+  ASSERT_FALSE(table.dict.empty());
+  std::set<std::string> templated;
   for (int k = 0; k < static_cast<int>(PlayerKind::Last); ++k) {
     const auto kind = static_cast<PlayerKind>(k);
     const tw::Template* t = tw::Templates::Find(PlayerData::KindName(kind));
     ASSERT_NE(t, nullptr) << PlayerData::KindName(kind);
     const std::string code = PlayerData::PlayerSettings(*t).value("charName", std::string());
     ASSERT_NE(table.GetDictByCode("Code", code), nullptr) << code;
+    templated.insert(code);
+  }
+  for (const CSVRow& row : table.dict) {
+    const std::string code = CSVObject::Text(row, "Code").value_or("");
+    EXPECT_TRUE(templated.count(code)) << code << " has a row but no character template";
   }
   tw::LogCapture log;
   Select("Grandma", PlayerKind::OldLady);

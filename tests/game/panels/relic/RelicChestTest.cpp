@@ -100,7 +100,7 @@ TEST_F(RelicChest, OffersUnownedAsTemplatesOwnedBelowTheirHighestLevelAndNothing
   Take(RelicKind::Damage, 2);                                                        // below its highest
   Take(RelicKind::ProjectileNumber, Template(RelicKind::ProjectileNumber)->maxLevel);  // at it
   const std::vector<Relic*> list = RelicPanel::GetRelicList(Relics().relicsUnlocked, gm_->relicsOwned);
-  EXPECT_EQ(list.size(), 12u);
+  EXPECT_EQ(list.size(), Relics().relicsUnlocked.size() - 1) << "all but the one at its highest level";
   for (const Relic* r : list) {
     EXPECT_NE(r->kind, RelicKind::ProjectileNumber);
     if (r->kind == RelicKind::Damage) {
@@ -344,7 +344,7 @@ TEST_F(RelicChest, EveryKindChangesItsStat) {
   EXPECT_NEAR(gm_->heal, before.heal + 0.15f, 1e-5f);
   EXPECT_NEAR(gm_->vampiric, before.vampiric + 0.0005f, 1e-6f);
   EXPECT_NEAR(gm_->projectileDuration, before.projectileDuration + 0.1f, 1e-5f);
-  EXPECT_EQ(gm_->relicsOwned.size(), 13u);
+  EXPECT_EQ(gm_->relicsOwned.size(), Relics().relicsUnlocked.size()) << "one of each";
 }
 
 TEST_F(RelicChest, TheFifthAndTenthRelicsUnlockTheirAchievementsOnce) {
