@@ -11,7 +11,8 @@ namespace AchievementConditions {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kCharacterSuffixes = {{
+// By character name; a character without an entry has no achievements of its own.
+constexpr auto kCharacterSuffixes = std::to_array<std::pair<std::string_view, std::string_view>>({
     {"Beatrice", "beatrice"},
     {"Johns", "johns"},
     {"Yeok", "yeok"},
@@ -24,7 +25,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kCharact
     {"Roland", "roland"},
     {"Puabi", "puabi"},
     {"Ned", "ned"},
-}};
+});
 
 // By UpgradeName value; 0 is not a shop upgrade.
 constexpr auto kUpgradeSuffixes = std::to_array<std::string_view>({

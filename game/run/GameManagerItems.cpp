@@ -21,6 +21,8 @@
 
 namespace {
 using Kind = Item::ItemKind;
+static_assert(std::tuple_size_v<decltype(LootCounts::itemsUsed)> == static_cast<size_t>(Kind::LAST) + 1,
+              "one count per item kind");
 
 /// The centre of a UI object's last drawn rectangle, in canvas units.
 tw::Vector2 ScreenCentre(const tw::GameObject& o) {
