@@ -101,8 +101,9 @@ TEST_F(StatSheetTest, SpeedAndPickupRadiusComeFromUpgradeAndCharacter) {
   EXPECT_NEAR(pickup->localScale().y, gm.itemArea, 1e-5);
 }
 
-TEST_F(StatSheetTest, ThreeLevelsOfEachUpgradeLandOnItsStat) {
-  // Three levels of every shop upgrade the sheet keeps, with what the shop promises for them.
+TEST_F(StatSheetTest, TwoLevelsOfEachUpgradeLandOnItsStat) {
+  // Two levels of every shop upgrade the sheet keeps (each has at least two), with what the shop
+  // promises for them.
   struct Case {
     Upgrade upgrade;
     float GameManager::*stat;
@@ -110,27 +111,28 @@ TEST_F(StatSheetTest, ThreeLevelsOfEachUpgradeLandOnItsStat) {
     float expected;
   };
   const Case cases[] = {
-      {Upgrade::Deal, &GameManager::damageAdjust, nullptr, 1.15f},
-      {Upgrade::Armor, nullptr, &GameManager::playerArmor, 3},
-      {Upgrade::Regeneration, &GameManager::heal, nullptr, 0.3f},
-      {Upgrade::CoolDown, &GameManager::coolAdjust, nullptr, 0.94f},
-      {Upgrade::ProjectileArea, &GameManager::projectileSize, nullptr, 1.15f},
-      {Upgrade::ProjectileSpeed, &GameManager::projectileSpeed, nullptr, 1.3f},
-      {Upgrade::ProjectileDuration, &GameManager::projectileDuration, nullptr, 1.3f},
-      {Upgrade::ProjectileAmount, nullptr, &GameManager::projectileNumber, 3},
-      {Upgrade::ItemArea, &GameManager::itemArea, nullptr, 1.9f},
-      {Upgrade::EXP, &GameManager::expAdjust, nullptr, 1.06f},
-      {Upgrade::Money, &GameManager::goldAdjust, nullptr, 2 * 1.15f},
-      {Upgrade::Reroll, nullptr, &GameManager::rerollRest, 3},
-      {Upgrade::Skip, nullptr, &GameManager::skipRest, 3},
-      {Upgrade::Luck, &GameManager::luck, nullptr, 0.3f},
+      {Upgrade::Deal, &GameManager::damageAdjust, nullptr, 1.1f},
+      {Upgrade::Armor, nullptr, &GameManager::playerArmor, 2},
+      {Upgrade::Regeneration, &GameManager::heal, nullptr, 0.2f},
+      {Upgrade::CoolDown, &GameManager::coolAdjust, nullptr, 0.96f},
+      {Upgrade::ProjectileArea, &GameManager::projectileSize, nullptr, 1.1f},
+      {Upgrade::ProjectileSpeed, &GameManager::projectileSpeed, nullptr, 1.2f},
+      {Upgrade::ProjectileDuration, &GameManager::projectileDuration, nullptr, 1.2f},
+      {Upgrade::ProjectileAmount, nullptr, &GameManager::projectileNumber, 2},
+      {Upgrade::ItemArea, &GameManager::itemArea, nullptr, 1.6f},
+      {Upgrade::EXP, &GameManager::expAdjust, nullptr, 1.04f},
+      {Upgrade::Money, &GameManager::goldAdjust, nullptr, 2 * 1.1f},
+      {Upgrade::Reroll, nullptr, &GameManager::rerollRest, 2},
+      {Upgrade::Skip, nullptr, &GameManager::skipRest, 2},
+      {Upgrade::Luck, &GameManager::luck, nullptr, 0.2f},
   };
   // Each lands on a stat of its own, so one run holds them all.
   std::map<Upgrade, int> levels;
-  for (const Case& c : cases) levels[c.upgrade] = 3;
+  for (const Case& c : cases) levels[c.upgrade] = 2;
   GameManager& gm = StartWith(levels, kCharacterZeros, kMapZeros);
   for (const Case& c : cases) {
     SCOPED_TRACE(DataManager::GetUpgradeName(static_cast<int>(c.upgrade)));
+    ASSERT_EQ(DataManager::Instance().GetUpgrade(c.upgrade), 2);
     if (c.stat != nullptr) {
       EXPECT_NEAR(gm.*c.stat, c.expected, 1e-5);
     } else {
