@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "engine/core/Quoted.h"
+#include "game/profile/GameKinds.h"
 #include "game/run/RunCommandLine.h"
 
 namespace app {
@@ -27,13 +28,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The weapon kinds in their numbering, for the damage columns.
-constexpr std::array<const char*, 18> kWeapons = {
-    "Whip",   "CircleLightning", "Dagger",     "Sickle",  "Scythe",  "ButterflyBlade",
-    "MusicNote", "Bomb",         "WoodenCross", "XCross", "GoldenStar", "Lightning",
-    "Tornado", "Eyes",           "FireBoomerang", "ReflectingSpear", "ShotGun", "FairyExplosion"};
+// A damage column for each weapon kind, in their numbering.
+constexpr size_t kWeapons = static_cast<size_t>(WeaponKind::Last);
 // The two kinds made by merging two weapons: holding one is an evolution.
-constexpr int kMergedKinds[] = {5, 10};
+constexpr int kMergedKinds[] = {static_cast<int>(WeaponKind::ButterflyBlade), static_cast<int>(WeaponKind::GoldenStar)};
 // The minutes the report reads the level at.
 constexpr double kLevelAt[] = {180, 600, 1200};
 
@@ -248,7 +246,9 @@ std::string BalanceCsvHeader() {
   std::string h =
       "seed,character,map,hard,bot,survived_seconds,cleared,dead,level,level_3min,level_10min,level_20min,kills,"
       "gold,gems_dropped,gems_collected,items_used,relics,evolutions,levelup_times";
-  for (const char* w : kWeapons) h += std::string(",damage_") + w;
+  for (size_t k = 0; k < kWeapons; ++k) {
+    h += ",damage_" + nlohmann::json(static_cast<WeaponKind>(k)).get<std::string>();  // the kind's name
+  }
   return h;
 }
 
@@ -294,7 +294,7 @@ std::string BalanceCsvRow(const BalanceRun& run, const nlohmann::json& s) {
          std::to_string(static_cast<long>(number("gemsDropped"))) + "," +
          std::to_string(static_cast<long>(number("gemsCollected"))) + "," + std::to_string(items) + "," +
          std::to_string(relics) + "," + std::to_string(evolutions) + "," + times;
-  std::array<double, kWeapons.size()> damage{};
+  std::array<double, kWeapons> damage{};
   if (s.contains("deals") && s["deals"].is_array()) {
     for (const auto& d : s["deals"]) {
       const int kind = d.value("kind", -1);

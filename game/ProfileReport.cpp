@@ -38,7 +38,7 @@ nlohmann::json ProfileReport() {
   auto unlocked = [](std::string_view prefix, const std::vector<std::string>& codes) {
     nlohmann::json list = nlohmann::json::array();
     for (const std::string& c : codes) {
-      if (PlayerPrefs::GetInt(std::string(prefix) + c, 0) == 1) list.push_back(c);
+      if (DataManager::IsUnlock(prefix, c)) list.push_back(c);
     }
     return list;
   };

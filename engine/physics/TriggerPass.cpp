@@ -8,6 +8,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/core/Assert.h"
+
 #if defined(__GNUC__)
 #define TW_ALWAYS_INLINE [[gnu::always_inline]] inline
 #else
@@ -665,7 +667,9 @@ void TriggerPass::CompareWithLastFrame(std::vector<TriggerPair>& newPairs) {
   }
   std::sort(fresh_.begin(), fresh_.end(),
             [](const TriggerPair& p, const TriggerPair& q) { return Key(p) < Key(q); });
-  // Only duplicate ids, which the caller promises not to pass, can find a pair twice.
+  // Only duplicate ids can find a pair twice. Ids are unique among one step's proxies; where a
+  // caller breaks that, a release build still keeps the set a set.
+  TW_ASSERT(std::adjacent_find(fresh_.begin(), fresh_.end()) == fresh_.end(), "collider ids are unique in a step");
   fresh_.erase(std::unique(fresh_.begin(), fresh_.end()), fresh_.end());
   newPairs.insert(newPairs.end(), fresh_.begin(), fresh_.end());
 

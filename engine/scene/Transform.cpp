@@ -2,9 +2,16 @@
 
 #include <algorithm>
 
+#include "engine/core/Assert.h"
 #include "engine/scene/GameObject.h"
 
 namespace tw {
+
+void Transform::Unlist(const Transform* child) {
+  const auto it = std::find(children_.begin(), children_.end(), child);
+  TW_ASSERT(it != children_.end(), "a transform is listed among its parent's children");
+  if (it != children_.end()) children_.erase(it);
+}
 
 void Transform::MarkDirty() {
   if (dirty_) return;  // descendants of a dirty transform are already dirty
@@ -87,10 +94,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   const Vector3 wp = position();
   const float wr = rotation();
   const Vector3 ws = lossyScale();
-  if (parent_ != nullptr) {
-    auto& sib = parent_->children_;
-    sib.erase(std::find(sib.begin(), sib.end(), this));
-  }
+  if (parent_ != nullptr) parent_->Unlist(this);
   parent_ = parent;
   if (parent_ != nullptr) parent_->children_.push_back(this);
   dirty_ = false;  // force MarkDirty to walk the subtree again
@@ -140,8 +144,8 @@ int Transform::GetSiblingIndex() const {
 
 void Transform::SetSiblingIndex(int index) {
   if (parent_ == nullptr) return;
+  parent_->Unlist(this);
   auto& sib = parent_->children_;
-  sib.erase(std::find(sib.begin(), sib.end(), this));
   const size_t at = std::min(static_cast<size_t>(std::max(index, 0)), sib.size());
   sib.insert(sib.begin() + static_cast<std::ptrdiff_t>(at), this);
 }

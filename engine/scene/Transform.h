@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Math.h"
 
 namespace tw {
@@ -48,7 +49,11 @@ class Transform {
   /// following an enemy) do not allocate.
   void ReserveChildren(int count) { children_.reserve(static_cast<size_t>(std::max(count, 0))); }
   int childCount() const { return static_cast<int>(children_.size()); }
-  Transform* GetChild(int index) const { return children_[static_cast<size_t>(index)]; }
+  /// `index` is below childCount().
+  Transform* GetChild(int index) const {
+    TW_ASSERT(index >= 0 && index < childCount(), "a child index is below the child count");
+    return children_[static_cast<size_t>(index)];
+  }
   const std::vector<Transform*>& children() const { return children_; }
   /// Finds a descendant by path of names separated by '/', e.g. "Canvas/Timer".
   Transform* Find(std::string_view path) const;
@@ -68,6 +73,8 @@ class Transform {
   };
   const WorldValues& world() const;
   void MarkDirty();
+  /// Takes `child` out of this transform's children; it must be one of them.
+  void Unlist(const Transform* child);
 
   GameObject* owner_;
   Transform* parent_ = nullptr;

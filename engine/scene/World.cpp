@@ -265,10 +265,7 @@ void World::FlushOnce() {
   // Cut each destroyed subtree from a surviving parent, then free every removed object at once.
   for (GameObject* o : doomedRoots_) {
     Transform* p = o->transform().parent();
-    if (p != nullptr && !p->gameObject().removed_) {
-      auto& sib = p->children_;
-      sib.erase(std::find(sib.begin(), sib.end(), &o->transform()));
-    }
+    if (p != nullptr && !p->gameObject().removed_) p->Unlist(&o->transform());
   }
   if (!doomedRoots_.empty()) {
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->removed_; });

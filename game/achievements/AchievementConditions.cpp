@@ -11,7 +11,8 @@ namespace AchievementConditions {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kCharacterSuffixes = {{
+// By character name; a character without an entry has no achievements of its own.
+constexpr auto kCharacterSuffixes = std::to_array<std::pair<std::string_view, std::string_view>>({
     {"Beatrice", "beatrice"},
     {"Johns", "johns"},
     {"Yeok", "yeok"},
@@ -24,16 +25,17 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kCharact
     {"Roland", "roland"},
     {"Puabi", "puabi"},
     {"Ned", "ned"},
-}};
+});
 
 // By UpgradeName value; 0 is not a shop upgrade.
-constexpr std::array<std::string_view, 17> kUpgradeSuffixes = {
+constexpr auto kUpgradeSuffixes = std::to_array<std::string_view>({
     "",           "damage",           "defense",          "max_hp",
     "regeneration", "attack_cooldown", "projectile_size", "projectile_speed",
     "projectile_duration", "projectile_amount", "movespeed", "magnet",
     "exp",        "gold_fanatic",     "refresh",          "skip",
     "luck",
-};
+});
+static_assert(kUpgradeSuffixes.size() == DataManager::kUpgradeSlots, "one achievement suffix per upgrade");
 
 constexpr int kCollectionEntries = 50;
 constexpr int kCollectionWeapons = 13;

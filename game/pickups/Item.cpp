@@ -1,6 +1,7 @@
 #include "game/pickups/Item.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -14,8 +15,14 @@
 
 namespace {
 constexpr const char* kKindNames[] = {"EXP", "GOLD", "MAGNET", "BOMB", "POISON", "MEAT", "LAST"};
-constexpr int kKindCount = 7;
+constexpr int kKindCount = static_cast<int>(std::size(kKindNames));
+static_assert(kKindCount == static_cast<int>(Item::ItemKind::LAST) + 1, "one name per item kind, LAST included");
 }  // namespace
+
+const char* ItemKindName(Item::ItemKind kind) {
+  const int v = static_cast<int>(kind);
+  return v >= 0 && v < kKindCount ? kKindNames[v] : "LAST";
+}
 
 void from_json(const nlohmann::json& j, Item::ItemKind& kind) {
   if (j.is_number_integer()) {

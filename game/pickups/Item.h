@@ -50,3 +50,5 @@ class Item : public tw::Component {
 
 /// Item kinds in templates are written by name ("GOLD"); a plain number is read too.
 void from_json(const nlohmann::json& j, Item::ItemKind& kind);
+/// The name a template writes for the kind ("GOLD"); "LAST" for a value outside the kinds.
+const char* ItemKindName(Item::ItemKind kind);

@@ -4,9 +4,10 @@
 #include <stdexcept>
 
 namespace {
-constexpr std::array<std::string_view, static_cast<size_t>(PlayerKind::Last)> kKindNames = {
+constexpr auto kKindNames = std::to_array<std::string_view>({
     "Archaeologist", "AssassinBomber", "Bard",    "Cyclops", "Dancer",    "DwarfSmith",
-    "Farmer",        "Genie",          "OldLady", "Paladin", "Priestess", "Rogue"};
+    "Farmer",        "Genie",          "OldLady", "Paladin", "Priestess", "Rogue"});
+static_assert(kKindNames.size() == static_cast<size_t>(PlayerKind::Last), "one name per character kind");
 }  // namespace
 
 void from_json(const nlohmann::json& j, PlayerKind& kind) {

@@ -48,6 +48,8 @@ class DataManager : public tw::Component {
     Skip = 15,
     Luck = 16,
   };
+  /// Entries of a table by UpgradeName value, the 0 that is no upgrade included.
+  static constexpr size_t kUpgradeSlots = static_cast<size_t>(UpgradeName::Luck) + 1;
 
   /// Prefixes of the unlock flags; the flag's key is the prefix followed directly by the thing's
   /// key: a map or character code, a relic's name term, a weapon name (+ "Ult" for its evolved
@@ -198,8 +200,10 @@ class DataManager : public tw::Component {
   /// Sets the flag unlockKind + unlockKey once. The first unlock of a relic also reports the
   /// relic's achievement; an unlock already set does nothing at all.
   void Unlock(std::string_view unlockKind, std::string_view unlockKey);
-  /// True when the flag holds exactly 1.
-  bool IsUnlock(std::string_view unlockKind, std::string_view unlockKey) const;
+  /// True when the flag unlockKind + unlockKey holds 1: the one rule every reader of an unlock
+  /// flag goes by. A value other than 0 or 1 was written by something else; it is reported once
+  /// and held to that range (above 1 reads as set, below 0 as not set).
+  static bool IsUnlock(std::string_view unlockKind, std::string_view unlockKey);
   /// The relic name terms and weapon names whose unlock flags the cloud save carries, in the
   /// order of the relic and weapon achievement tables.
   static std::vector<std::string> RelicUnlockKeys();

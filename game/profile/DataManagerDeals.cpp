@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int kRecordedKinds = 18;  // Whip to FairyExplosion
+constexpr int kRecordedKinds = static_cast<int>(WeaponKind::Last);  // Whip to FairyExplosion
 
 // Kinds that only exist as the merge of two weapons: they have no normal form, so all their time
 // and damage go to record 0.

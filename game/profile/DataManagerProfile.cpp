@@ -51,23 +51,10 @@ int32_t ProfileInt(std::string_view key, int32_t min, int32_t max) {
 }
 
 // Names of the upgrades, by UpgradeName value.
-constexpr std::array<std::string_view, 17> kUpgradeNames = {"",
-                                                            "Deal",
-                                                            "Armor",
-                                                            "MaxHP",
-                                                            "Regeneration",
-                                                            "CoolDown",
-                                                            "ProjectileArea",
-                                                            "ProjectileSpeed",
-                                                            "ProjectileDuration",
-                                                            "ProjectileAmount",
-                                                            "Speed",
-                                                            "ItemArea",
-                                                            "EXP",
-                                                            "Money",
-                                                            "Reroll",
-                                                            "Skip",
-                                                            "Luck"};
+constexpr auto kUpgradeNames = std::to_array<std::string_view>(
+    {"", "Deal", "Armor", "MaxHP", "Regeneration", "CoolDown", "ProjectileArea", "ProjectileSpeed",
+     "ProjectileDuration", "ProjectileAmount", "Speed", "ItemArea", "EXP", "Money", "Reroll", "Skip", "Luck"});
+static_assert(kUpgradeNames.size() == DataManager::kUpgradeSlots, "one name per upgrade");
 
 // Which achievement belongs to which relic, weapon and evolution, by identifier constant. The
 // identifiers themselves are this deployment's, kept in the "Achievement" table.
@@ -291,7 +278,7 @@ void DataManager::PrepareUnlockChecks() const {
 void DataManager::Unlock(std::string_view unlockKind, std::string_view unlockKey) {
   // Looked at and set in one update: a flag another process set meanwhile is not reported twice.
   tw::PlayerPrefs::Update([&] {
-    if (tw::PlayerPrefs::GetInt(FlagKeyInRoom(unlockKind, unlockKey), 0) != 0) return true;
+    if (IsUnlock(unlockKind, unlockKey)) return true;
     if (unlockKind == RELIC_UNLOCK) {
       const auto it = relicAchievementCodes.find(unlockKey);
       // A relic without an achievement still gets its flag.
@@ -319,6 +306,6 @@ std::vector<std::string> DataManager::WeaponUnlockNames() {
   return out;
 }
 
-bool DataManager::IsUnlock(std::string_view unlockKind, std::string_view unlockKey) const {
-  return tw::PlayerPrefs::GetInt(FlagKey(unlockKind, unlockKey), 0) == 1;
+bool DataManager::IsUnlock(std::string_view unlockKind, std::string_view unlockKey) {
+  return ProfileInt(FlagKeyInRoom(unlockKind, unlockKey), 0, 1) == 1;
 }

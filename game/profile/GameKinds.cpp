@@ -12,6 +12,7 @@ constexpr const char* kKindNames[] = {"Whip",        "CircleLightning", "Dagger"
                                       "Tornado",     "Eyes",            "FireBoomerang", "ReflectingSpear",
                                       "ShotGun",     "FairyExplosion",  "Last"};
 constexpr int kKindCount = static_cast<int>(sizeof kKindNames / sizeof kKindNames[0]);
+static_assert(kKindCount == static_cast<int>(WeaponKind::Last) + 1, "one name per weapon kind, Last included");
 }  // namespace
 
 void from_json(const nlohmann::json& j, WeaponKind& kind) {

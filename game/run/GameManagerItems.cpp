@@ -21,13 +21,8 @@
 
 namespace {
 using Kind = Item::ItemKind;
-
-constexpr const char* kKindNames[] = {"EXP", "GOLD", "MAGNET", "BOMB", "POISON", "MEAT", "LAST"};
-
-const char* KindName(Kind k) {
-  const int v = static_cast<int>(k);
-  return v >= 0 && v <= static_cast<int>(Kind::LAST) ? kKindNames[v] : "LAST";
-}
+static_assert(std::tuple_size_v<decltype(LootCounts::itemsUsed)> == static_cast<size_t>(Kind::LAST) + 1,
+              "one count per item kind");
 
 /// The centre of a UI object's last drawn rectangle, in canvas units.
 tw::Vector2 ScreenCentre(const tw::GameObject& o) {
@@ -198,7 +193,7 @@ void GameManager::EnableItem() { itemAvailable = true; }
 void GameManager::UseItem(int index) {
   if (index < 0 || index >= static_cast<int>(itemOwned.size())) return;
   const Kind k = itemOwned[static_cast<size_t>(index)];
-  if (tw::DebugLogRead()) tw::LogDebug("use " + std::to_string(index) + " " + KindName(k));
+  if (tw::DebugLogRead()) tw::LogDebug("use " + std::to_string(index) + " " + ItemKindName(k));
   itemOwned.erase(itemOwned.begin() + index);
   switch (k) {
     case Kind::MAGNET:
@@ -217,7 +212,7 @@ void GameManager::UseItem(int index) {
       break;
   }
   loot.itemsUsed[static_cast<size_t>(k)] += 1;
-  if (tw::DebugLogRead()) tw::LogDebug("used " + std::to_string(index) + " " + KindName(k));
+  if (tw::DebugLogRead()) tw::LogDebug("used " + std::to_string(index) + " " + ItemKindName(k));
 }
 
 void GameManager::DoMagnet() {

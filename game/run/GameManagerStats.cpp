@@ -6,6 +6,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerData.h"
 #include "game/profile/DataManager.h"
+#include "game/profile/UpgradeEffects.h"
 #include "game/run/GameManager.h"
 
 namespace {
@@ -19,22 +20,23 @@ int IntColumn(const CSVRow& row, std::string_view column) { return CSVObject::In
 
 void GameManager::SetUpgrade() {
   const DataManager& dm = DataManager::Instance();
-  auto L = [&dm](Upgrade u) { return dm.GetUpgrade(u); };
-  auto F = [&L](Upgrade u) { return static_cast<float>(L(u)); };
-  damageAdjust += 0.05f * F(Upgrade::Deal);
+  // What each level adds is the shop's table, the one its descriptions show.
+  auto F = [&dm](Upgrade u) { return UpgradeEffects::Bonus(u, dm.GetUpgrade(u)); };
+  auto L = [&dm](Upgrade u) { return UpgradeEffects::WholeBonus(u, dm.GetUpgrade(u)); };
+  damageAdjust += F(Upgrade::Deal);
   playerArmor += L(Upgrade::Armor);
-  heal += 0.1f * F(Upgrade::Regeneration);
-  coolAdjust += -0.02f * F(Upgrade::CoolDown);
-  projectileSize += 0.05f * F(Upgrade::ProjectileArea);
-  projectileSpeed += 0.1f * F(Upgrade::ProjectileSpeed);
-  projectileDuration += 0.1f * F(Upgrade::ProjectileDuration);
+  heal += F(Upgrade::Regeneration);
+  coolAdjust += F(Upgrade::CoolDown);
+  projectileSize += F(Upgrade::ProjectileArea);
+  projectileSpeed += F(Upgrade::ProjectileSpeed);
+  projectileDuration += F(Upgrade::ProjectileDuration);
   projectileNumber += L(Upgrade::ProjectileAmount);
-  itemArea += 0.3f * F(Upgrade::ItemArea);
-  expAdjust += 0.02f * F(Upgrade::EXP);
-  goldAdjust += 0.05f * F(Upgrade::Money);
+  itemArea += F(Upgrade::ItemArea);
+  expAdjust += F(Upgrade::EXP);
+  goldAdjust += F(Upgrade::Money);
   rerollRest += L(Upgrade::Reroll);
   skipRest += L(Upgrade::Skip);
-  luck += 0.1f * F(Upgrade::Luck);
+  luck += F(Upgrade::Luck);
 
   // Every run's own bonus. Character and map gold come later and are not doubled.
   goldAdjust *= 2;
@@ -54,9 +56,9 @@ void GameManager::ResetPlayer() {
     if (!player) tw::LogError("GameManager: character template " + t->name + " has no Player");
   }
   if (Player* p = player.Get()) {
-    p->MaxHP *= 1 + 0.1f * static_cast<float>(dm.GetUpgrade(Upgrade::MaxHP));
+    p->MaxHP *= 1 + UpgradeEffects::Bonus(Upgrade::MaxHP, dm.GetUpgrade(Upgrade::MaxHP));
     p->HP = p->MaxHP;
-    p->speed += 0.1f * static_cast<float>(dm.GetUpgrade(Upgrade::Speed));
+    p->speed += UpgradeEffects::Bonus(Upgrade::Speed, dm.GetUpgrade(Upgrade::Speed));
     // The pickup radius is set once; later changes to itemArea do not resize it.
     if (tw::Transform* pickup = p->transform().Find("ItemCollider")) pickup->SetLocalScale({itemArea, itemArea, 1});
   }

@@ -152,7 +152,6 @@ void WriteRunSummary(nlohmann::json& out) {
   out["deals"] = std::move(deals);
 
   // A run that has left its scene (the clear, a death) reports what it held as it ended.
-  static const char* const kItemNames[] = {"EXP", "GOLD", "MAGNET", "BOMB", "POISON", "MEAT", "LAST"};
   if (GameManager* running = dm.gameManager.Get()) running->SnapshotRun();
   const GameManager::RunSnapshot& run = GameManager::lastRun();
   nlohmann::json weapons = nlohmann::json::array();
@@ -173,7 +172,7 @@ void WriteRunSummary(nlohmann::json& out) {
   out["relicLevels"] = std::move(relicLevels);
   nlohmann::json used = nlohmann::json::object();
   for (int k = static_cast<int>(Item::ItemKind::MAGNET); k <= static_cast<int>(Item::ItemKind::MEAT); ++k) {
-    used[kItemNames[k]] = run.loot.itemsUsed[static_cast<size_t>(k)];
+    used[ItemKindName(static_cast<Item::ItemKind>(k))] = run.loot.itemsUsed[static_cast<size_t>(k)];
   }
   out["itemsUsed"] = std::move(used);
   out["containersOpened"] = run.loot.containersOpened;

@@ -12,7 +12,7 @@ struct LootCounts {
   int gemsDropped = 0;
   int gemsCollected = 0;
   int containersOpened = 0;
-  std::array<int, 7> itemsUsed{};
+  std::array<int, 7> itemsUsed{};  // by item kind, LAST included
   /// The run clock at each level-up, in order.
   std::vector<float> levelUpTimes;
   /// The run clock at each fall to 0 health, revived or not, in order.

@@ -90,7 +90,7 @@ void CharacterSelect::Start() {
         if (tileRef) CharacterSelected(tileRef.Get(), copyRef.Get(), rowCopy);
       });
     }
-    if (tw::PlayerPrefs::GetInt(std::string(DataManager::CHAR_UNLOCK) + tile->code, 0) != 0) {
+    if (DataManager::IsUnlock(DataManager::CHAR_UNLOCK, tile->code)) {
       Unlock(tile);
     } else {
       tile->Lock(true);

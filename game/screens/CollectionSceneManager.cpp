@@ -2,6 +2,7 @@
 #include "game/screens/CollectionSceneManager.h"
 
 #include <array>
+#include <iterator>
 #include <string>
 
 #include "engine/core/Localization.h"
@@ -19,6 +20,7 @@
 #include "game/screens/CollectionTile.h"
 #include "game/audio/AudioClips.h"
 #include "game/profile/DataManager.h"
+#include "game/relics/Relic.h"
 
 namespace {
 
@@ -54,24 +56,10 @@ const tw::Sprite* SpriteOf(const tw::Json& c, const char* key) {
 
 bool IsType(const tw::Json& c, const char* type) { return TextOf(c, "type") == type; }
 
-// The relic kinds in order, with the code of their terms and the name of their picture.
-struct RelicKindEntry {
-  const char* kind;
-  const char* code;
-};
-constexpr std::array<RelicKindEntry, 13> kRelicKinds = {{{"ProjectileSize", "Mushroom"},
-                                                          {"ProjectileSpeed", "Cloak"},
-                                                          {"ProjectileNumber", "Hat"},
-                                                          {"Speed", "Shoes"},
-                                                          {"Damage", "Glove"},
-                                                          {"CoolAdjust", "Liquor"},
-                                                          {"Critical", "RedCrown"},
-                                                          {"Penetrate", "Scissors"},
-                                                          {"Exp", "Book"},
-                                                          {"Armor", "Armor"},
-                                                          {"Heal", "Bandage"},
-                                                          {"Vampiric", "Necklace"},
-                                                          {"Duration", "Ribbon"}}};
+// The code of each relic's terms, by relic kind; the picture is named after the kind.
+constexpr const char* kRelicCodes[] = {"Mushroom", "Cloak", "Hat",  "Shoes",   "Glove",    "Liquor", "RedCrown",
+                                       "Scissors", "Book",  "Armor", "Bandage", "Necklace", "Ribbon"};
+static_assert(std::size(kRelicCodes) == Relic::kKindCount, "one term code per relic kind");
 
 }  // namespace
 
@@ -87,10 +75,10 @@ std::vector<CollectionRelic> CollectionRelics(const std::vector<tw::TemplateRef>
                    TextOf(*c, "relicCollectionDescription")});
   }
   if (!out.empty()) return out;
-  for (const RelicKindEntry& k : kRelicKinds) {
-    const std::string term = std::string("Relic_") + k.code;
-    out.push_back({tw::Sprites::Find(std::string("Icon/Relic/") + k.kind), term + "_Name", term + "_Description",
-                   term + "_Collection"});
+  for (int k = 0; k < Relic::kKindCount; ++k) {
+    const std::string term = std::string("Relic_") + kRelicCodes[k];
+    out.push_back({tw::Sprites::Find(std::string("Icon/Relic/") + RelicKindName(static_cast<RelicKind>(k))),
+                   term + "_Name", term + "_Description", term + "_Collection"});
   }
   return out;
 }
@@ -125,7 +113,7 @@ void CollectionSceneManager::Start() {
     if (tile == nullptr) continue;
     tile->SetImage(look != nullptr ? SpriteOf(*look, "sprite") : nullptr);
     const std::string code = TextOf(*player, "charName");
-    const bool unlocked = tw::PlayerPrefs::GetInt(std::string(DataManager::CHAR_UNLOCK) + code, 0) != 0;
+    const bool unlocked = dm.IsUnlock(DataManager::CHAR_UNLOCK, code);
     tile->Lock(!unlocked);
     if (unlocked) ++counter;
     const auto name = dm.GetCharacterNameByCode(code);

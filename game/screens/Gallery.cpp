@@ -21,6 +21,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UIBuild.h"
+#include "game/player/PlayerData.h"
 
 namespace {
 
@@ -48,9 +49,8 @@ constexpr Color kLabelColor{0.86f, 0.85f, 0.9f, 1};
 constexpr Color kAnimColor{1, 0.85f, 0.35f, 1};
 constexpr Color kNoteColor{0.65f, 0.64f, 0.72f, 1};
 
-constexpr std::array<std::string_view, 12> kCharacters = {
-    "Archaeologist", "AssassinBomber", "Bard",    "Cyclops", "Dancer",    "DwarfSmith",
-    "Farmer",        "Genie",          "OldLady", "Paladin", "Priestess", "Rogue"};
+// The characters' pictures are named after their kinds.
+constexpr size_t kCharacters = static_cast<size_t>(PlayerKind::Last);
 constexpr std::array<std::string_view, 8> kFamilies = {"Undead", "Cave",  "Jungle", "Devil",
                                                        "Field",  "Forest", "Ice",   "Sea"};
 
@@ -70,7 +70,7 @@ std::string_view FamilyOf(std::string_view name) {
 }
 
 bool IsCharacter(std::string_view name) {
-  return std::find(kCharacters.begin(), kCharacters.end(), FirstSegment(name)) != kCharacters.end();
+  return PlayerData::KindByName(FirstSegment(name)).has_value();
 }
 
 // Asset names have no spaces, so the label breaks them itself, after a '/' where it can.
@@ -222,7 +222,7 @@ class Builder {
       }
     }
     // Characters on the top row, the enemies in three rows below it.
-    const size_t chars = std::min<size_t>(kCharacters.size(), walkers.size());
+    const size_t chars = std::min<size_t>(kCharacters, walkers.size());
     for (size_t i = 0; i < walkers.size(); ++i) {
       const tw::SpriteAnimation* a = tw::Sprites::FindAnimation(walkers[i]);
       if (a == nullptr || a->frames.empty()) continue;
@@ -355,7 +355,9 @@ Gallery* BuildGallery() {
     b.Note("No atlas found (art/sprites.json below the resource folders). Build the target tw_art.");
   } else {
     std::vector<std::string> walkers;
-    for (std::string_view c : kCharacters) walkers.push_back(std::string(c) + "/Move");
+    for (size_t k = 0; k < kCharacters; ++k) {
+      walkers.push_back(std::string(PlayerData::KindName(static_cast<PlayerKind>(k))) + "/Move");
+    }
     for (const Entry& e : names) {
       if (e.animation && e.name.ends_with("/Walk") && !FamilyOf(e.name).empty()) walkers.push_back(e.name);
     }

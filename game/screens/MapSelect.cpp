@@ -70,7 +70,7 @@ void MapSelect::Start() {
       if (ref) CharacterSelected(ref.Get(), c);
     });
     tile->Unselect();
-    if (tw::PlayerPrefs::GetInt(std::string(DataManager::MAP_UNLOCK) + *code, 0) != 0) {
+    if (DataManager::IsUnlock(DataManager::MAP_UNLOCK, *code)) {
       Unlock(tile);
     } else {
       tile->SetLocked(true);

@@ -3,6 +3,7 @@
 #include "engine/core/Localization.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
+#include "game/profile/UpgradeEffects.h"
 #include "game/screens/UpgradeData.h"
 #include "game/screens/UpgradeManager.h"
 
@@ -46,7 +47,9 @@ void UpgradeButton::Unselect() {
 void UpgradeButton::SetName(const std::string& name) {
   upgradeName = name;
   if (tw::Text* t = upgradeTitleText.Get()) t->SetText(tw::Localization::Get("Upgrade_" + name + "_Name"));
-  upgradeDescriptionText = tw::Localization::Get("Upgrade_" + name + "_Description");
+  // The number a level adds comes from the table the run applies.
+  upgradeDescriptionText = tw::Localization::Format(
+      "Upgrade_" + name + "_Description", {UpgradeEffects::Shown(static_cast<DataManager::UpgradeName>(index))});
 }
 
 void UpgradeButton::SetIcon(const tw::Sprite* icon) {

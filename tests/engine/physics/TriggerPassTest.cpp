@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Assert.h"
 #include "engine/physics/TriggerPass.h"
 #include "engine/physics/TriggerScene.h"
 
@@ -493,12 +494,18 @@ TEST(TriggerPass, OutputDoesNotDependOnTheOrderCollidersComeIn) {
 }
 
 TEST(TriggerPass, DuplicateIdsNeverPairWithThemselvesNorRepeatAPair) {
-  // Ids must be unique; when a caller breaks that, the set still stays a set.
+  // Ids must be unique: a build that checks promises stops at the broken one; a release build
+  // still keeps the set a set.
   TriggerPass pass;
   const std::vector<TriggerProxy> scene = {
       {5, 0.0f, 0.0f, 1.0f}, {5, 0.2f, 0.0f, 1.0f}, {6, 0.1f, 0.0f, 1.0f}};
+#if TW_ASSERTS_ON
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(StepOnce(pass, scene), "collider ids are unique in a step");
+#else
   EXPECT_EQ(StepOnce(pass, scene), (Pairs{{5, 6}}));
   EXPECT_TRUE(StepOnce(pass, scene).empty());
+#endif
 }
 
 TEST(PeakTriggerScene, SameSeedSameFrames) {

@@ -60,7 +60,7 @@ TEST_F(FeedbackRun, HitShowsItsDamageTruncatedOverTheEnemyRisingShrinkingAndFadi
   EXPECT_FLOAT_EQ(n.worldPosition().y, 1);
 
   Frames(61);  // past the 1 s of the tweens
-  EXPECT_NEAR(n.rise(), DamageNumber::kRise, 1e-4);
+  EXPECT_NEAR(n.rise(), 0.5f, 1e-4) << "a number rises half a unit";
   EXPECT_NEAR(n.transform().localScale().x, 0.5f, 1e-4);
   EXPECT_NEAR(n.text()->color.a, 0.5f, 1e-4);
   EXPECT_TRUE(n.gameObject().activeSelf());

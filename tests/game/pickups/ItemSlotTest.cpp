@@ -214,7 +214,7 @@ TEST_F(ItemSlots, RevealedGoldFliesToThePlayerCountsAtOnceAndReturnsToThePool) {
   c->Damage(10);
   c->transform().SetPosition(Holder() + tw::Vector3{1, 0, 0});
   Frames(120);
-  EXPECT_FLOAT_EQ(gm.goldGot, Item::kGold * gm.goldAdjust);
+  EXPECT_FLOAT_EQ(gm.goldGot, 15 * gm.goldAdjust) << "a gold pickup is worth 15 before the run's factor";
   EXPECT_EQ(gm.goldText->text, std::to_string(static_cast<int>(gm.goldGot)));
   EXPECT_FALSE(c->gameObject().activeSelf());
   EXPECT_EQ(std::count(gm.itemPool->usingObj.begin(), gm.itemPool->usingObj.end(), c), 0);
@@ -253,7 +253,7 @@ TEST_F(ItemSlots, AMagnetSendsEveryLyingGemAndLeavesFlyingOnesAlone) {
   gm.DoMagnet();
   for (const auto& g : gm.EXPs) EXPECT_TRUE(g->isEating);
   EXPECT_FLOAT_EQ(flying->speed, 7);
-  EXPECT_FLOAT_EQ(gm.EXPs.back()->speed, Item::kStartSpeed);
+  EXPECT_FLOAT_EQ(gm.EXPs.back()->speed, -5) << "it backs away first";
   for (const auto& c : gm.itemPool->usingObj) EXPECT_FALSE(c->isEating) << "containers stay where they are";
 }
 

@@ -30,6 +30,8 @@ struct HitCase {
   float damageGot;
   int armor;
   float cost;
+  float bar;   // the health bar's length after the hit, of 1 when full
+  float barX;  // its centre, so that it shrinks towards its left end
 };
 
 class HitCost : public RunTest, public ::testing::WithParamInterface<HitCase> {};
@@ -41,18 +43,22 @@ TEST_P(HitCost, ArmourTakesOffButEveryHitCostsAtLeastOne) {
   gm.damageGot = c.damageGot;
   gm.playerArmor = c.armor;
   Player& p = ThePlayer();
+  ASSERT_FLOAT_EQ(p.MaxHP, 100) << "the Priestess's template";
   const float before = p.HP;
   p.AddHP(-c.attack);
   EXPECT_FLOAT_EQ(before - p.HP, c.cost);
-  EXPECT_FLOAT_EQ(p.length, p.HP / p.MaxHP);
-  EXPECT_FLOAT_EQ(p.HPBar->transform().localScale().x, p.length);
-  EXPECT_FLOAT_EQ(p.HPBar->transform().localPosition().x, (p.length - 1) * 0.5f);
+  EXPECT_FLOAT_EQ(p.length, c.bar);
+  EXPECT_FLOAT_EQ(p.HPBar->transform().localScale().x, c.bar);
+  EXPECT_FLOAT_EQ(p.HPBar->transform().localScale().y, 0.1f);
+  EXPECT_NEAR(p.HPBar->transform().localPosition().x, c.barX, 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HitCost,
-                         ::testing::Values(HitCase{"NoArmour", 10, 1, 0, 10}, HitCase{"Armour5", 10, 1, 5, 6},
-                                           HitCase{"Armour20", 10, 1, 20, 1}, HitCase{"Halved", 10, 0.5f, 0, 5},
-                                           HitCase{"Scratch", 0.2f, 1, 0, 1}),
+                         ::testing::Values(HitCase{"NoArmour", 10, 1, 0, 10, 0.9f, -0.05f},
+                                           HitCase{"Armour5", 10, 1, 5, 6, 0.94f, -0.03f},
+                                           HitCase{"Armour20", 10, 1, 20, 1, 0.99f, -0.005f},
+                                           HitCase{"Halved", 10, 0.5f, 0, 5, 0.95f, -0.025f},
+                                           HitCase{"Scratch", 0.2f, 1, 0, 1, 0.99f, -0.005f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunTest, OverhealingIsNotCountedAsHealing) {

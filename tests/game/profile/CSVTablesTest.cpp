@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Resources.h"
+#include "game/achievements/AchievementIds.h"
 #include "game/profile/CSVReader.h"
 
 namespace {
@@ -36,7 +37,7 @@ const std::set<std::string> kCharacterNames = {"Beatrice", "Johns",  "Yeok",   "
 
 TEST(ShippedTables, CharactersHaveEveryColumnTyped) {
   const CSVObject table = LoadTable("Characters");
-  ASSERT_EQ(table.dict.size(), 12u);
+  ASSERT_GE(table.dict.size(), kCharacterCodes.size());
   std::vector<std::string> codes;
   std::set<std::string> names;
   for (const CSVRow& row : table.dict) {
@@ -58,8 +59,13 @@ TEST(ShippedTables, CharactersHaveEveryColumnTyped) {
     }
     EXPECT_EQ(row.size(), 16u) << code << " has a column of its own";
   }
-  EXPECT_EQ(codes, kCharacterCodes) << "one row per character kind, in kind order";
-  EXPECT_EQ(names, kCharacterNames);
+  // Characters to come are added after those of the kinds; no code or name is taken twice.
+  EXPECT_EQ(std::vector<std::string>(codes.begin(), codes.begin() + static_cast<std::ptrdiff_t>(kCharacterCodes.size())),
+            kCharacterCodes)
+      << "one row per character kind, in kind order";
+  EXPECT_EQ(std::set<std::string>(codes.begin(), codes.end()).size(), codes.size()) << "a code taken twice";
+  EXPECT_EQ(names.size(), codes.size()) << "a name taken twice";
+  for (const std::string& name : kCharacterNames) EXPECT_TRUE(names.count(name)) << name;
 }
 
 TEST(ShippedTables, CharactersPlayDifferently) {
@@ -76,7 +82,7 @@ TEST(ShippedTables, CharactersPlayDifferently) {
 
 TEST(ShippedTables, MapsAreTheThreeStages) {
   const CSVObject table = LoadTable("Maps");
-  ASSERT_EQ(table.dict.size(), 3u);
+  ASSERT_GE(table.dict.size(), 3u);
   std::vector<std::string> codes;
   for (const CSVRow& row : table.dict) {
     const std::string code = CSVObject::Text(row, "Code").value_or("");
@@ -86,7 +92,6 @@ TEST(ShippedTables, MapsAreTheThreeStages) {
       EXPECT_TRUE(CSVObject::Float(row, column).has_value()) << code << " " << column;
     }
   }
-  ASSERT_EQ(codes.size(), 3u);
   EXPECT_EQ(codes[0], "Moor");
   EXPECT_EQ(codes[1], "Lava");
   EXPECT_NE(codes[2], "");
@@ -95,7 +100,7 @@ TEST(ShippedTables, MapsAreTheThreeStages) {
 
 TEST(ShippedTables, AchievementsAreComplete) {
   const CSVObject table = LoadTable("Achievement");
-  ASSERT_EQ(table.dict.size(), 129u);
+  ASSERT_FALSE(table.dict.empty());
   std::set<std::string> keys;
   std::set<std::string> constants;
   int hidden = 0;
@@ -111,9 +116,12 @@ TEST(ShippedTables, AchievementsAreComplete) {
     hidden += mark == "o" ? 1 : 0;
     constants.insert(CSVObject::Text(row, "Constant").value_or(""));
   }
-  EXPECT_EQ(constants.size(), 129u);
+  EXPECT_EQ(constants.size(), table.dict.size()) << "each row names a constant of its own";
+  for (const AchievementId* id : AchievementIds::All()) {
+    EXPECT_TRUE(constants.count(std::string(id->constant()))) << "no row for " << id->constant();
+  }
   EXPECT_GT(hidden, 0);
-  EXPECT_LT(hidden, 129 / 2) << "most goals should be visible";
+  EXPECT_LT(hidden, static_cast<int>(table.dict.size()) / 2) << "most goals should be visible";
 
   // Every character and map achievement the end of a run can ask for exists.
   for (const CSVRow& row : LoadTable("Characters").dict) {

@@ -266,13 +266,28 @@ TEST_F(DataManagerTest, UnlockOfAnUnknownRelicStillSetsItsFlag) {
   EXPECT_TRUE(log.HasError("Relic_Teapot_Name"));
 }
 
-TEST_F(DataManagerTest, AnyNonZeroFlagCountsAsSetButOnlyOneIsUnlocked) {
+TEST_F(DataManagerTest, AFlagOutsideZeroAndOneIsReportedAndEveryReaderTakesItAlike) {
+  // Values no build writes (an editor's, another version's): above 1 reads as set, below 0 as
+  // not set, the same for the run's unlock, the collection and the selection screens.
+  struct Case {
+    const char* relic;
+    int32_t stored;
+    bool set;
+  };
   DataManager& dm = DataManager::Instance();
-  PlayerPrefs::SetInt("RELIC_UNLOCKRelic_Book_Name", 2);
-  dm.Unlock(DataManager::RELIC_UNLOCK, "Relic_Book_Name");
-  EXPECT_TRUE(reported_.empty());
-  EXPECT_EQ(PlayerPrefs::GetInt("RELIC_UNLOCKRelic_Book_Name"), 2) << "nothing is written";
-  EXPECT_FALSE(dm.IsUnlock(DataManager::RELIC_UNLOCK, "Relic_Book_Name"));
+  for (const Case& c : {Case{"Relic_Book_Name", 2, true}, Case{"Relic_Cloak_Name", -1, false}}) {
+    SCOPED_TRACE(c.relic);
+    const std::string key = std::string(DataManager::RELIC_UNLOCK) + c.relic;
+    PlayerPrefs::SetInt(key, c.stored);
+    reported_.clear();
+    tw::LogCapture log;
+    EXPECT_EQ(dm.IsUnlock(DataManager::RELIC_UNLOCK, c.relic), c.set);
+    EXPECT_TRUE(log.HasError(key)) << "the odd value is reported";
+    dm.Unlock(DataManager::RELIC_UNLOCK, c.relic);
+    EXPECT_EQ(reported_.empty(), c.set) << "a set flag reports no achievement";
+    EXPECT_EQ(PlayerPrefs::GetInt(key), c.set ? c.stored : 1) << "only a flag not set is written";
+    EXPECT_TRUE(dm.IsUnlock(DataManager::RELIC_UNLOCK, c.relic));
+  }
 }
 
 TEST_F(DataManagerTest, WeaponAndEvolutionTables) {

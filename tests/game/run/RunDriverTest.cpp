@@ -5,9 +5,11 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/profile/CSVReader.h"
 #include "game/run/RunCommandLine.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/panels/ClearPanel.h"
@@ -273,8 +275,9 @@ TEST_F(RunTest, EveryListedCodeStartsARunFromTheCommandLine) {
       ++maps;
     }
   }
-  EXPECT_EQ(characters, 12);
-  EXPECT_EQ(maps, 3);
+  EXPECT_EQ(characters, static_cast<int>(PlayerKind::Last)) << "every character kind is listed";
+  const CSVObject table = CSVReader::Read(tw::Resources::LoadText("Maps").value_or(""));
+  EXPECT_EQ(maps, static_cast<int>(table.dict.size())) << "every map of the table is listed";
 }
 
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -100,6 +101,46 @@ TEST_F(StatSheetTest, SpeedAndPickupRadiusComeFromUpgradeAndCharacter) {
   EXPECT_NEAR(pickup->localScale().y, gm.itemArea, 1e-5);
 }
 
+TEST_F(StatSheetTest, TwoLevelsOfEachUpgradeLandOnItsStat) {
+  // Two levels of every shop upgrade the sheet keeps (each has at least two), with what the shop
+  // promises for them.
+  struct Case {
+    Upgrade upgrade;
+    float GameManager::*stat;
+    int GameManager::*count;
+    float expected;
+  };
+  const Case cases[] = {
+      {Upgrade::Deal, &GameManager::damageAdjust, nullptr, 1.1f},
+      {Upgrade::Armor, nullptr, &GameManager::playerArmor, 2},
+      {Upgrade::Regeneration, &GameManager::heal, nullptr, 0.2f},
+      {Upgrade::CoolDown, &GameManager::coolAdjust, nullptr, 0.96f},
+      {Upgrade::ProjectileArea, &GameManager::projectileSize, nullptr, 1.1f},
+      {Upgrade::ProjectileSpeed, &GameManager::projectileSpeed, nullptr, 1.2f},
+      {Upgrade::ProjectileDuration, &GameManager::projectileDuration, nullptr, 1.2f},
+      {Upgrade::ProjectileAmount, nullptr, &GameManager::projectileNumber, 2},
+      {Upgrade::ItemArea, &GameManager::itemArea, nullptr, 1.6f},
+      {Upgrade::EXP, &GameManager::expAdjust, nullptr, 1.04f},
+      {Upgrade::Money, &GameManager::goldAdjust, nullptr, 2 * 1.1f},
+      {Upgrade::Reroll, nullptr, &GameManager::rerollRest, 2},
+      {Upgrade::Skip, nullptr, &GameManager::skipRest, 2},
+      {Upgrade::Luck, &GameManager::luck, nullptr, 0.2f},
+  };
+  // Each lands on a stat of its own, so one run holds them all.
+  std::map<Upgrade, int> levels;
+  for (const Case& c : cases) levels[c.upgrade] = 2;
+  GameManager& gm = StartWith(levels, kCharacterZeros, kMapZeros);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(DataManager::GetUpgradeName(static_cast<int>(c.upgrade)));
+    ASSERT_EQ(DataManager::Instance().GetUpgrade(c.upgrade), 2);
+    if (c.stat != nullptr) {
+      EXPECT_NEAR(gm.*c.stat, c.expected, 1e-5);
+    } else {
+      EXPECT_EQ(gm.*c.count, static_cast<int>(c.expected));
+    }
+  }
+}
+
 TEST_F(StatSheetTest, EveryColumnLandsOnItsField) {
   GameManager& gm = StartWith(
       {{Upgrade::Deal, 2}, {Upgrade::Armor, 3}, {Upgrade::Regeneration, 4}, {Upgrade::ProjectileArea, 2},
@@ -139,15 +180,22 @@ TEST_F(StatSheetTest, MissingRowsAreLoggedAndTheRunStillStarts) {
 }
 
 TEST_F(StatSheetTest, ShippedRowsOfEveryCharacterStartARun) {
-  // Every character of the table has a template of the same code and starts a run with its row.
+  // Every character kind has a template whose code has a row, and every row of the table has a
+  // character template of its code: a run can start with each.
   const CSVObject table = CSVReader::Read(tw::Resources::LoadText("Characters").value_or(""));
-  ASSERT_EQ(table.dict.size(), 12u);
+  ASSERT_FALSE(table.dict.empty());
+  std::set<std::string> templated;
   for (int k = 0; k < static_cast<int>(PlayerKind::Last); ++k) {
     const auto kind = static_cast<PlayerKind>(k);
     const tw::Template* t = tw::Templates::Find(PlayerData::KindName(kind));
     ASSERT_NE(t, nullptr) << PlayerData::KindName(kind);
     const std::string code = PlayerData::PlayerSettings(*t).value("charName", std::string());
     ASSERT_NE(table.GetDictByCode("Code", code), nullptr) << code;
+    templated.insert(code);
+  }
+  for (const CSVRow& row : table.dict) {
+    const std::string code = CSVObject::Text(row, "Code").value_or("");
+    EXPECT_TRUE(templated.count(code)) << code << " has a row but no character template";
   }
   tw::LogCapture log;
   Select("Grandma", PlayerKind::OldLady);

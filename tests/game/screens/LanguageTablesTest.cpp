@@ -2,6 +2,7 @@
 // tables hold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <cctype>
@@ -103,6 +104,27 @@ TEST_F(LanguageTables, GermanKeepsTheSlotsAndBreaksOfTheEnglish) {
       EXPECT_EQ(marksOf(english), marksOf(german)) << p.filename() << ": " << term << "\n  " << english << "\n  " << german;
     }
   }
+}
+
+// What a level of a permanent upgrade adds is written once, in the table the run applies; the
+// shop fills it into the description's "{0}". A number typed into a text would go stale.
+TEST_F(LanguageTables, UpgradeDescriptionsTakeTheirNumbersFromTheShop) {
+  std::ifstream in(kAssets / "localization" / "Upgrades.csv");
+  std::string line;
+  int described = 0;
+  while (std::getline(in, line)) {
+    const std::string term = line.substr(0, line.find(','));
+    if (!term.starts_with("Upgrade_") || !term.ends_with("_Description")) continue;
+    ++described;
+    for (const char* language : {"English", "German"}) {
+      tw::Localization::SetLanguage(language);
+      std::string text = tw::Localization::Get(term);
+      for (size_t at; (at = text.find("{0}")) != std::string::npos;) text.erase(at, 3);
+      EXPECT_EQ(std::count_if(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; }), 0)
+          << term << " in " << language << ": " << tw::Localization::Get(term);
+    }
+  }
+  EXPECT_GT(described, 0);
 }
 
 void CollectTerms(const nlohmann::json& j, std::vector<std::string>& out) {

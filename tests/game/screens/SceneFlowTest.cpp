@@ -89,7 +89,7 @@ TEST_F(FrontEndTest, ClearedRunLeadsToTheResultsAndTheirButtonToTheMenu) {
   Frames(2);
   ASSERT_NE(Find<ClearPanel>(), nullptr);
   Play("click OK\nexpect ResultScene\nwait 2\nclick NormalButton\nexpect MainMenuScene");
-  EXPECT_GE(DataManager::Instance().GetGold(), ResultManager::kClearBonus);
+  EXPECT_GE(DataManager::Instance().GetGold(), 600) << "the clear bonus is paid";
 }
 
 TEST_F(FrontEndTest, HoldingAKeyWalksThePlayer) {

@@ -332,7 +332,8 @@ TEST_F(ScreensTest, CollectionAchievementsUnlockWhenTheScreenOpens) {
   PlayerPrefs::Save();
   Load("CollectionScene");
   auto* manager = All<CollectionSceneManager>().at(0);
-  EXPECT_EQ(manager->weaponsUnlocked, 14);
+  EXPECT_EQ(manager->weaponsUnlocked, static_cast<int>(DataManager::WeaponUnlockNames().size()))
+      << "every weapon flag set counts once";
   EXPECT_EQ(PlayerPrefs::GetInt("Achievement_" + weapons), 1);
   EXPECT_LT(manager->counter, 50);
   EXPECT_EQ(PlayerPrefs::GetInt("Achievement_" + fifty), 0);

@@ -7,6 +7,7 @@
 
 #include "engine/core/Localization.h"
 #include "engine/core/Log.h"
+#include "engine/render/Sprite.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "game/achievements/AchievementIds.h"
 #include "game/screens/CharacterSelect.h"
@@ -39,9 +40,11 @@ class CharacterSelectTest : public HandDrivenTest {
 
 TEST_F(CharacterSelectTest, AFreshProfileOffersExactlyThreeHeroesAndNothingToPressYet) {
   CharacterSelect& s = Screen();
-  ASSERT_EQ(s.tiles.size(), 12u);
+  ASSERT_FALSE(s.characters.dict.empty());
+  ASSERT_EQ(s.tiles.size(), s.characters.dict.size()) << "a tile for every character of the table";
   std::vector<std::string> unlocked;
   for (auto& t : s.tiles) {
+    EXPECT_NE(s.characters.GetDictByCode("Code", t->code), nullptr) << t->code;
     if (t->isUnlocked) unlocked.push_back(t->code);
     EXPECT_EQ(t->lockicon->activeSelf(), !t->isUnlocked) << t->code;
   }
@@ -54,6 +57,28 @@ TEST_F(CharacterSelectTest, AFreshProfileOffersExactlyThreeHeroesAndNothingToPre
   Frames(15);
   EXPECT_EQ(tw::SceneManager::ActiveScene(), "CharacterScene") << "start before any choice does nothing";
   EXPECT_EQ(Gold(), 0);
+}
+
+TEST_F(CharacterSelectTest, EveryCharacterOnOfferHasItsRowAndItsArt) {
+  // What a character needs to be offered, whichever characters there are: its row in the table
+  // and the animations the screens and the run play.
+  CharacterSelect& s = Screen();
+  ASSERT_FALSE(s.characterTemplates.empty());
+  for (const tw::TemplateRef& ref : s.characterTemplates) {
+    SCOPED_TRACE(ref.name);
+    const tw::Template* t = ref.Get();
+    ASSERT_NE(t, nullptr);
+    std::string controller, code;
+    for (const auto& c : t->json.value("components", tw::Json::array())) {
+      if (c.value("type", "") == "Animator") controller = c.value("controller", "");
+      if (c.value("type", "") == "Player") code = c.value("charName", "");
+    }
+    EXPECT_NE(s.characters.GetDictByCode("Code", code), nullptr) << "no row for " << code;
+    for (const char* state : {"/Idle", "/Move", "/Sign"}) {
+      const tw::SpriteAnimation* a = tw::Sprites::FindAnimation(controller + state);
+      EXPECT_TRUE(a != nullptr && !a->frames.empty()) << controller << state;
+    }
+  }
 }
 
 TEST_F(CharacterSelectTest, ALockedHeroShowsItsPriceAndBuyingItWithExactlyThatLeavesNothing) {

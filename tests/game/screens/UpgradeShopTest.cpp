@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/core/Localization.h"
 #include "engine/core/Log.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/PreferenceStore.h"
@@ -72,6 +73,31 @@ TEST_F(UpgradeShopTest, TilesAreHeldByTheirUpgradeIndex) {
   }
   EXPECT_EQ(shop.Tile(16)->upgradeName, "Luck");
   EXPECT_FALSE(Shown("Buy")) << "nothing to buy before a tile is chosen";
+}
+
+TEST_F(UpgradeShopTest, ADescriptionSaysWhatALevelAddsInTheChosenLanguage) {
+  struct Case {
+    const char* language;
+    Upgrade upgrade;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"English", Upgrade::Deal, "Every weapon deals 5% more damage per level."},
+      {"English", Upgrade::Regeneration, "Regain 0.1 health every second per level."},
+      {"English", Upgrade::CoolDown, "Weapons are ready 2% sooner per level."},
+      {"English", Upgrade::ItemArea, "from 30% further away per level."},
+      {"English", Upgrade::Reroll, "Each level gives 1 reroll per run"},
+      {"German", Upgrade::Deal, "pro Stufe 5 % mehr Schaden"},
+      {"German", Upgrade::Regeneration, "jede Sekunde 0,1 Leben zurück"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.language) + " " + DataManager::GetUpgradeName(static_cast<int>(c.upgrade)));
+    tw::Localization::SetLanguage(c.language);
+    Open("UpgradeScene");
+    Choose(c.upgrade);
+    EXPECT_NE(Shop().descriptionText->text.find(c.says), std::string::npos) << Shop().descriptionText->text;
+  }
+  tw::Localization::SetLanguage("English");
 }
 
 TEST_F(UpgradeShopTest, PricesDoubleAndTheResetRefundsExactlyWhatWasPaid) {

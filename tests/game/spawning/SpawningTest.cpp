@@ -123,10 +123,10 @@ TEST_F(Spawning, GroupNeedsASweepingEntryAndStopsWhereThePoolRunsOut) {
   tw::GameObject* single = gm.enemyData->GetPrefab("Undead102");
   for (int i = 0; i < GameManager::MAXENEMY - 3; ++i) gm.Spawn(*single, SpawnData(0, "Undead102", 1, Destination::Player, false));
   gm.SpawnGroup(&prefab, SpawnData(0, "Marcher", 10, Destination::Across, false), 10);
-  EXPECT_EQ(gm.monsters.size(), static_cast<size_t>(GameManager::MAXENEMY));
+  EXPECT_EQ(gm.monsters.size(), 600u) << "the whole enemy pool";
   EXPECT_TRUE(gm.spawnPool.empty());
   gm.Spawn(*single, SpawnData(0, "Undead102", 1, Destination::Player, false));
-  EXPECT_EQ(gm.monsters.size(), static_cast<size_t>(GameManager::MAXENEMY)) << "skipped";
+  EXPECT_EQ(gm.monsters.size(), 600u) << "skipped";
 }
 
 TEST_F(Spawning, ScheduleSpawnsThroughTheRunDriver) {

@@ -100,7 +100,7 @@ TEST_F(RelicChest, OffersUnownedAsTemplatesOwnedBelowTheirHighestLevelAndNothing
   Take(RelicKind::Damage, 2);                                                        // below its highest
   Take(RelicKind::ProjectileNumber, Template(RelicKind::ProjectileNumber)->maxLevel);  // at it
   const std::vector<Relic*> list = RelicPanel::GetRelicList(Relics().relicsUnlocked, gm_->relicsOwned);
-  EXPECT_EQ(list.size(), 12u);
+  EXPECT_EQ(list.size(), Relics().relicsUnlocked.size() - 1) << "all but the one at its highest level";
   for (const Relic* r : list) {
     EXPECT_NE(r->kind, RelicKind::ProjectileNumber);
     if (r->kind == RelicKind::Damage) {
@@ -244,7 +244,7 @@ TEST_F(RelicChest, SelectBeforeMarkingHurriesAndMarkingThenConfirmingAppliesAndR
   p.SelectPressed();
   Frames(1);
   EXPECT_EQ(tw::World::Get().FindObjectOfType<RelicPanel>(), &p) << "nothing marked: the panel stays";
-  EXPECT_FLOAT_EQ(Reel(p, 2).scrollTime, InGameRelicButton::kHurriedScrollTime);
+  EXPECT_FLOAT_EQ(Reel(p, 2).scrollTime, 0.002f);
 
   p.buttons[1]->GetComponent<tw::Button>()->Press();
   const Relic* chosen = Reel(p, 1).selectedRelic.Get();
@@ -330,8 +330,8 @@ TEST_F(RelicChest, EveryKindChangesItsStat) {
                      gm_->vampiric,       gm_->projectileDuration, gm_->projectileNumber, gm_->criticalProbability,
                      gm_->penetrateAdjust};
   for (const auto& t : Relics().relicsUnlocked) Take(t->kind);
-  EXPECT_NEAR(gm_->projectileSize, before.projectileSize + Relic::projectilsSizeConstant, 1e-5f);
-  EXPECT_NEAR(gm_->projectileSpeed, before.projectileSpeed + Relic::projectilsSpeedConstant, 1e-5f);
+  EXPECT_NEAR(gm_->projectileSize, before.projectileSize + 0.15f, 1e-5f);
+  EXPECT_NEAR(gm_->projectileSpeed, before.projectileSpeed + 0.1f, 1e-5f);
   EXPECT_EQ(gm_->projectileNumber, before.projectileNumber + 1);
   EXPECT_NEAR(ThePlayer().speed, speed + 0.15f, 1e-5f);
   EXPECT_NEAR(gm_->damageAdjust, before.damageAdjust + 0.1f, 1e-5f);
@@ -344,7 +344,7 @@ TEST_F(RelicChest, EveryKindChangesItsStat) {
   EXPECT_NEAR(gm_->heal, before.heal + 0.15f, 1e-5f);
   EXPECT_NEAR(gm_->vampiric, before.vampiric + 0.0005f, 1e-6f);
   EXPECT_NEAR(gm_->projectileDuration, before.projectileDuration + 0.1f, 1e-5f);
-  EXPECT_EQ(gm_->relicsOwned.size(), 13u);
+  EXPECT_EQ(gm_->relicsOwned.size(), Relics().relicsUnlocked.size()) << "one of each";
 }
 
 TEST_F(RelicChest, TheFifthAndTenthRelicsUnlockTheirAchievementsOnce) {
@@ -415,7 +415,7 @@ TEST_F(RelicChest, AKeptChestOpensAfreshEachTime) {
   EXPECT_EQ(again->description->text, tw::Localization::Get("Relic_Chest_Hint"));
   ASSERT_EQ(again->buttons.size(), 4u);
   for (size_t s = 0; s < again->buttons.size(); ++s) {
-    EXPECT_FLOAT_EQ(Reel(*again, s).scrollTime, InGameRelicButton::kScrollTime) << "reel " << s;
+    EXPECT_FLOAT_EQ(Reel(*again, s).scrollTime, 0.025f) << "reel " << s;
     EXPECT_FALSE(Reel(*again, s).arrow->activeSelf()) << "reel " << s;
     EXPECT_TRUE(Reel(*again, s).rolling()) << "reel " << s;
   }

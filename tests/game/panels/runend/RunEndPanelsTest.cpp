@@ -313,7 +313,7 @@ TEST_F(RunEndTest, BackKeyResumesThePauseMenuThroughASlowMotionFade) {
   back.kind = tw::HeadlessPlatform::Event::Kind::Back;
   platform_.Push(back);
   Frames(2);
-  EXPECT_FLOAT_EQ(tw::Time::timeScale, PauseMenu::kFadeScale);
+  EXPECT_FLOAT_EQ(tw::Time::timeScale, 0.1f);
   EXPECT_FALSE(menu->child->activeSelf());
   // About one second of real time in slow motion, the run moving behind the fading image.
   Frames(50);
@@ -344,7 +344,7 @@ TEST_F(RunEndTest, BackKeyOpensThePauseMenuInPlayAndTheNextPressResumes) {
   EXPECT_FALSE(Find<PauseMenu>()->closing());
 
   pressEscape();
-  EXPECT_FLOAT_EQ(tw::Time::timeScale, PauseMenu::kFadeScale);
+  EXPECT_FLOAT_EQ(tw::Time::timeScale, 0.1f);
   Frames(70);
   EXPECT_EQ(Live<PauseMenu>(), 0);
   EXPECT_EQ(tw::Time::timeScale, 1);

@@ -18,6 +18,8 @@ TEST_F(Strikes, BombWithoutEnemyBurstsAtThePlayerAndBombsFillOneCoolDown) {
   w->originProjectileNumber = 2;
   w->originCool = 2;
   w->duration = 0.6f;
+  ASSERT_FLOAT_EQ(gm.coolAdjust, 1) << "a run without cool-down bonuses: 2 s apart";
+  gm.projectileSpeed = 2;  // the shipped bomb flies at 1.25 at level 1: 2.5 here
   Watcher watch(*w);
   const tw::Vector3 player = PlayerAt();
   double burst = -1;
@@ -33,12 +35,13 @@ TEST_F(Strikes, BombWithoutEnemyBurstsAtThePlayerAndBombsFillOneCoolDown) {
   const auto* bomb = watch.launches[0].obj->GetComponent<PositionProjectile>();
   ASSERT_NE(bomb, nullptr);
   ASSERT_GT(burst, 0) << "it burst";
-  EXPECT_NEAR(burst - watch.launches[0].at, 1 / bomb->speed, 0.05);
+  EXPECT_FLOAT_EQ(bomb->speed, 2.5f) << "the template's speed times the run's";
+  EXPECT_NEAR(burst - watch.launches[0].at, 0.4, 0.05) << "lands after 1 / speed: 1 / 2.5 s";
   EXPECT_LT(Distance(burstAt, player), 0.01f);
   Until(watch, 3);
   ASSERT_GE(watch.launches.size(), 3u);
-  EXPECT_NEAR(watch.launches[1].at - watch.launches[0].at, w->cool / 2, 0.05) << "cool / number apart";
-  EXPECT_NEAR(watch.launches[2].at - watch.launches[0].at, w->cool, 0.05) << "next activation";
+  EXPECT_NEAR(watch.launches[1].at - watch.launches[0].at, 1, 0.05) << "cool / number apart";
+  EXPECT_NEAR(watch.launches[2].at - watch.launches[0].at, 2, 0.05) << "next activation";
 }
 
 TEST_F(Strikes, BombHopsToTheNearestEnemyPoint) {
