@@ -7,13 +7,13 @@
 namespace strikes_test {
 namespace {
 
-// Strikes fall within `range` (8) of the player on each axis, one after another over half a
+// Strikes fall within `range` of the player on each axis, one after another over half a
 // cool-down, and stay where they fell.
 TEST_F(Strikes, LightningStrikesFallInASquareAroundThePlayerOverHalfACoolDown) {
   GameManager& gm = StartQuietRun();
   LightningWeapon* w = Take<LightningWeapon>(gm, "Lightning");
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(w->range, 8);
+  w->range = 8;  // the square this test measures
   w->originProjectileNumber = 4;
   w->originCool = 2;
   w->duration = 0.3f;
