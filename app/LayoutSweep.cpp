@@ -143,6 +143,9 @@ std::vector<Target> Targets() {
       {"levelup", "GameScene", panel("levelup")},
       {"relic", "GameScene", panel("relic")},
       {"pause", "GameScene", panel("pause")},
+      // The pause menu of a run with four weapons and every relic, and its question on Quit.
+      {"pause-build", "GameScene", [] { return game::FillRunBuild() && game::OpenRunPanel("pause"); }},
+      {"pause-quit", "GameScene", panelThen("pause", "Quit")},
       {"gameover", "GameScene", panel("gameover")},
       {"revive", "GameScene", panel("revive")},
       {"clear", "GameScene", panel("clear")},

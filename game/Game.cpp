@@ -16,6 +16,7 @@
 #include "engine/ui/Dialogs.h"
 #include "game/achievements/AchievementManager.h"
 #include "game/achievements/Register.h"
+#include "game/relics/RelicData.h"
 #include "game/run/GameManager.h"
 #include "game/player/Player.h"
 #include "game/run/Register.h"
@@ -147,6 +148,24 @@ bool OpenRunPanel(const std::string& panel) {
   }
   return true;
 }
+bool FillRunBuild() {
+  GameManager* gm = DataManager::Existing() != nullptr ? DataManager::Existing()->gameManager.Get() : nullptr;
+  Player* p = gm != nullptr ? gm->player.Get() : nullptr;
+  if (p == nullptr) return false;
+  for (const WeaponKind k : {WeaponKind::ReflectingSpear, WeaponKind::FireBoomerang, WeaponKind::MusicNote}) {
+    if (p->weapons.size() < 4) p->AddWeapon(k);
+  }
+  for (int i = 0; i < 3; ++i) p->WeaponLevelUp(WeaponKind::FireBoomerang);
+  if (const RelicData* relics = gm->relicData.Get()) {
+    for (const tw::Ref<Relic>& r : relics->relicsUnlocked) {
+      for (int i = 0; r && i < r->maxLevel; ++i) gm->GetRelic(r.Get());
+    }
+  }
+  // The relic achievements this earns are not what the picture is of.
+  AchievementManager::Instance().queue.clear();
+  return true;
+}
+
 bool OpenSettings(int page) {
   for (const auto& o : tw::World::Get().objects()) {
     auto* popup = o->GetComponent<SettingPopup>();

@@ -251,7 +251,9 @@ TEST_F(RelicChest, SelectBeforeMarkingHurriesAndMarkingThenConfirmingAppliesAndR
   EXPECT_EQ(p.selectedRelic.Get(), chosen);
   EXPECT_TRUE(Reel(p, 1).arrow->activeSelf());
   EXPECT_FALSE(Reel(p, 0).arrow->activeSelf());
-  EXPECT_EQ(p.description->text, tw::Localization::Get(chosen->relicDescription));
+  // The marked relic's name over what it does.
+  EXPECT_EQ(p.description->text, "<color=#ffe08a>" + tw::Localization::Get(chosen->relicName) + "</color>\n" +
+                                     tw::Localization::Get(chosen->relicDescription));
   EXPECT_TRUE(Reel(p, 1).rolling()) << "confirming at once takes the entry the reel will stop on";
   const RelicKind kind = chosen->kind;
   p.selectButton->Press();
@@ -275,6 +277,24 @@ TEST_F(RelicChest, ConfirmingTheMarkedReelAgainWithTheKeyboardTakesIt) {
   EXPECT_EQ(tw::Time::timeScale, 1);
 }
 
+// A reel the keys walk to tells its relic before it is marked; without the keys' focus the
+// marked one (or the hint) shows.
+TEST_F(RelicChest, TheFocusedReelTellsItsRelic) {
+  RelicPanel& p = Open();
+  const std::string hint = tw::Localization::Get("Relic_Chest_Hint");
+  EXPECT_EQ(p.description->text, hint) << "the first reel's focus is not shown yet";
+  tw::HeadlessPlatform::Event e;
+  e.frame = tw::Time::frameCount + 1;
+  e.kind = tw::HeadlessPlatform::Event::Kind::Navigate;
+  e.direction = tw::NavDirection::Right;
+  platform_.Push(e);
+  Frames(2);
+  ASSERT_TRUE(p.buttons[1]->GetComponent<tw::Button>()->IsFocused());
+  const Relic* second = Reel(p, 1).selectedRelic.Get();
+  EXPECT_EQ(p.description->text, "<color=#ffe08a>" + tw::Localization::Get(second->relicName) + "</color>\n" +
+                                     tw::Localization::Get(second->relicDescription));
+}
+
 TEST_F(RelicChest, AClickOnTheMarkedReelOnlyMarksIt) {
   RelicPanel& p = Open();
   tw::Button* reel = p.buttons[2]->GetComponent<tw::Button>();
@@ -293,7 +313,10 @@ TEST_F(RelicChest, TheEvolutionStandsLeftmostAndTakingItEvolvesWithoutARelic) {
   ASSERT_EQ(left.selectedRelic->kind, RelicKind::Nothing);
   EXPECT_EQ(left.selectedRelic->icon, WeaponData::instance()->GetIcon(WeaponKind::Dagger, true));
   p.buttons[0]->GetComponent<tw::Button>()->Press();
-  EXPECT_EQ(p.description->text, tw::Localization::Get(WeaponData::instance()->GetNameCode(WeaponKind::Dagger, true)));
+  // The evolved weapon's name over what it does.
+  EXPECT_EQ(p.description->text,
+            "<color=#ffe08a>" + tw::Localization::Get(WeaponData::instance()->GetNameCode(WeaponKind::Dagger, true)) +
+                "</color>\n" + tw::Localization::Get(WeaponData::instance()->GetUltDescription(WeaponKind::Dagger)));
   const size_t owned = gm_->relicsOwned.size();
   const tw::Ref<tw::GameObject> placeholder = p.evolutionRelic;
   p.SelectPressed();
