@@ -134,14 +134,7 @@ TEST_F(LevelUpTest, ClickMarksOnlyAndSelectAppliesResumesAndCloses) {
 
 TEST_F(LevelUpTest, ConfirmingTheMarkedCardAgainTakesItAndAClickOnlyEverMarks) {
   using Kind = tw::HeadlessPlatform::Event::Kind;
-  auto send = [this](Kind kind, tw::NavDirection d = tw::NavDirection::None) {
-    tw::HeadlessPlatform::Event e;
-    e.frame = tw::Time::frameCount + 1;
-    e.kind = kind;
-    e.direction = d;
-    platform_.Push(e);
-    Frames(1);
-  };
+  auto send = [this](Kind kind, tw::NavDirection d = tw::NavDirection::None) { Send(kind, d); };
   InGameUpgradePanel& p = Open();
   Click(p, 1);
   Click(p, 1);

@@ -285,12 +285,7 @@ TEST_F(RelicChest, TheFocusedReelTellsItsRelic) {
   RelicPanel& p = Open();
   const std::string hint = tw::Localization::Get("Relic_Chest_Hint");
   EXPECT_EQ(p.description->text, hint) << "the first reel's focus is not shown yet";
-  tw::HeadlessPlatform::Event e;
-  e.frame = tw::Time::frameCount + 1;
-  e.kind = tw::HeadlessPlatform::Event::Kind::Navigate;
-  e.direction = tw::NavDirection::Right;
-  platform_.Push(e);
-  Frames(2);
+  Send(tw::HeadlessPlatform::Event::Kind::Navigate, tw::NavDirection::Right, 2);
   ASSERT_TRUE(p.buttons[1]->GetComponent<tw::Button>()->IsFocused());
   const Relic* second = Reel(p, 1).selectedRelic.Get();
   EXPECT_EQ(p.description->text, "<color=#ffe08a>" + tw::Localization::Get(second->relicName) + "</color>\n" +

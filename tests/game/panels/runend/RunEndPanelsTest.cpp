@@ -523,14 +523,7 @@ TEST_F(RunEndTest, QuitAbandonsTheRunWithoutPayingItsGold) {
 // the back key takes it away again (without resuming), and walking to the other answer quits.
 TEST_F(RunEndTest, QuitAsksFirstAndTheKeysAnswer) {
   using Kind = tw::HeadlessPlatform::Event::Kind;
-  auto send = [this](Kind kind, tw::NavDirection d = tw::NavDirection::None) {
-    tw::HeadlessPlatform::Event e;
-    e.frame = tw::Time::frameCount + 1;
-    e.kind = kind;
-    e.direction = d;
-    platform_.Push(e);
-    Frames(2);
-  };
+  auto send = [this](Kind kind, tw::NavDirection d = tw::NavDirection::None) { Send(kind, d, 2); };
   gm_->BackPressed();
   Frames(1);
   PauseMenu* menu = Find<PauseMenu>();
