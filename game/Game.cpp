@@ -14,6 +14,8 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Dialogs.h"
+#include "engine/ui/UISystem.h"
+#include "engine/input/Input.h"
 #include "game/achievements/AchievementManager.h"
 #include "game/achievements/Register.h"
 #include "game/relics/RelicData.h"
@@ -164,6 +166,20 @@ bool FillRunBuild() {
   // The relic achievements this earns are not what the picture is of.
   AchievementManager::Instance().queue.clear();
   return true;
+}
+
+bool PointAtFirstRelic() {
+  GameManager* gm = DataManager::Existing() != nullptr ? DataManager::Existing()->gameManager.Get() : nullptr;
+  const tw::GameObject* row = gm != nullptr ? gm->relicParent.Get() : nullptr;
+  if (row == nullptr || row->transform().childCount() == 0) return false;
+  const tw::GameObject* icon = &row->transform().GetChild(0)->gameObject();
+  tw::UISystem::Rebuild();
+  for (const tw::UIElement& e : tw::UISystem::Elements()) {
+    if (e.object != icon) continue;
+    tw::Input::State().PointerMove({e.rect.x + e.rect.w / 2, e.rect.y + e.rect.h / 2});
+    return true;
+  }
+  return false;
 }
 
 bool OpenSettings(int page) {
