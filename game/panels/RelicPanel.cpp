@@ -213,8 +213,6 @@ void RelicPanel::Open() {
   tw::Time::timeScale = 0;
   selectedRelic.Reset();
   marked_.Reset();
-  shownFocus_ = nullptr;
-  shownFocusVisible_ = false;
   // The hint again in place of the last chest's description, in the room the text keeps.
   if (tw::Text* t = description.Get(); t != nullptr && t->term.empty()) {
     t->term.assign(kHint);
