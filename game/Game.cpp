@@ -163,8 +163,10 @@ bool FillRunBuild() {
       for (int i = 0; r && i < r->maxLevel; ++i) gm->GetRelic(r.Get());
     }
   }
-  // The relic achievements this earns are not what the picture is of.
+  // The relic achievements this earns, and the platform's notices of them, are not what the
+  // picture is of.
   AchievementManager::Instance().queue.clear();
+  tw::ClearNotifications();
   return true;
 }
 
