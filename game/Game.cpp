@@ -7,6 +7,7 @@
 
 #include "engine/core/Localization.h"
 #include "engine/core/Log.h"
+#include "engine/core/LoopRequests.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
@@ -166,6 +167,7 @@ bool FillRunBuild() {
   // The relic achievements this earns, and the platform's notices of them, are not what the
   // picture is of.
   AchievementManager::Instance().queue.clear();
+  tw::LoopRequests::RunPosted();
   tw::ClearNotifications();
   return true;
 }
