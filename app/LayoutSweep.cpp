@@ -142,7 +142,14 @@ std::vector<Target> Targets() {
       {"hud", "GameScene", {}},
       {"levelup", "GameScene", panel("levelup")},
       {"relic", "GameScene", panel("relic")},
+      // A reel marked: the chest names its relic over what it does.
+      {"relic-marked", "GameScene", panelThen("relic", "RelicReel")},
       {"pause", "GameScene", panel("pause")},
+      // The pause menu of a run with four weapons and every relic, and its question on Quit.
+      {"pause-build", "GameScene", [] { return game::FillRunBuild() && game::OpenRunPanel("pause"); }},
+      {"pause-quit", "GameScene", panelThen("pause", "Quit")},
+      // The HUD's tip of an owned relic under the pointer.
+      {"hud-relic-tip", "GameScene", [] { return game::FillRunBuild() && game::PointAtFirstRelic(); }},
       {"gameover", "GameScene", panel("gameover")},
       {"revive", "GameScene", panel("revive")},
       {"clear", "GameScene", panel("clear")},

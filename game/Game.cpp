@@ -7,6 +7,7 @@
 
 #include "engine/core/Localization.h"
 #include "engine/core/Log.h"
+#include "engine/core/LoopRequests.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
@@ -14,8 +15,11 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Dialogs.h"
+#include "engine/ui/UISystem.h"
+#include "engine/input/Input.h"
 #include "game/achievements/AchievementManager.h"
 #include "game/achievements/Register.h"
+#include "game/relics/RelicData.h"
 #include "game/run/GameManager.h"
 #include "game/player/Player.h"
 #include "game/run/Register.h"
@@ -147,6 +151,41 @@ bool OpenRunPanel(const std::string& panel) {
   }
   return true;
 }
+bool FillRunBuild() {
+  GameManager* gm = DataManager::Existing() != nullptr ? DataManager::Existing()->gameManager.Get() : nullptr;
+  Player* p = gm != nullptr ? gm->player.Get() : nullptr;
+  if (p == nullptr) return false;
+  for (const WeaponKind k : {WeaponKind::ReflectingSpear, WeaponKind::FireBoomerang, WeaponKind::MusicNote}) {
+    if (p->weapons.size() < 4) p->AddWeapon(k);
+  }
+  for (int i = 0; i < 3; ++i) p->WeaponLevelUp(WeaponKind::FireBoomerang);
+  if (const RelicData* relics = gm->relicData.Get()) {
+    for (const tw::Ref<Relic>& r : relics->relicsUnlocked) {
+      for (int i = 0; r && i < r->maxLevel; ++i) gm->GetRelic(r.Get());
+    }
+  }
+  // The relic achievements this earns, and the platform's notices of them, are not what the
+  // picture is of.
+  AchievementManager::Instance().queue.clear();
+  tw::LoopRequests::RunPosted();
+  tw::ClearNotifications();
+  return true;
+}
+
+bool PointAtFirstRelic() {
+  GameManager* gm = DataManager::Existing() != nullptr ? DataManager::Existing()->gameManager.Get() : nullptr;
+  const tw::GameObject* row = gm != nullptr ? gm->relicParent.Get() : nullptr;
+  if (row == nullptr || row->transform().childCount() == 0) return false;
+  const tw::GameObject* icon = &row->transform().GetChild(0)->gameObject();
+  tw::UISystem::Rebuild();
+  for (const tw::UIElement& e : tw::UISystem::Elements()) {
+    if (e.object != icon) continue;
+    tw::Input::State().PointerMove({e.rect.x + e.rect.w / 2, e.rect.y + e.rect.h / 2});
+    return true;
+  }
+  return false;
+}
+
 bool OpenSettings(int page) {
   for (const auto& o : tw::World::Get().objects()) {
     auto* popup = o->GetComponent<SettingPopup>();

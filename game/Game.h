@@ -73,6 +73,11 @@ LiveCounts CountLive();
 /// the scripted player from answering it. False, with the reason in the error log, outside a run
 /// or for an unknown name.
 bool OpenRunPanel(const std::string& panel);
+/// Gives the running run's player a full build to show: three more weapons, some levels, and
+/// every relic at its highest level (the pause menu's longest look). False outside a run.
+bool FillRunBuild();
+/// Rests the pointer on the first relic icon of the running run's HUD. False without one.
+bool PointAtFirstRelic();
 /// Opens the settings popup of the scene on its first page (1), on the page beyond it (2) or on
 /// that page's controls page (3).
 /// False, logged, when the scene has no settings popup.

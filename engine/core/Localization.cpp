@@ -148,21 +148,6 @@ const std::string* Find(std::string_view term, std::string_view language) {
   return nullptr;
 }
 
-std::string Cell(std::string_view term, std::string_view language, std::string_view fallback) {
-  const std::string* s = Find(term, language);
-  return s != nullptr ? *s : std::string(fallback);
-}
-
-// Groups the digits of `digits` (no sign) in threes with `separator`.
-std::string Grouped(const std::string& digits, const std::string& separator) {
-  std::string out;
-  const size_t n = digits.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0) out += separator;
-    out.push_back(digits[i]);
-  }
-  return out;
-}
 }  // namespace
 
 std::string Localization::Get(std::string_view term) {
@@ -230,10 +215,53 @@ std::vector<std::string> Localization::MissingIn(std::string_view language) {
   return missing;
 }
 
+namespace {
+// The chosen language's separator for a term ("Language_Thousands", "Language_Decimal").
+std::string_view Separator(std::string_view term, std::string_view fallback) {
+  const std::string* s = Find(term, T().language);
+  return s != nullptr ? std::string_view(*s) : fallback;
+}
+
+// Appends the digits of `digits` (no sign) grouped in threes with the language's separator.
+void AppendGrouped(std::string& out, std::string_view digits) {
+  const std::string_view thousands = Separator("Language_Thousands", ",");
+  const size_t n = digits.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i > 0 && (n - i) % 3 == 0) out.append(thousands);
+    out.push_back(digits[i]);
+  }
+}
+}  // namespace
+
 std::string Localization::Number(long long value) {
+  std::string out;
+  AppendNumber(out, value);
+  return out;
+}
+
+void Localization::AppendNumber(std::string& out, long long value) {
   const unsigned long long magnitude =
       value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-  return (value < 0 ? "-" : "") + Grouped(std::to_string(magnitude), Cell("Language_Thousands", T().language, ","));
+  char digits[24];
+  const size_t n = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
+  if (value < 0) out.push_back('-');
+  AppendGrouped(out, std::string_view(digits, n));
+}
+
+void Localization::AppendDecimal(std::string& out, double value, int places) {
+  if (!std::isfinite(value)) {
+    out.push_back('-');
+    return;
+  }
+  places = std::clamp(places, 0, 6);
+  char buffer[64];
+  const int written = std::snprintf(buffer, sizeof buffer, "%.*f", places, std::fabs(value));
+  const std::string_view digits(buffer, static_cast<size_t>(std::clamp(written, 0, static_cast<int>(sizeof buffer) - 1)));
+  const bool zero = std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0' || c == '.'; });
+  if (value < 0 && !zero) out.push_back('-');
+  const size_t dot = digits.find('.');
+  AppendGrouped(out, digits.substr(0, dot));
+  if (dot != std::string_view::npos) out.append(Separator("Language_Decimal", ".")).append(digits.substr(dot + 1));
 }
 
 void Localization::AppendFormatted(std::string& out, std::string_view term, long long value) {
@@ -242,18 +270,26 @@ void Localization::AppendFormatted(std::string& out, std::string_view term, long
   const size_t slot = format.find("{0}");
   out.append(format.substr(0, slot));
   if (slot == std::string_view::npos) return;
-  const unsigned long long magnitude =
-      value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-  char digits[24];
-  const size_t n = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
-  const std::string* separator = Find("Language_Thousands", T().language);
-  const std::string_view thousands = separator != nullptr ? std::string_view(*separator) : std::string_view(",");
-  if (value < 0) out.push_back('-');
-  for (size_t i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0) out.append(thousands);
-    out.push_back(digits[i]);
-  }
+  AppendNumber(out, value);
   out.append(format.substr(slot + 3));
+}
+
+void Localization::AppendFormatted(std::string& out, std::string_view term,
+                                   std::initializer_list<std::string_view> values) {
+  const std::string* found = Find(term, T().language);
+  const std::string_view format = found != nullptr ? std::string_view(*found) : term;
+  for (size_t at = 0; at < format.size();) {
+    // "{N}" with a single digit N takes the Nth value; anything else is copied as it is.
+    if (format[at] == '{' && at + 2 < format.size() && format[at + 2] == '}' && format[at + 1] >= '0' &&
+        format[at + 1] <= '9') {
+      const size_t n = static_cast<size_t>(format[at + 1] - '0');
+      if (n < values.size()) out.append(*(values.begin() + n));
+      at += 3;
+      continue;
+    }
+    out.push_back(format[at]);
+    at += 1;
+  }
 }
 
 void Localization::AppendText(std::string& out, std::string_view term) {
@@ -262,17 +298,9 @@ void Localization::AppendText(std::string& out, std::string_view term) {
 }
 
 std::string Localization::Decimal(double value, int places) {
-  if (!std::isfinite(value)) return "-";
-  places = std::clamp(places, 0, 6);
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", places, std::fabs(value));
-  std::string digits = buffer;
-  const size_t dot = digits.find('.');
-  std::string whole = digits.substr(0, dot);
-  std::string out = Grouped(whole, Cell("Language_Thousands", T().language, ","));
-  if (dot != std::string::npos) out += Cell("Language_Decimal", T().language, ".") + digits.substr(dot + 1);
-  const bool zero = std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0' || c == '.'; });
-  return (value < 0 && !zero ? "-" : "") + out;
+  std::string out;
+  AppendDecimal(out, value, places);
+  return out;
 }
 
 }  // namespace tw

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,12 @@ class Localization {
   /// number, written into `out`'s own room, so a text kept for it (a panel's, the HUD's) changes
   /// without allocating.
   static void AppendFormatted(std::string& out, std::string_view term, long long value);
+  /// The term's text with "{0}", "{1}"... (one digit each) replaced by `values`, appended to `out`
+  /// in its own room: numbers written with AppendNumber or AppendDecimal into texts kept for them.
+  static void AppendFormatted(std::string& out, std::string_view term, std::initializer_list<std::string_view> values);
+  /// Number and Decimal, appended to `out` in its own room.
+  static void AppendNumber(std::string& out, long long value);
+  static void AppendDecimal(std::string& out, double value, int places);
   /// Appends the term's text (as Get gives it) to `out`, in `out`'s own room.
   static void AppendText(std::string& out, std::string_view term);
 };

@@ -90,7 +90,7 @@ tw::Routine InGameRelicButton::StopRolling() {
   if (tw::Button* b = gameObject().GetComponent<tw::Button>()) b->interactable = true;
   if (const Relic* r = selectedRelic.Get()) {
     description.clear();
-    tw::Localization::AppendText(description, r->relicDescription);
+    AppendDescription(*r, description);
   }
   // Steps are paid for out of the real time that passed, so a hurried reel (a step shorter
   // than a frame) takes several steps a frame and still stops after exactly stopTime.
@@ -104,6 +104,13 @@ tw::Routine InGameRelicButton::StopRolling() {
     co_await tw::NextFrame{};
     due += tw::Time::unscaledDeltaTime;
   }
+}
+
+void InGameRelicButton::AppendDescription(const Relic& r, std::string& out) {
+  out.append("<color=#ffe08a>");
+  r.AppendName(out);
+  out.append("</color>\n");
+  r.AppendEffect(out);
 }
 
 void InGameRelicButton::Prepare(size_t entries) {

@@ -30,7 +30,7 @@ class InGameRelicButton : public tw::Component {
   float scrollTime = kScrollTime;
   TW_SETTINGS(sprite1, sprite2, arrow, scrollTime)
 
-  /// Localised description of the entry the slot stops on.
+  /// The entry the slot stops on as the chest shows it: its name over its effect, localised.
   std::string description;
   /// The entry the slot stops on.
   tw::Ref<Relic> selectedRelic;
@@ -43,6 +43,9 @@ class InGameRelicButton : public tw::Component {
   void StartRolling(const std::vector<Relic*>& data, int thisIndex, int selected);
   /// Puts the two pictures at their start and rolls `stopTime` steps.
   void StartRolling(int stopTime);
+  /// A relic's name (highlighted) over its effect, appended to `out`: the chest's and the pause
+  /// menu's way of telling what a relic does.
+  static void AppendDescription(const Relic& r, std::string& out);
   /// Shows or hides the marker.
   void SetMarked(bool on);
   /// Takes room for a reel of up to `entries` entries and its description, and keeps the scroll

@@ -21,9 +21,10 @@ void InGameUpgradeButton::PrepareWords() {
 const std::string& InGameUpgradeButton::LevelText(int lv) {
   // The level goes into the room the card keeps, so a card shown again allocates nothing.
   PrepareWords();
-  if (lv == 0) return newItem_;
   levelText_.clear();
-  tw::Localization::AppendFormatted(levelText_, "LevelUp_Level", lv);
+  if (lv == 0) return newItem_;
+  if (lv == kNoLevel) return levelText_;
+  tw::Localization::AppendFormatted(levelText_, "LevelUp_Level", lv + 1);
   return levelText_;
 }
 

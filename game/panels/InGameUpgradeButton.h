@@ -20,7 +20,10 @@ class InGameUpgradeButton : public tw::Component {
   tw::Ref<tw::GameObject> selectedArrow;
   TW_SETTINGS(itemName, description, thumb, level, selectedArrow)
 
-  /// Fills the choice; level 0 reads "New Item!", any other "N level".
+  /// The level of a choice that is no weapon (the gold): no level shown.
+  static constexpr int kNoLevel = -1;
+  /// Fills the choice. `level` is the weapon's level now; the card shows what taking it makes of
+  /// it: "New" for 0 (not held yet), "Level 3" for 2; nothing for kNoLevel.
   void setData(const std::string& name, const std::string& desc, const tw::Sprite* thumbNail, int level);
   /// Shows or hides the selection light (cyan corner brackets and a pointer beside the card) and
   /// cools the card's colour, so the marked card never looks like the focused one (a yellow box,
@@ -32,7 +35,7 @@ class InGameUpgradeButton : public tw::Component {
   void PrepareWords();
 
  private:
-  /// "New!" or "Level 3" in the language of the moment.
+  /// "New" or "Level 3" (the level reached) in the language of the moment.
   const std::string& LevelText(int lv);
   std::string wordsLanguage_, newItem_, levelText_;
 };

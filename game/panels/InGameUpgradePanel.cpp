@@ -1,5 +1,6 @@
 #include "game/panels/InGameUpgradePanel.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "game/profile/DataManager.h"
 #include "game/panels/InGameUpgradeButton.h"
 #include "game/panels/PanelRun.h"
+#include "game/weapons/Projectile.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponData.h"
 
@@ -48,6 +50,33 @@ const std::string& InGameUpgradePanel::AllowanceText(const std::string& word, in
 
 PanelRun* InGameUpgradePanel::Run() { return PanelRun::Current(); }
 
+void InGameUpgradePanel::AppendNumbers(const Weapon& weapon, const Projectile* shot, const RunSheet& sheet,
+                                       std::string& out, std::string& scratch) {
+  // As a hit deals it: a roll from damageMin up to but not including damageMax, plus the weapon's
+  // own bonus, times the run's damage factor; shown as the damage numbers show it, truncated.
+  const int rollMin = shot != nullptr ? shot->damageMin : 0;
+  const int rollMax = shot != nullptr ? std::max(shot->damageMin, shot->damageMax - 1) : 0;
+  const auto low = static_cast<long long>((static_cast<float>(rollMin) + weapon.damageAdjust) * sheet.damageAdjust);
+  const auto high = static_cast<long long>((static_cast<float>(rollMax) + weapon.damageAdjust) * sheet.damageAdjust);
+  scratch.clear();
+  tw::Localization::AppendNumber(scratch, low);
+  if (high != low) {
+    scratch.append("\u2013");
+    tw::Localization::AppendNumber(scratch, high);
+  }
+  const size_t damage = scratch.size();
+  tw::Localization::AppendDecimal(scratch, weapon.originCool * sheet.coolAdjust, 1);
+  const size_t cool = scratch.size();
+  tw::Localization::AppendDecimal(scratch, weapon.area * sheet.projectileSize, 1);
+  const size_t area = scratch.size();
+  const int count = weapon.originProjectileNumber + sheet.projectileNumber;
+  tw::Localization::AppendNumber(scratch, count);
+  const std::string_view all(scratch);
+  tw::Localization::AppendFormatted(out, count > 1 ? "LevelUp_NumbersMany" : "LevelUp_Numbers",
+                                    {all.substr(0, damage), all.substr(damage, cool - damage),
+                                     all.substr(cool, area - cool), all.substr(area)});
+}
+
 void InGameUpgradePanel::Start() {
   Build();
   // A kept panel has been opened by the run as it was switched on.
@@ -78,6 +107,9 @@ void InGameUpgradePanel::Build() {
   BuildTexts();
   offer.reserve(kKinds);
   held_.reserve(kKinds);
+  newWeaponTexts_.assign(kMaxChoices, {});
+  for (std::string& text : newWeaponTexts_) text.reserve(kCardText);
+  pieces_.reserve(64);
   buttonObjs.reserve(kMaxChoices);
   arrows.reserve(kMaxChoices);
 
@@ -109,6 +141,8 @@ void InGameUpgradePanel::BuildTexts() {
   for (int k = static_cast<int>(WeaponKind::Whip); k < kKinds && data != nullptr; ++k) {
     const Weapon* t = data->Describe(data->GetPrefab(static_cast<WeaponKind>(k)));
     if (t == nullptr) continue;
+    // Read now, so that a card showing the weapon's numbers later reads without allocating.
+    data->DescribeShot(*t, false);
     WeaponTexts& texts = texts_[static_cast<size_t>(k)];
     texts.name = tw::Localization::Get("Weapon_" + t->weaponName + "_Name");
     for (const std::string& term : t->upgradeDescription) texts.levels.push_back(LineBreaks(tw::Localization::Get(term)));
@@ -210,7 +244,7 @@ void InGameUpgradePanel::SetWeaponLists() {
       char digits[16];
       const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<int>(factor * kGoldChoice)).ptr;
       goldName_.assign(digits, end).append(" Gold");
-      if (b != nullptr) b->setData(goldName_, goldDescription_, goldSprite, 0);
+      if (b != nullptr) b->setData(goldName_, goldDescription_, goldSprite, InGameUpgradeButton::kNoLevel);
     } else {
       const auto k = static_cast<size_t>(choice.kind);
       const Weapon* t = data != nullptr ? data->Describe(data->GetPrefab(choice.kind)) : nullptr;
@@ -221,8 +255,17 @@ void InGameUpgradePanel::SetWeaponLists() {
         if (!described)
           tw::LogError("InGameUpgradePanel: " + t->weaponName + " has no description for level " +
                        std::to_string(choice.level));
-        b->setData(texts.name, described ? texts.levels[static_cast<size_t>(choice.level)] : kNone, t->weaponIcon,
-                   choice.level);
+        const std::string& words = described ? texts.levels[static_cast<size_t>(choice.level)] : kNone;
+        if (choice.level == 0 && i < newWeaponTexts_.size()) {
+          // A new weapon says what it does in numbers over what it does in words.
+          std::string& text = newWeaponTexts_[i];
+          text.clear();
+          AppendNumbers(*t, data->DescribeShot(*t, false), PanelRun::Sheet(), text, pieces_);
+          text.append("\n").append(words);
+          b->setData(texts.name, text, t->weaponIcon, choice.level);
+        } else {
+          b->setData(texts.name, words, t->weaponIcon, choice.level);
+        }
       }
     }
     arrows.emplace_back(b != nullptr ? b->selectedArrow.Get() : nullptr);

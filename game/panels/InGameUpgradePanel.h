@@ -12,7 +12,9 @@
 
 class PanelRun;
 class Player;
+class Projectile;
 class Weapon;
+struct RunSheet;
 class WeaponData;
 
 /// The level-up choice panel. While it is open the run stands still (time scale 0). It offers up
@@ -81,6 +83,13 @@ class InGameUpgradePanel : public tw::Component {
   static void Candidates(const Player& player, const WeaponData& catalogue, std::vector<CurrentWeapon>& out,
                          std::vector<const Weapon*>& held);
 
+  /// What a weapon newly taken does in numbers, from its template, its projectile's template and
+  /// the run's sheet: "Damage 7–11 · every 1.0 s · area 1.4", with the count first when it fires
+  /// more than one. Appended to `out`; `scratch` is room for the pieces (both kept by the caller,
+  /// so that writing it allocates nothing).
+  static void AppendNumbers(const Weapon& weapon, const Projectile* shot, const RunSheet& sheet, std::string& out,
+                            std::string& scratch);
+
   /// Switched off when it closes instead of going away, for the run to open it again.
   bool keepForNextLevelUp = false;
   /// Stops the run and draws a fresh offer: the panel opening (at its start, or switched on
@@ -135,5 +144,8 @@ class InGameUpgradePanel : public tw::Component {
   };
   std::vector<WeaponTexts> texts_;
   std::string goldName_, goldDescription_, allowance_;
+  /// Each card's description of a new weapon (its numbers over its words), and room for the pieces.
+  std::vector<std::string> newWeaponTexts_;
+  std::string pieces_;
   std::vector<const Weapon*> held_;
 };

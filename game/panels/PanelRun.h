@@ -14,6 +14,22 @@ class RelicData;
 /// skips and revives, its gold, music and sound, its relics and the evolutions now due. The run
 /// driver implements it and names itself the current run when it starts; panels never see the
 /// driver.
+/// The run's stat sheet as the panels show it (the same fields the run keeps).
+struct RunSheet {
+  float damageAdjust = 1;
+  float coolAdjust = 1;
+  float projectileSize = 1;
+  int projectileNumber = 0;
+  float projectileDuration = 1;
+  /// The player's move speed.
+  float speed = 1;
+  int playerArmor = 0;
+  float damageGot = 1;
+  float heal = 0;
+  float luck = 0;
+  float goldAdjust = 1;
+};
+
 class PanelRun : public tw::CurrentInstance<PanelRun> {
  public:
   /// The run's allowances a panel spends: rerollRest, skipRest, reviveRest, adContinueRest.
@@ -34,6 +50,13 @@ class PanelRun : public tw::CurrentInstance<PanelRun> {
   virtual void PlaySound(std::string_view clip) = 0;
   virtual void ResumeMusic() = 0;
   virtual void StopMusic() = 0;
+  /// The run's stat sheet now.
+  virtual RunSheet SheetOfRun() const = 0;
+  /// The sheet of the current run; the neutral one outside a run.
+  static RunSheet Sheet() {
+    const PanelRun* run = Current();
+    return run != nullptr ? run->SheetOfRun() : RunSheet{};
+  }
   /// The run's relic catalogue, if it has one.
   virtual RelicData* RelicDataOfRun() const = 0;
   /// Relics taken in the run, one object per take, in the order taken.

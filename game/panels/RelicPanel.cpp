@@ -10,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/ui/UISystem.h"
 #include "game/player/Player.h"
 #include "game/profile/DataManager.h"
 #include "game/panels/InGameRelicButton.h"
@@ -168,12 +169,17 @@ void RelicPanel::Prepare() {
 
   if (const WeaponData* catalogue = WeaponData::instance()) {
     evolutionNames_.reserve(kKinds);
-    for (int k = 0; k < kKinds; ++k) evolutionNames_.push_back(catalogue->GetNameCode(static_cast<WeaponKind>(k), true));
+    evolutionEffects_.reserve(kKinds);
+    for (int k = 0; k < kKinds; ++k) {
+      evolutionNames_.push_back(catalogue->GetNameCode(static_cast<WeaponKind>(k), true));
+      evolutionEffects_.push_back(catalogue->GetUltDescription(static_cast<WeaponKind>(k)));
+    }
   }
   if (relics != nullptr) {
     if (tw::GameObject* o = tw::Templates::Instantiate(relics->dummyRelicForEvolution)) {
       if (Relic* placeholder = o->GetComponent<Relic>()) {
         placeholder->relicDescription.reserve(64);
+        placeholder->relicCollectionDescription.reserve(64);
         o->SetActive(false);
         evolutionRelic = o;
       } else {
@@ -214,6 +220,9 @@ void RelicPanel::Open() {
     tw::Localization::AppendText(t->text, kHint);
   }
   Build();
+  // The reel the chest gives the focus to shows the hint still; a move of the keys shows reels.
+  shownFocus_ = tw::UISystem::Focused();
+  shownFocusVisible_ = tw::UISystem::FocusVisible();
 }
 
 void RelicPanel::ReelPressed(size_t reel) {
@@ -240,10 +249,12 @@ void RelicPanel::Build() {
       placeholder->kind = RelicKind::Nothing;
       placeholder->weaponKind = toUpgrade;
       const auto k = static_cast<size_t>(toUpgrade);
-      if (k < evolutionNames_.size()) {
+      if (k < evolutionNames_.size() && k < evolutionEffects_.size()) {
         placeholder->relicDescription.assign(evolutionNames_[k]);
+        placeholder->relicCollectionDescription.assign(evolutionEffects_[k]);
       } else if (catalogue != nullptr) {
         placeholder->relicDescription = catalogue->GetNameCode(toUpgrade, true);
+        placeholder->relicCollectionDescription = catalogue->GetUltDescription(toUpgrade);
       }
       if (catalogue != nullptr) placeholder->icon = catalogue->GetIcon(toUpgrade, true);
       entries.insert(entries.begin(), placeholder);
@@ -305,6 +316,35 @@ void RelicPanel::RelicPressed(Relic* r, tw::GameObject* obj) {
   selectedRelic = r;
   marked_ = obj;
   if (tw::Text* t = description.Get(); t != nullptr && reel != nullptr) t->SetText(reel->description);
+}
+
+void RelicPanel::Update() {
+  const tw::Selectable* focus = tw::UISystem::Focused();
+  const bool visible = tw::UISystem::FocusVisible();
+  if (focus == shownFocus_ && visible == shownFocusVisible_) return;
+  shownFocus_ = focus;
+  shownFocusVisible_ = visible;
+  ShowDescription();
+}
+
+void RelicPanel::ShowDescription() {
+  tw::Text* t = description.Get();
+  if (t == nullptr) return;
+  // A reel the keys walk to tells what it holds before it is marked; the pointer marks to read.
+  const InGameRelicButton* shown = nullptr;
+  if (shownFocusVisible_) {
+    for (const tw::Ref<tw::GameObject>& b : buttons) {
+      if (b && b->GetComponent<tw::Button>() == shownFocus_) shown = Slot(b.Get());
+    }
+  }
+  if (shown == nullptr) shown = Slot(marked_.Get());
+  if (shown != nullptr) {
+    t->SetText(shown->description);
+  } else if (t->term != kHint) {
+    t->term.assign(kHint);
+    t->text.clear();
+    tw::Localization::AppendText(t->text, kHint);
+  }
 }
 
 void RelicPanel::SelectPressed() {

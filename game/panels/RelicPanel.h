@@ -88,6 +88,7 @@ class RelicPanel : public tw::Component {
 
  protected:
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
 
  private:
@@ -103,6 +104,10 @@ class RelicPanel : public tw::Component {
   std::vector<tw::Ref<tw::GameObject>> reels_;
   std::vector<Relic*> reelEntries_;
   std::vector<int> picks_, left_;
-  /// The evolution placeholder's name term by weapon kind, made with the reels.
-  std::vector<std::string> evolutionNames_;
+  /// The evolution placeholder's name term and its effect term by weapon kind, made with the reels.
+  std::vector<std::string> evolutionNames_, evolutionEffects_;
+  /// Shows the entry of the reel the keys have focused, else the marked one's (or the hint).
+  void ShowDescription();
+  const tw::Selectable* shownFocus_ = nullptr;
+  bool shownFocusVisible_ = false;
 };

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "engine/core/Localization.h"
+
 namespace {
 constexpr const char* kRelicNames[] = {"ProjectileSize", "ProjectileSpeed", "ProjectileNumber", "Speed",
                                        "Damage",         "CoolAdjust",      "Critical",         "Penetrate",
@@ -42,3 +44,11 @@ void to_json(nlohmann::json& j, RelicKind kind) { j = RelicKindName(kind); }
 std::string Relic::TemplateName(RelicKind kind) { return std::string("Relic_") + RelicKindName(kind); }
 
 std::string Relic::IconName(RelicKind kind) { return std::string("Icon/Relic/") + RelicKindName(kind); }
+
+void Relic::AppendName(std::string& out) const {
+  tw::Localization::AppendText(out, kind == RelicKind::Nothing ? relicDescription : relicName);
+}
+
+void Relic::AppendEffect(std::string& out) const {
+  tw::Localization::AppendText(out, kind == RelicKind::Nothing ? relicCollectionDescription : relicDescription);
+}

@@ -63,4 +63,11 @@ class Relic : public tw::Component {
   WeaponKind weaponKind = WeaponKind::Nothing;
   TW_SETTINGS(icon, relicName, relicDescription, relicCollectionDescription, kind, level, maxLevel, isNotRelic,
               weaponKind)
+
+  /// The relic's name and its one-line effect in the language of the moment, appended to `out`
+  /// in its own room. The chest's evolution placeholder is named by its evolved weapon
+  /// (`relicDescription`, as the chest fills it) and tells what that weapon does
+  /// (`relicCollectionDescription`, the placeholder having no collection entry).
+  void AppendName(std::string& out) const;
+  void AppendEffect(std::string& out) const;
 };

@@ -385,6 +385,7 @@ class GameManager : public tw::Component,
   int RestOf(Allowance allowance) const override;
   void UseOne(Allowance allowance) override;
   float GoldFactor() const override { return goldAdjust; }
+  RunSheet SheetOfRun() const override;
   RelicData* RelicDataOfRun() const override { return relicData.Get(); }
   const std::vector<tw::Ref<Relic>>& OwnedRelics() const override { return relicsOwned; }
 

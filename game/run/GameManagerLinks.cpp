@@ -64,6 +64,22 @@ tw::GameObject* GameManager::LentWeapon() const { return poisonWeapon.Get(); }
 
 // ---- panels ----
 
+RunSheet GameManager::SheetOfRun() const {
+  RunSheet s;
+  s.damageAdjust = damageAdjust;
+  s.coolAdjust = coolAdjust;
+  s.projectileSize = projectileSize;
+  s.projectileNumber = projectileNumber;
+  s.projectileDuration = projectileDuration;
+  if (const Player* p = player.Get()) s.speed = p->speed;
+  s.playerArmor = playerArmor;
+  s.damageGot = damageGot;
+  s.heal = heal;
+  s.luck = luck;
+  s.goldAdjust = goldAdjust;
+  return s;
+}
+
 int GameManager::RestOf(Allowance allowance) const {
   switch (allowance) {
     case Allowance::Reroll:

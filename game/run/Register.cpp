@@ -47,6 +47,7 @@
 #include "game/panels/PauseMenu.h"
 #include "game/panels/InGameRelicButton.h"
 #include "game/panels/RelicPanel.h"
+#include "game/hud/RelicTooltip.h"
 #include "game/hud/WeaponIcon.h"
 #include "game/weapons/Register.h"
 
@@ -124,6 +125,7 @@ void RegisterCoreComponents() {
   tw::ComponentRegistry::Add<ShowGold>("ShowGold");
   tw::ComponentRegistry::Add<GoldUpdate>("GoldUpdate");
   tw::ComponentRegistry::Add<WeaponIcon>("WeaponIcon");
+  tw::ComponentRegistry::Add<RelicTooltip>("RelicTooltip");
   tw::ComponentRegistry::Add<InGameUpgradePanel>("InGameUpgradePanel");
   tw::ComponentRegistry::Add<InGameUpgradeButton>("InGameUpgradeButton");
   tw::ComponentRegistry::Add<SimBot>("SimBot");

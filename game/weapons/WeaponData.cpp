@@ -4,6 +4,7 @@
 
 #include "engine/core/Localization.h"
 #include "engine/core/Log.h"
+#include "game/weapons/Projectile.h"
 #include "game/weapons/Weapon.h"
 
 namespace {
@@ -20,6 +21,9 @@ void WeaponData::Awake() {
   instance_.Reset(this);
   RegisterEvolutions();
 }
+
+WeaponData::WeaponData() = default;
+WeaponData::~WeaponData() = default;
 
 void WeaponData::OnDestroy() {
   if (instance_.Get() == this) instance_.Reset();
@@ -53,35 +57,49 @@ void WeaponData::RegisterEvolutions() {
 
 // --- templates ---
 
+namespace {
+
+/// The settings of the first component of a template that is a T, read into a T that is never
+/// attached, awoken or started; null when it has none. Faults in the settings are reported when
+/// the object itself is made.
+template <class T>
+std::unique_ptr<T> ReadValues(const tw::Template& t) {
+  const auto components = t.json.find("components");
+  if (components == t.json.end() || !components->is_array()) return nullptr;
+  for (const tw::Json& c : *components) {
+    if (!c.is_object()) continue;
+    tw::ComponentRegistry::Factory factory = nullptr;
+    if (tw::ComponentRegistry::Find(c.value("type", std::string()), &factory) == nullptr) continue;
+    std::unique_ptr<tw::Component> made = factory();
+    auto* values = dynamic_cast<T*>(made.get());
+    if (values == nullptr) continue;
+    tw::Json settings = c;
+    settings.erase("type");
+    tw::SettingsReader reader(settings, t.file + ": " + c.value("type", std::string()));
+    tw::SettingsReader::Guard guard(&reader);
+    try {
+      values->ReadSettings(reader);
+    } catch (const std::exception&) {
+    }
+    made.release();
+    return std::unique_ptr<T>(values);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 const Weapon* WeaponData::Describe(const tw::Template* weaponPrefab) const {
   if (weaponPrefab == nullptr) return nullptr;
   if (auto it = described_.find(weaponPrefab); it != described_.end()) return it->second.get();
-  std::unique_ptr<Weapon> weapon;
-  const auto components = weaponPrefab->json.find("components");
-  if (components != weaponPrefab->json.end() && components->is_array()) {
-    for (const tw::Json& c : *components) {
-      if (!c.is_object()) continue;
-      tw::ComponentRegistry::Factory factory = nullptr;
-      if (tw::ComponentRegistry::Find(c.value("type", std::string()), &factory) == nullptr) continue;
-      std::unique_ptr<tw::Component> made = factory();
-      auto* w = dynamic_cast<Weapon*>(made.get());
-      if (w == nullptr) continue;
-      // Only the values are wanted: the object is never attached, awoken or started. Faults in
-      // the settings are reported when the weapon itself is made.
-      tw::Json values = c;
-      values.erase("type");
-      tw::SettingsReader reader(values, weaponPrefab->file + ": " + c.value("type", std::string()));
-      tw::SettingsReader::Guard guard(&reader);
-      try {
-        w->ReadSettings(reader);
-      } catch (const std::exception&) {
-      }
-      made.release();
-      weapon.reset(w);
-      break;
-    }
-  }
-  return described_.emplace(weaponPrefab, std::move(weapon)).first->second.get();
+  return described_.emplace(weaponPrefab, ReadValues<Weapon>(*weaponPrefab)).first->second.get();
+}
+
+const Projectile* WeaponData::DescribeShot(const Weapon& weapon, bool ult) const {
+  const tw::Template* t = (ult ? weapon.ultProjectilePrefab : weapon.normalProjectilePrefab).Get();
+  if (t == nullptr) return nullptr;
+  if (auto it = shots_.find(t); it != shots_.end()) return it->second.get();
+  return shots_.emplace(t, ReadValues<Projectile>(*t)).first->second.get();
 }
 
 const tw::Template* WeaponData::GetPrefab(WeaponKind kind) const {

@@ -12,6 +12,7 @@
 #include "game/profile/GameKinds.h"
 #include "game/relics/Relic.h"
 
+class Projectile;
 class Weapon;
 
 /// The weapon catalogue of a run, on the scene object named "WeaponData": one weapon template
@@ -52,6 +53,9 @@ class WeaponData : public tw::Component {
   std::vector<Evolution> evoList;
   TW_SETTINGS(MaxWeaponLevel, weaponPrefabs)
 
+  WeaponData();
+  ~WeaponData() override;
+
   /// The catalogue of the running scene, or null.
   static WeaponData* instance() { return instance_.Get(); }
 
@@ -86,6 +90,9 @@ class WeaponData : public tw::Component {
   /// The weapon settings a template describes (its Weapon component as the template sets it,
   /// never started), or null when it has none. Kept for the life of this catalogue.
   const Weapon* Describe(const tw::Template* weaponPrefab) const;
+  /// The projectile settings of a weapon's normal or Ult projectile template (never made), or
+  /// null. Kept for the life of this catalogue.
+  const Projectile* DescribeShot(const Weapon& weapon, bool ult) const;
   /// The kind a weapon template is of: its `kind` setting, or, for an entry of weaponPrefabs
   /// that leaves it to its behaviour, the entry's index. Nothing when it is no weapon.
   WeaponKind KindOf(const tw::Template* weaponPrefab) const;
@@ -100,5 +107,6 @@ class WeaponData : public tw::Component {
 
   static inline tw::Ref<WeaponData> instance_;
   mutable std::map<const tw::Template*, std::unique_ptr<Weapon>> described_;
+  mutable std::map<const tw::Template*, std::unique_ptr<Projectile>> shots_;
   mutable std::vector<bool> reportedMissing_;
 };

@@ -99,6 +99,16 @@ class RunTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) tw::Engine::Frame();
   }
 
+  /// An input event of the keys or the pad on the next frame, then `frames` frames.
+  void Send(tw::HeadlessPlatform::Event::Kind kind, tw::NavDirection d = tw::NavDirection::None, int frames = 1) {
+    tw::HeadlessPlatform::Event e;
+    e.frame = tw::Time::frameCount + 1;
+    e.kind = kind;
+    e.direction = d;
+    platform_.Push(e);
+    Frames(frames);
+  }
+
   tw::HeadlessPlatform platform_;
   fs::path dir_;
 };

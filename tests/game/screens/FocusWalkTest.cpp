@@ -188,6 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WalkCase{"levelup", "GameScene", RunPanel("levelup")},
                       WalkCase{"relic_chest", "GameScene", RunPanel("relic")},
                       WalkCase{"pause", "GameScene", RunPanel("pause")},
+                      WalkCase{"pause_quit_question", "GameScene",
+                               [] { return game::OpenRunPanel("pause") && PressNamed("Quit"); }},
                       WalkCase{"gameover", "GameScene", RunPanel("gameover")},
                       WalkCase{"gameover_with_revives", "GameScene", RunPanel("revive")},
                       WalkCase{"clear", "GameScene", RunPanel("clear")}),

@@ -106,7 +106,7 @@ TEST_F(FrontEndTest, HoldingAKeyWalksThePlayer) {
 TEST_F(FrontEndTest, QuitFromThePauseMenuGoesStraightToTheMenu) {
   Select("Priestess", PlayerKind::Priestess);
   StartRun();
-  Play("click PauseButton\nwait 2\nclick Quit\nwait 2\nexpect MainMenuScene");
+  Play("click PauseButton\nwait 2\nclick Quit\nwait 2\nexpect GameScene\nclick ConfirmQuit\nwait 2\nexpect MainMenuScene");
 }
 
 // Menu, run, results and back again, many times: every scene change leaves the same objects.

@@ -18,7 +18,11 @@
 #include "game/run/SimBot.h"
 #include "game/panels/InGameUpgradeButton.h"
 #include "game/panels/InGameUpgradePanel.h"
+#include "game/panels/PanelRun.h"
+#include "game/weapons/Projectile.h"
+#include "game/weapons/SickleWeapon.h"
 #include "game/weapons/Weapon.h"
+#include "game/weapons/WeaponData.h"
 #include "tests/game/run/RunFixture.h"
 #ifdef TW_COUNT_ALLOCATIONS
 #include "app/AllocationCounter.h"
@@ -130,14 +134,7 @@ TEST_F(LevelUpTest, ClickMarksOnlyAndSelectAppliesResumesAndCloses) {
 
 TEST_F(LevelUpTest, ConfirmingTheMarkedCardAgainTakesItAndAClickOnlyEverMarks) {
   using Kind = tw::HeadlessPlatform::Event::Kind;
-  auto send = [this](Kind kind, tw::NavDirection d = tw::NavDirection::None) {
-    tw::HeadlessPlatform::Event e;
-    e.frame = tw::Time::frameCount + 1;
-    e.kind = kind;
-    e.direction = d;
-    platform_.Push(e);
-    Frames(1);
-  };
+  auto send = [this](Kind kind, tw::NavDirection d = tw::NavDirection::None) { Send(kind, d); };
   InGameUpgradePanel& p = Open();
   Click(p, 1);
   Click(p, 1);
@@ -184,11 +181,15 @@ TEST_F(LevelUpTest, HeldWeaponShowsItsLevelAndNewOnesTheLevelZeroDescription) {
     EXPECT_EQ(b.itemName->text, tw::Localization::Get("Weapon_" + t->weaponName + "_Name"));
     EXPECT_EQ(b.thumb->sprite, t->weaponIcon);
     if (p.offer[i].kind == WeaponKind::Dagger) {
-      EXPECT_EQ(b.level->text, "3 level");
+      EXPECT_EQ(b.level->text, "Level 4") << "the card says what the weapon becomes";
       EXPECT_EQ(b.description->text, tw::Localization::Get(t->upgradeDescription[3]));
     } else {
-      EXPECT_EQ(b.level->text, "New Item!");
-      EXPECT_FALSE(b.description->text.empty());
+      EXPECT_EQ(b.level->text, "New");
+      // A new weapon's numbers over its level-0 words.
+      std::string numbers, scratch;
+      InGameUpgradePanel::AppendNumbers(*t, WeaponData::instance()->DescribeShot(*t, false), gm_->SheetOfRun(), numbers,
+                                        scratch);
+      EXPECT_EQ(b.description->text, numbers + "\n" + tw::Localization::Get(t->upgradeDescription[0]));
     }
   }
 }
@@ -238,7 +239,7 @@ TEST_F(LevelUpTest, NothingLeftOffersOnlyGoldWorthTheGoldFactor) {
   ASSERT_EQ(p.buttonObjs.size(), 1u);
   EXPECT_TRUE(p.offer[0].isMoney);
   EXPECT_EQ(ButtonAt(p, 0).itemName->text, "25 Gold");
-  EXPECT_EQ(ButtonAt(p, 0).level->text, "New Item!");
+  EXPECT_EQ(ButtonAt(p, 0).level->text, "") << "gold has no level";
   EXPECT_EQ(ButtonAt(p, 0).description->text, tw::Localization::Get("Get Gold"));
   EXPECT_EQ(ButtonAt(p, 0).thumb->sprite, p.goldSprite);
   Click(p, 0);
@@ -387,6 +388,103 @@ TEST_F(LevelUpTest, OpeningAndTakingAChoiceAllocateNothing) {
     EXPECT_EQ(Panel(), nullptr);
   }
 #endif
+}
+
+// The numbers a new weapon's card shows come from its template, its projectile's template and the
+// run's sheet: change any of them and the card follows.
+struct NumbersCase {
+  const char* name;
+  float originCool, area, weaponDamage;
+  int damageMin, damageMax, shots;
+  RunSheet sheet;
+  const char* shown;
+};
+void PrintTo(const NumbersCase& c, std::ostream* os) { *os << c.name; }
+class WeaponNumbers : public ::testing::TestWithParam<NumbersCase> {};
+TEST_P(WeaponNumbers, ReadFromTheTemplatesAndTheSheet) {
+  tw::Localization::LoadFolder(std::string(TW_ASSET_DIR) + "/localization");
+  tw::Localization::SetLanguage("English");
+  const NumbersCase& c = GetParam();
+  // Any weapon class serves: only the fields are read, as the catalogue reads a template's.
+  SickleWeapon w;
+  w.originCool = c.originCool;
+  w.area = c.area;
+  w.damageAdjust = c.weaponDamage;
+  w.originProjectileNumber = c.shots;
+  Projectile shot;
+  shot.damageMin = c.damageMin;
+  shot.damageMax = c.damageMax;
+  std::string out, scratch;
+  InGameUpgradePanel::AppendNumbers(w, &shot, c.sheet, out, scratch);
+  EXPECT_EQ(out, c.shown);
+}
+RunSheet Sheet(float damage, float cool, float size, int number) {
+  RunSheet s;
+  s.damageAdjust = damage;
+  s.coolAdjust = cool;
+  s.projectileSize = size;
+  s.projectileNumber = number;
+  return s;
+}
+INSTANTIATE_TEST_SUITE_P(
+    Table, WeaponNumbers,
+    ::testing::Values(
+        // The roll stops one short of damageMax.
+        NumbersCase{"Plain", 2.0f, 1.5f, 0, 16, 26, 1, Sheet(1, 1, 1, 0), "Damage 16\u201325 \u00b7 every 2.0 s \u00b7 area 1.5"},
+        NumbersCase{"TheSheetApplies", 2.0f, 1.0f, 0, 10, 21, 1, Sheet(1.5f, 0.5f, 1.2f, 0),
+                    "Damage 15\u201330 \u00b7 every 1.0 s \u00b7 area 1.2"},
+        NumbersCase{"TheWeaponsBonusIsAddedToTheRoll", 3.0f, 1.0f, 5, 10, 12, 1, Sheet(1, 1, 1, 0),
+                    "Damage 15\u201316 \u00b7 every 3.0 s \u00b7 area 1.0"},
+        NumbersCase{"OneValueRollShowsOneNumber", 0.8f, 1.0f, 0, 7, 8, 1, Sheet(1, 1, 1, 0),
+                    "Damage 7 \u00b7 every 0.8 s \u00b7 area 1.0"},
+        NumbersCase{"MoreThanOneShotIsCounted", 1.0f, 1.0f, 0, 7, 12, 2, Sheet(1, 1, 1, 1),
+                    "3 \u00d7 damage 7\u201311 \u00b7 every 1.0 s \u00b7 area 1.0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LevelUpTest, ANewWeaponsCardFollowsItsTemplate) {
+  InGameUpgradePanel& p = Open();
+  size_t card = p.offer.size();
+  for (size_t i = 0; i < p.offer.size(); ++i)
+    if (p.offer[i].level == 0) card = i;
+  ASSERT_LT(card, p.offer.size()) << "a run with one weapon is offered new ones";
+  const WeaponKind kind = p.offer[card].kind;
+  // The catalogue's reading of the template is what the card shows; change its cool-down and area.
+  auto* t = const_cast<Weapon*>(WeaponData::instance()->Describe(WeaponData::instance()->GetPrefab(kind)));
+  t->originCool = 4.6f;
+  t->area = 2.3f;
+  gm_->coolAdjust = 0.5f;
+  gm_->rerollRest = 1000;
+  for (int i = 0; i < 200; ++i) {
+    p.RerollSelected();
+    if (std::any_of(p.offer.begin(), p.offer.end(), [kind](const Choice& c) { return c.kind == kind; })) break;
+  }
+  for (size_t i = 0; i < p.offer.size(); ++i) {
+    if (p.offer[i].kind != kind) continue;
+    const std::string& text = ButtonAt(p, i).description->text;
+    EXPECT_NE(text.find("every 2.3 s"), std::string::npos) << text;
+    EXPECT_NE(text.find("area 2.3"), std::string::npos) << text;
+    return;
+  }
+  ADD_FAILURE() << "the weapon never came back";
+}
+
+TEST_F(LevelUpTest, TheCardsSpeakGermanWithGermanNumbers) {
+  tw::Localization::SetLanguage("German");
+  InGameUpgradePanel& p = Open();
+  bool sawNew = false;
+  for (size_t i = 0; i < p.offer.size(); ++i) {
+    const InGameUpgradeButton& b = ButtonAt(p, i);
+    if (p.offer[i].level == 0) {
+      sawNew = true;
+      EXPECT_EQ(b.level->text, "Neu");
+      EXPECT_NE(b.description->text.find("Schaden "), std::string::npos) << b.description->text;
+      EXPECT_NE(b.description->text.find(",") , std::string::npos) << "decimal comma: " << b.description->text;
+    } else {
+      EXPECT_EQ(b.level->text, "Stufe " + std::to_string(p.offer[i].level + 1));
+    }
+  }
+  EXPECT_TRUE(sawNew);
+  tw::Localization::SetLanguage("English");
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "game/profile/DataManager.h"
 #include "game/panels/InGameRelicButton.h"
 #include "game/panels/RelicPanel.h"
+#include "game/hud/RelicTooltip.h"
+#include "engine/ui/UISystem.h"
 #include "game/relics/RelicData.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponData.h"
@@ -251,7 +253,9 @@ TEST_F(RelicChest, SelectBeforeMarkingHurriesAndMarkingThenConfirmingAppliesAndR
   EXPECT_EQ(p.selectedRelic.Get(), chosen);
   EXPECT_TRUE(Reel(p, 1).arrow->activeSelf());
   EXPECT_FALSE(Reel(p, 0).arrow->activeSelf());
-  EXPECT_EQ(p.description->text, tw::Localization::Get(chosen->relicDescription));
+  // The marked relic's name over what it does.
+  EXPECT_EQ(p.description->text, "<color=#ffe08a>" + tw::Localization::Get(chosen->relicName) + "</color>\n" +
+                                     tw::Localization::Get(chosen->relicDescription));
   EXPECT_TRUE(Reel(p, 1).rolling()) << "confirming at once takes the entry the reel will stop on";
   const RelicKind kind = chosen->kind;
   p.selectButton->Press();
@@ -275,6 +279,56 @@ TEST_F(RelicChest, ConfirmingTheMarkedReelAgainWithTheKeyboardTakesIt) {
   EXPECT_EQ(tw::Time::timeScale, 1);
 }
 
+// A reel the keys walk to tells its relic before it is marked; without the keys' focus the
+// marked one (or the hint) shows.
+TEST_F(RelicChest, TheFocusedReelTellsItsRelic) {
+  RelicPanel& p = Open();
+  const std::string hint = tw::Localization::Get("Relic_Chest_Hint");
+  EXPECT_EQ(p.description->text, hint) << "the first reel's focus is not shown yet";
+  Send(tw::HeadlessPlatform::Event::Kind::Navigate, tw::NavDirection::Right, 2);
+  ASSERT_TRUE(p.buttons[1]->GetComponent<tw::Button>()->IsFocused());
+  const Relic* second = Reel(p, 1).selectedRelic.Get();
+  EXPECT_EQ(p.description->text, "<color=#ffe08a>" + tw::Localization::Get(second->relicName) + "</color>\n" +
+                                     tw::Localization::Get(second->relicDescription));
+}
+
+// Resting the pointer on an owned relic's icon in the HUD tells its name, its level and its effect.
+TEST_F(RelicChest, TheHudTellsWhatAnOwnedRelicDoesUnderThePointer) {
+  Take(RelicKind::Damage, 2);
+  Frames(2);
+  RelicTooltip* tip = tw::World::Get().FindObjectOfType<RelicTooltip>();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_FALSE(tip->box->activeSelf());
+  auto pointAt = [this](tw::Vector2 p) {
+    tw::HeadlessPlatform::Event e;
+    e.frame = tw::Time::frameCount + 1;
+    e.kind = tw::HeadlessPlatform::Event::Kind::PointerMove;
+    e.point = p;
+    platform_.Push(e);
+    Frames(2);
+  };
+  const tw::GameObject* icon = gm_->relicsOwned.back()->gameObject().transform().parent() == &gm_->relicParent->transform()
+                                   ? &gm_->relicsOwned.back()->gameObject()
+                                   : nullptr;
+  ASSERT_NE(icon, nullptr);
+  tw::Rect at;
+  for (const tw::UIElement& e : tw::UISystem::Elements())
+    if (e.object == icon) at = e.rect;
+  ASSERT_GT(at.w, 0) << "the icon is drawn";
+  pointAt({at.x + at.w / 2, at.y + at.h / 2});
+  EXPECT_TRUE(tip->box->activeSelf());
+  const Relic* glove = Template(RelicKind::Damage);
+  EXPECT_EQ(tip->text->text, "<color=#ffe08a>" + tw::Localization::Get(glove->relicName) + "</color> (level 2)\n" +
+                                 tw::Localization::Get(glove->relicDescription));
+  pointAt({960, 540});
+  EXPECT_FALSE(tip->box->activeSelf()) << "away from the row the tip goes";
+  // Under the pause menu the icon tells nothing.
+  gm_->BackPressed();
+  Frames(1);
+  pointAt({at.x + at.w / 2, at.y + at.h / 2});
+  EXPECT_FALSE(tip->box->activeSelf()) << "a panel lies over the row";
+}
+
 TEST_F(RelicChest, AClickOnTheMarkedReelOnlyMarksIt) {
   RelicPanel& p = Open();
   tw::Button* reel = p.buttons[2]->GetComponent<tw::Button>();
@@ -293,7 +347,10 @@ TEST_F(RelicChest, TheEvolutionStandsLeftmostAndTakingItEvolvesWithoutARelic) {
   ASSERT_EQ(left.selectedRelic->kind, RelicKind::Nothing);
   EXPECT_EQ(left.selectedRelic->icon, WeaponData::instance()->GetIcon(WeaponKind::Dagger, true));
   p.buttons[0]->GetComponent<tw::Button>()->Press();
-  EXPECT_EQ(p.description->text, tw::Localization::Get(WeaponData::instance()->GetNameCode(WeaponKind::Dagger, true)));
+  // The evolved weapon's name over what it does.
+  EXPECT_EQ(p.description->text,
+            "<color=#ffe08a>" + tw::Localization::Get(WeaponData::instance()->GetNameCode(WeaponKind::Dagger, true)) +
+                "</color>\n" + tw::Localization::Get(WeaponData::instance()->GetUltDescription(WeaponKind::Dagger)));
   const size_t owned = gm_->relicsOwned.size();
   const tw::Ref<tw::GameObject> placeholder = p.evolutionRelic;
   p.SelectPressed();

@@ -24,6 +24,10 @@
 #include "game/panels/GameoverPanel.h"
 #include "game/panels/PauseMenu.h"
 #include "game/panels/InGameUpgradePanel.h"
+#include "game/relics/RelicData.h"
+#include "game/weapons/WeaponData.h"
+#include "engine/ui/UISystem.h"
+#include <algorithm>
 #include "game/settings/ChoiceDelay.h"
 #include "tests/game/run/RunFixture.h"
 #include "tests/CaseName.h"
@@ -444,6 +448,11 @@ TEST_F(RunEndTest, PausingAndResumingAllocateNothing) {
 #ifndef TW_COUNT_ALLOCATIONS
   GTEST_SKIP() << "allocations are not counted in this build";
 #else
+  // A build to show: a second weapon with damage dealt, two relics.
+  ThePlayer().AddWeapon(WeaponKind::Bomb);
+  DataManager::Instance().AddDeal(WeaponKind::Bomb, false, 12345);
+  gm_->GetRelic(gm_->relicData->Describe(RelicKind::Damage));
+  gm_->GetRelic(gm_->relicData->Describe(RelicKind::Heal));
   Frames(3);
   for (int round = 0; round < 4; ++round) {
     const uint64_t before = tw::AllocationCount();
@@ -500,9 +509,93 @@ TEST_F(RunEndTest, QuitAbandonsTheRunWithoutPayingItsGold) {
   ASSERT_NE(menu, nullptr);
   Press(menu->quitButton);
   Frames(2);
+  ASSERT_TRUE(menu->asking()) << "Quit asks first";
+  EXPECT_EQ(tw::SceneManager::ActiveScene(), "GameScene");
+  EXPECT_EQ(tw::Time::timeScale, 0);
+  Press(menu->confirmQuitButton);
+  Frames(2);
   EXPECT_EQ(tw::Time::timeScale, 1);
   EXPECT_EQ(tw::SceneManager::ActiveScene(), "MainMenuScene");
   EXPECT_EQ(DataManager::Instance().GetGold(), before);
+}
+
+// The question on Quit is answered with the keys alone: it takes the focus on its safe answer,
+// the back key takes it away again (without resuming), and walking to the other answer quits.
+TEST_F(RunEndTest, QuitAsksFirstAndTheKeysAnswer) {
+  using Kind = tw::HeadlessPlatform::Event::Kind;
+  auto send = [this](Kind kind, tw::NavDirection d = tw::NavDirection::None) { Send(kind, d, 2); };
+  gm_->BackPressed();
+  Frames(1);
+  PauseMenu* menu = Find<PauseMenu>();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_FALSE(menu->asking());
+  EXPECT_FALSE(menu->quitConfirm->activeSelf());
+  const std::string warning =
+      menu->quitConfirm->transform().Find("Box/Warning")->gameObject().GetComponent<tw::Text>()->text;
+  EXPECT_EQ(warning, "The run ends here: its gold and kills are not kept.");
+
+  send(Kind::Navigate, tw::NavDirection::Right);
+  ASSERT_TRUE(menu->quitButton->GetComponent<tw::Button>()->IsFocused()) << "Quit stands right of Resume";
+  send(Kind::Submit);
+  ASSERT_TRUE(menu->asking());
+  EXPECT_TRUE(menu->keepPlayingButton->GetComponent<tw::Button>()->IsFocused());
+  EXPECT_FALSE(tw::UISystem::Reachable(menu->resumeButton->GetComponent<tw::Button>()))
+      << "the menu under the question is out of reach";
+
+  send(Kind::Back);
+  EXPECT_FALSE(menu->asking()) << "back leaves the question";
+  EXPECT_FALSE(menu->closing()) << "and does not resume";
+  EXPECT_EQ(tw::Time::timeScale, 0);
+  EXPECT_TRUE(menu->quitButton->GetComponent<tw::Button>()->IsFocused());
+
+  send(Kind::Submit);
+  ASSERT_TRUE(menu->asking());
+  send(Kind::Submit);
+  EXPECT_FALSE(menu->asking()) << "keep playing: back to the menu";
+  EXPECT_EQ(tw::SceneManager::ActiveScene(), "GameScene");
+
+  send(Kind::Submit);
+  send(Kind::Navigate, tw::NavDirection::Right);
+  ASSERT_TRUE(menu->confirmQuitButton->GetComponent<tw::Button>()->IsFocused());
+  send(Kind::Submit);
+  Frames(2);
+  EXPECT_EQ(tw::SceneManager::ActiveScene(), "MainMenuScene");
+}
+
+// The menu shows the build: each weapon with its level and the damage it has dealt, each relic
+// kind once with its level and effect, and the sheet's values.
+TEST_F(RunEndTest, ThePauseMenuShowsTheBuild) {
+  ThePlayer().AddWeapon(WeaponKind::Bomb);
+  ThePlayer().WeaponLevelUp(WeaponKind::Bomb);
+  DataManager::Instance().AddDeal(WeaponKind::Bomb, false, 1234.7f);
+  const Relic* hat = gm_->relicData->Describe(RelicKind::ProjectileNumber);
+  ASSERT_NE(hat, nullptr);
+  gm_->GetRelic(hat);
+  gm_->GetRelic(hat);
+  gm_->damageAdjust = 1.25f;
+  gm_->BackPressed();
+  Frames(1);
+  PauseMenu* menu = Find<PauseMenu>();
+  ASSERT_NE(menu, nullptr);
+  const std::string& weapons = menu->weaponsText->text;
+  EXPECT_NE(weapons.find(WeaponData::instance()->GetName(WeaponKind::Bomb, false) + " \u00b7 level 2 \u00b7 1,234 damage dealt"),
+            std::string::npos)
+      << weapons;
+  EXPECT_EQ(std::count(weapons.begin(), weapons.end(), '\n'), 1) << "one line per weapon: " << weapons;
+  const std::string& relics = menu->relicsText->text;
+  EXPECT_NE(relics.find(tw::Localization::Get(hat->relicName) + "</color> (level 2): " +
+                        tw::Localization::Get(hat->relicDescription)),
+            std::string::npos)
+      << relics;
+  EXPECT_EQ(std::count(relics.begin(), relics.end(), '\n'), 0) << "one line per kind: " << relics;
+  EXPECT_NE(menu->statsText->text.find("Damage \u00d71.25"), std::string::npos) << menu->statsText->text;
+  Resume(*menu);
+
+  // The next pause shows the build as it is then.
+  gm_->damageAdjust = 2;
+  gm_->BackPressed();
+  Frames(1);
+  EXPECT_NE(menu->statsText->text.find("Damage \u00d72.00"), std::string::npos) << menu->statsText->text;
 }
 
 TEST_F(RunEndTest, LosingTheFocusPausesARunInPlayOnce) {
