@@ -132,10 +132,16 @@ std::vector<Target> Targets() {
       {"settings-more", "MainMenuScene", [] { return game::OpenSettings(2); }},
       {"settings-controls", "MainMenuScene", [] { return game::OpenSettings(3); }},
       {"characters", "CharacterScene", {}},
+      // A locked hero with four numbers and its starting weapon.
+      {"characters-chosen", "CharacterScene", [] { return Press("Character_Archaeologist"); }},
       {"maps", "MapScene", {}},
       {"shop", "UpgradeScene", {}},
+      // An upgrade chosen and Buy pressed without the gold: the details and the reason.
+      {"shop-refused", "UpgradeScene", [] { return Press("Upgrade_ProjectileDuration") && Press("Buy"); }},
       {"achievements", "AchievementScene", {}},
       {"collection", "CollectionScene", {}},
+      // A locked evolved weapon: how it is unlocked.
+      {"collection-locked", "CollectionScene", [] { return Press("Collection_Weapon_WhipUlt"); }},
       {"gallery", "Gallery", {}},
       // Caught while it still loads: a few frames later the run has begun.
       {"loading", "LoadingScene", {}, false, 3},
