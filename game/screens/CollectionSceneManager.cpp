@@ -147,7 +147,7 @@ void CollectionSceneManager::Start() {
   }
 
   for (const CollectionRelic& r : CollectionRelics(relicPrefabs)) {
-    CollectionTile* tile = MakeTile("Relic_" + r.relicName);
+    CollectionTile* tile = MakeTile(r.relicName);
     if (tile == nullptr) continue;
     tile->SetImage(r.icon);
     const bool unlocked = dm.IsUnlock(DataManager::RELIC_UNLOCK, r.relicName);

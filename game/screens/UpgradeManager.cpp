@@ -137,7 +137,11 @@ void UpgradeManager::ShowDescription(int index) {
 void UpgradeManager::Select(UpgradeButton* obj) {
   if (obj == nullptr) return;
   AudioClips::PlayCurrent("Click");
+  // The details already follow a key or pad player's focus; choosing the tile by key takes the
+  // focus on to the buy button, so it can be bought without walking over the other tiles.
+  const bool byKey = menu::FocusIsOn(&obj->gameObject());
   Show(obj);
+  if (byKey) menu::FocusOn(buyButton.Get());
 }
 
 void UpgradeManager::Show(UpgradeButton* obj) {
