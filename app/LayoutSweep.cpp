@@ -136,8 +136,14 @@ std::vector<Target> Targets() {
       {"characters-chosen", "CharacterScene", [] { return Press("Character_Archaeologist"); }},
       {"maps", "MapScene", {}},
       {"shop", "UpgradeScene", {}},
-      // An upgrade chosen and Buy pressed without the gold: the details and the reason.
-      {"shop-refused", "UpgradeScene", [] { return Press("Upgrade_ProjectileDuration") && Press("Buy"); }},
+      // An upgrade chosen and Buy pressed until it refuses (too little gold, or the highest
+      // level bought): the details and the reason.
+      {"shop-refused", "UpgradeScene",
+       [] {
+         if (!Press("Upgrade_ProjectileDuration")) return false;
+         for (int i = 0; i <= 6; ++i) Press("Buy");
+         return true;
+       }},
       {"achievements", "AchievementScene", {}},
       {"collection", "CollectionScene", {}},
       // A locked evolved weapon: how it is unlocked.
