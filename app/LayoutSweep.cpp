@@ -132,10 +132,22 @@ std::vector<Target> Targets() {
       {"settings-more", "MainMenuScene", [] { return game::OpenSettings(2); }},
       {"settings-controls", "MainMenuScene", [] { return game::OpenSettings(3); }},
       {"characters", "CharacterScene", {}},
+      // A locked hero with four numbers and its starting weapon.
+      {"characters-chosen", "CharacterScene", [] { return Press("Character_Archaeologist"); }},
       {"maps", "MapScene", {}},
       {"shop", "UpgradeScene", {}},
+      // An upgrade chosen and Buy pressed until it refuses (too little gold, or the highest
+      // level bought): the details and the reason.
+      {"shop-refused", "UpgradeScene",
+       [] {
+         if (!Press("Upgrade_ProjectileDuration")) return false;
+         for (int i = 0; i <= 6; ++i) Press("Buy");
+         return true;
+       }},
       {"achievements", "AchievementScene", {}},
       {"collection", "CollectionScene", {}},
+      // A locked evolved weapon: how it is unlocked.
+      {"collection-locked", "CollectionScene", [] { return Press("Collection_Weapon_WhipUlt"); }},
       {"gallery", "Gallery", {}},
       // Caught while it still loads: a few frames later the run has begun.
       {"loading", "LoadingScene", {}, false, 3},

@@ -297,6 +297,16 @@ void Localization::AppendText(std::string& out, std::string_view term) {
   out.append(found != nullptr ? std::string_view(*found) : term);
 }
 
+std::string Localization::Short(double value, int maxPlaces) {
+  if (!std::isfinite(value)) return "-";
+  int places = 0;
+  // Table floats (0.15f) carry noise far below what is shown; a ten-thousandth tells it apart.
+  for (double scaled = value; places < maxPlaces && std::fabs(scaled - std::round(scaled)) > 1e-4; scaled *= 10) {
+    ++places;
+  }
+  return Decimal(value, places);
+}
+
 std::string Localization::Decimal(double value, int places) {
   std::string out;
   AppendDecimal(out, value, places);

@@ -45,6 +45,8 @@ class Localization {
   static std::string Number(long long value);
   /// A number with `places` decimals and the chosen language's separators ("1,234.5" / "1.234,5").
   static std::string Decimal(double value, int places);
+  /// As Decimal with as few decimals as the value needs, at most `maxPlaces` ("5", "0.1", "0,25").
+  static std::string Short(double value, int maxPlaces = 3);
   /// Appends the term's text with `value` (as Number writes it) in its "{0}": Format for a single
   /// number, written into `out`'s own room, so a text kept for it (a panel's, the HUD's) changes
   /// without allocating.

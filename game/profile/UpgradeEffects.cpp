@@ -62,16 +62,21 @@ float Bonus(Upgrade name, int level) { return PerLevel(name) * static_cast<float
 
 int WholeBonus(Upgrade name, int level) { return static_cast<int>(PerLevel(name)) * level; }
 
-std::string Shown(Upgrade name) {
+namespace {
+
+double InShownUnits(const Step& s, int levels) {
+  return static_cast<double>(s.perLevel) * levels * (s.unit == Unit::Factor ? 100.0 : 1.0);
+}
+
+}  // namespace
+
+std::string Shown(Upgrade name) { return tw::Localization::Short(std::fabs(InShownUnits(StepOf(name), 1))); }
+
+std::string ShownTotal(Upgrade name, int level) {
   const Step& s = StepOf(name);
-  const double value = std::fabs(static_cast<double>(s.perLevel)) * (s.unit == Unit::Factor ? 100.0 : 1.0);
-  // As few decimals as the value needs: 5, 0.1, 0.25.
-  int places = 0;
-  while (places < 3 && std::fabs(value * std::pow(10.0, places) - std::round(value * std::pow(10.0, places))) > 1e-4) {
-    ++places;
-  }
-  if (places == 0) return tw::Localization::Number(std::llround(value));
-  return tw::Localization::Decimal(value, places);
+  const double value = InShownUnits(s, level);
+  const std::string number = (value < 0 ? "-" : "+") + tw::Localization::Short(std::fabs(value));
+  return s.unit == Unit::Factor ? tw::Localization::Format("Number_Percent", {number}) : number;
 }
 
 }  // namespace UpgradeEffects

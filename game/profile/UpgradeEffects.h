@@ -18,5 +18,8 @@ int WholeBonus(DataManager::UpgradeName name, int level);
 /// ("5" for 0.05), an amount as it is ("0.1", "1"), written the chosen language's way; the sign
 /// is the text's to say ("2% sooner").
 std::string Shown(DataManager::UpgradeName name);
+/// What `level` levels add, signed and with its unit, as the shop's "now" line shows it: "+10%"
+/// for a factor (the language's percent form, "Number_Percent"), "+0.3" for an amount.
+std::string ShownTotal(DataManager::UpgradeName name, int level);
 
 }  // namespace UpgradeEffects

@@ -19,6 +19,8 @@
 #include "game/achievements/AchievementManager.h"
 #include "game/player/Player.h"
 #include "game/screens/CharacterSelectButton.h"
+#include "game/screens/CharacterStats.h"
+#include "game/screens/TemplateLookup.h"
 #include "game/menus/MenuWidgets.h"
 #include "game/audio/AudioClips.h"
 #include "game/profile/CSVReader.h"
@@ -106,6 +108,7 @@ void CharacterSelect::Start() {
   menu::SetShown(buyButton.Get(), false);
   menu::SetShown(selectButton.Get(), false);
   menu::SetShown(toast.Get(), false);
+  ShowNumbers(nullptr, nullptr);
   menu::Bind(buyButton.Get(), [this] { BuyPressed(); });
   menu::Bind(selectButton.Get(), [this] { StartPressed(); });
   menu::Bind(backButton.Get(), [this] { BackPressed(); });
@@ -144,6 +147,30 @@ void CharacterSelect::CharacterSelected(CharacterSelectButton* obj, tw::GameObje
   DataManager::Instance().selectedCharacterAdjust = dict;
   if (tw::Text* label = charTextLabel.Get()) {
     label->SetText(player != nullptr ? LineBreaks(tw::Localization::Get(player->charDescription)) : std::string());
+  }
+  ShowNumbers(player, &dict);
+}
+
+void CharacterSelect::ShowNumbers(const Player* player, const CSVRow* row) {
+  const std::optional<TemplateLookup::WeaponCard> weapon =
+      player != nullptr ? TemplateLookup::WeaponOf(player->startWeapon) : std::nullopt;
+  if (tw::Image* icon = startWeaponIcon.Get()) {
+    icon->sprite = weapon ? weapon->weaponIcon : nullptr;
+    icon->gameObject().SetActive(icon->sprite != nullptr);
+  }
+  if (tw::Text* t = startWeaponText.Get()) {
+    t->gameObject().SetActive(weapon.has_value());
+    if (weapon) {
+      t->SetText(tw::Localization::Format("Hero_StartWeapon", {tw::Localization::Get("Weapon_" + weapon->weaponName + "_Name")}));
+    }
+  }
+  if (tw::Text* t = statsText.Get()) {
+    std::string lines;
+    for (const std::string& line : row != nullptr ? CharacterStats::Lines(*row) : std::vector<std::string>{}) {
+      lines += (lines.empty() ? "" : "\n") + line;
+    }
+    t->gameObject().SetActive(!lines.empty());
+    t->SetText(lines);
   }
 }
 

@@ -6,11 +6,13 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Settings.h"
 #include "engine/scene/Template.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/profile/CSVObject.h"
 #include "game/profile/GameKinds.h"
 
 class CharacterSelectButton;
+class Player;
 
 /// Character selection ("CharacterScene"): a scrolling list of every character, locked ones with a
 /// lock and their price. Selecting a tile shows the description and either the start button (an
@@ -32,8 +34,13 @@ class CharacterSelect : public tw::Component {
   tw::Ref<tw::GameObject> backButton;
   /// The balance text; shown by the scene's gold display, never written here.
   tw::Ref<tw::Text> gold;
+  /// Optional: the selected hero's starting weapon (its icon and "Starts with: Whip") and what its
+  /// row of the table changes in a run, a line per column that is not zero.
+  tw::Ref<tw::Image> startWeaponIcon;
+  tw::Ref<tw::Text> startWeaponText;
+  tw::Ref<tw::Text> statsText;
   TW_SETTINGS(scrollViewContent, tileTemplate, characterTemplates, charTextLabel, toast, buyButton, selectButton,
-              backButton, gold)
+              backButton, gold, startWeaponIcon, startWeaponText, statsText)
 
   CSVObject characters;
   std::vector<tw::Ref<CharacterSelectButton>> tiles;
@@ -57,6 +64,8 @@ class CharacterSelect : public tw::Component {
   void Unlock(CharacterSelectButton* tile);
   void CheckCountAchievements() const;
   void ShowToast();
+  /// The starting weapon and the row's numbers of the selected hero (nothing shown for null).
+  void ShowNumbers(const Player* player, const CSVRow* row);
   void LoadMapScene();
   void LoadMainMenu();
 };

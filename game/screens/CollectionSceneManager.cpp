@@ -18,11 +18,19 @@
 #include "game/achievements/AchievementIds.h"
 #include "game/achievements/AchievementManager.h"
 #include "game/screens/CollectionTile.h"
+#include "game/screens/TemplateLookup.h"
 #include "game/audio/AudioClips.h"
+#include "engine/core/Resources.h"
+#include "game/profile/CSVReader.h"
 #include "game/profile/DataManager.h"
 #include "game/relics/Relic.h"
 
 namespace {
+
+using TemplateLookup::ComponentOf;
+using TemplateLookup::IsType;
+using TemplateLookup::SpriteOf;
+using TemplateLookup::TextOf;
 
 // Localised text with the tables' "<br>" as line breaks.
 std::string Localised(std::string_view term) {
@@ -30,31 +38,6 @@ std::string Localised(std::string_view term) {
   for (size_t at = s.find("<br>"); at != std::string::npos; at = s.find("<br>", at)) s.replace(at, 4, "\n");
   return s;
 }
-
-// The settings of the first component of a template that satisfies `match`, or null.
-template <class Match>
-const tw::Json* ComponentOf(const tw::TemplateRef& ref, Match match) {
-  const tw::Template* t = ref.Get();
-  if (t == nullptr || !t->json.is_object()) return nullptr;
-  const auto it = t->json.find("components");
-  if (it == t->json.end() || !it->is_array()) return nullptr;
-  for (const tw::Json& c : *it) {
-    if (c.is_object() && match(c)) return &c;
-  }
-  return nullptr;
-}
-
-std::string TextOf(const tw::Json& c, const char* key) {
-  const auto it = c.find(key);
-  return it != c.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-const tw::Sprite* SpriteOf(const tw::Json& c, const char* key) {
-  const std::string name = TextOf(c, key);
-  return name.empty() ? nullptr : tw::Sprites::Find(name);
-}
-
-bool IsType(const tw::Json& c, const char* type) { return TextOf(c, "type") == type; }
 
 // The code of each relic's terms, by relic kind; the picture is named after the kind.
 constexpr const char* kRelicCodes[] = {"Mushroom", "Cloak", "Hat",  "Shoes",   "Glove",    "Liquor", "RedCrown",
@@ -83,7 +66,7 @@ std::vector<CollectionRelic> CollectionRelics(const std::vector<tw::TemplateRef>
   return out;
 }
 
-CollectionTile* CollectionSceneManager::MakeTile() {
+CollectionTile* CollectionSceneManager::MakeTile(const std::string& name) {
   tw::GameObject* made = tw::Templates::Instantiate(tilePrefab, scrollViewCanvas ? &scrollViewCanvas->transform() : nullptr);
   CollectionTile* tile = made != nullptr ? made->GetComponent<CollectionTile>() : nullptr;
   if (tile == nullptr) {
@@ -91,6 +74,7 @@ CollectionTile* CollectionSceneManager::MakeTile() {
     if (made != nullptr) tw::Destroy(made);
     return nullptr;
   }
+  made->SetName("Collection_" + name);
   tiles.emplace_back(tile);
   tile->manager.Reset(this);
   return tile;
@@ -101,6 +85,8 @@ void CollectionSceneManager::Start() {
   counter = 0;
   weaponsUnlocked = 0;
   DataManager& dm = DataManager::Instance();
+  // A locked hero says what it costs on the hero screen.
+  const CSVObject characterTable = CSVReader::Read(tw::Resources::LoadText("Characters").value_or(""));
 
   for (const tw::TemplateRef& ref : characterPrefabs) {
     const tw::Json* player = ComponentOf(ref, [](const tw::Json& j) { return IsType(j, "Player"); });
@@ -109,38 +95,44 @@ void CollectionSceneManager::Start() {
       tw::LogError("CollectionScene: character template " + ref.name + " has no Player");
       continue;
     }
-    CollectionTile* tile = MakeTile();
+    const std::string code = TextOf(*player, "charName");
+    CollectionTile* tile = MakeTile("Character_" + code);
     if (tile == nullptr) continue;
     tile->SetImage(look != nullptr ? SpriteOf(*look, "sprite") : nullptr);
-    const std::string code = TextOf(*player, "charName");
     const bool unlocked = dm.IsUnlock(DataManager::CHAR_UNLOCK, code);
     tile->Lock(!unlocked);
     if (unlocked) ++counter;
     const auto name = dm.GetCharacterNameByCode(code);
     tile->description = (name ? Localised(*name) + "\n" : std::string()) + Localised(TextOf(*player, "charDescription"));
+    const CSVRow* row = characterTable.GetDictByCode("Code", code);
+    const int price = row != nullptr ? CSVObject::Int(*row, "Price").value_or(0) : 0;
+    tile->unlockHint = tw::Localization::Format(
+        "Unlock_Character", {name ? Localised(*name) : code, tw::Localization::Number(price)});
     tile->Unselect();
   }
 
   for (const tw::TemplateRef& ref : weaponPrefabs) {
-    const tw::Json* w = ComponentOf(ref, [](const tw::Json& j) { return j.contains("weaponName"); });
-    if (w == nullptr) {
+    const std::optional<TemplateLookup::WeaponCard> w = TemplateLookup::WeaponOf(ref);
+    if (!w) {
       tw::LogError("CollectionScene: weapon template " + ref.name + " has no weapon");
       continue;
     }
-    const std::string code = TextOf(*w, "weaponName");
-    if (CollectionTile* tile = MakeTile()) {
-      tile->SetImage(SpriteOf(*w, "weaponIcon"));
+    const std::string& code = w->weaponName;
+    const std::string weaponTitle = Localised("Weapon_" + code + "_Name");
+    if (CollectionTile* tile = MakeTile("Weapon_" + code)) {
+      tile->SetImage(w->weaponIcon);
       const bool unlocked = dm.IsUnlock(DataManager::WEAPON_UNLOCK, code);
       tile->Lock(!unlocked);
       if (unlocked) {
         ++counter;
         ++weaponsUnlocked;
       }
-      tile->description = Localised("Weapon_" + code + "_Name") + "\n" + Localised("Weapon_" + code + "_Description");
+      tile->description = weaponTitle + "\n" + Localised("Weapon_" + code + "_Description");
+      tile->unlockHint = tw::Localization::Format("Unlock_Weapon", {weaponTitle});
       tile->Unselect();
     }
-    if (const tw::Sprite* evolved = SpriteOf(*w, "weaponIconUpgraded")) {
-      if (CollectionTile* tile = MakeTile()) {
+    if (const tw::Sprite* evolved = w->weaponIconUpgraded) {
+      if (CollectionTile* tile = MakeTile("Weapon_" + code + "Ult")) {
         tile->SetImage(evolved);
         const bool unlocked = dm.IsUnlock(DataManager::WEAPON_UNLOCK, code + "Ult");
         tile->Lock(!unlocked);
@@ -148,13 +140,14 @@ void CollectionSceneManager::Start() {
         // toward the thirteen weapons.
         if (unlocked) ++counter;
         tile->description = Localised("Weapon_" + code + "Ult_Name") + "\n" + Localised("Weapon_" + code + "Ult_Description");
+        tile->unlockHint = tw::Localization::Format("Unlock_WeaponUlt", {weaponTitle});
         tile->Unselect();
       }
     }
   }
 
   for (const CollectionRelic& r : CollectionRelics(relicPrefabs)) {
-    CollectionTile* tile = MakeTile();
+    CollectionTile* tile = MakeTile(r.relicName);
     if (tile == nullptr) continue;
     tile->SetImage(r.icon);
     const bool unlocked = dm.IsUnlock(DataManager::RELIC_UNLOCK, r.relicName);
@@ -162,6 +155,7 @@ void CollectionSceneManager::Start() {
     tile->Lock(!unlocked);
     tile->description = Localised(r.relicName) + "\n" + Localised(r.relicDescription) + "\n" +
                         Localised(r.relicCollectionDescription) + "\n";
+    tile->unlockHint = tw::Localization::Format("Unlock_Relic", {Localised(r.relicName)});
     tile->Unselect();
   }
   AchievementConditions::Unlock(AchievementConditions::Collection(counter, weaponsUnlocked));
@@ -194,8 +188,9 @@ void CollectionSceneManager::Show(CollectionTile* tile) {
   tile->Select();
   tw::Text* text = descriptionText.Get();
   if (text == nullptr) return;
-  // The first line is the name: shown as a heading above the rest.
-  const std::string& d = tile->description;
+  // The first line is the name: shown as a heading above the rest. A locked tile keeps its
+  // description to itself and says how it is unlocked.
+  const std::string d = tile->locked ? tw::Localization::Get("UI_Locked") + "\n" + tile->unlockHint : tile->description;
   const size_t br = d.find('\n');
   text->SetText("<size=48><b><color=#ffe08a>" + d.substr(0, br) + "</color></b></size>" +
                 (br == std::string::npos ? std::string() : "\n\n" + d.substr(br + 1)));

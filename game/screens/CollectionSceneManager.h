@@ -67,7 +67,8 @@ class CollectionSceneManager : public tw::Component {
   void Update() override;
 
  private:
-  CollectionTile* MakeTile();
+  /// A tile under the grid, named "Collection_" + name.
+  CollectionTile* MakeTile(const std::string& name);
   /// Highlights the tile and shows its description.
   void Show(CollectionTile* tile);
   void KeepFocusInView();

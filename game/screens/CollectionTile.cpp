@@ -11,7 +11,6 @@ void CollectionTile::Awake() {
 }
 
 void CollectionTile::SelectButton() {
-  if (locked) return;
   if (CollectionSceneManager* m = manager.Get()) m->Select(this);
 }
 

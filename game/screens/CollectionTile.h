@@ -10,7 +10,7 @@ class CollectionSceneManager;
 
 /// One tile of the collection: the picture of a character, weapon (or its evolved form) or
 /// relic once the profile has met it, a lock until then. Choosing an unlocked tile shows its
-/// description; a locked tile ignores presses.
+/// description; choosing a locked one says how it is unlocked.
 class CollectionTile : public tw::Component {
  public:
   /// Highlight of the chosen tile (an object with an image).
@@ -24,6 +24,8 @@ class CollectionTile : public tw::Component {
   tw::Ref<CollectionSceneManager> manager;
   bool locked = true;
   std::string description;
+  /// How a locked tile is unlocked (the purchase, or what to do in a run).
+  std::string unlockHint;
 
   /// The tile's button.
   void SelectButton();

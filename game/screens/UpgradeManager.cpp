@@ -17,6 +17,7 @@
 #include "game/screens/UpgradeButton.h"
 #include "game/screens/UpgradeData.h"
 #include "game/profile/DataManager.h"
+#include "game/profile/UpgradeEffects.h"
 
 namespace {
 
@@ -55,6 +56,13 @@ void UpgradeManager::Start() {
     }
   }
   SetShown(buyButton.Get(), false);
+  SetShown(buyRefusalText ? &buyRefusalText->gameObject() : nullptr, false);
+  if (tw::Image* look = buyButton ? buyButton->GetComponent<tw::Image>() : nullptr) buyEnabledSprite_ = look->sprite;
+  if (buyButton) {
+    std::vector<tw::Text*> texts;
+    buyButton->GetComponentsInChildren<tw::Text>(texts, true);
+    for (tw::Text* t : texts) buyTexts_.emplace_back(tw::Ref<tw::Text>(t), t->color);
+  }
   // A keyboard or pad player starts on the first tile.
   if (UpgradeButton* first = Tile(1)) tw::UISystem::SetDefaultFocus(first->gameObject().GetComponent<tw::Button>());
   Bind(buyButton.Get(), [this] { PurchaseUpgrade(); });
@@ -63,7 +71,25 @@ void UpgradeManager::Start() {
 }
 
 void UpgradeManager::Update() {
-  if (tw::Input::BackPressed()) BackPressed();
+  if (tw::Input::BackPressed()) {
+    BackPressed();
+    return;
+  }
+  FollowFocus();
+}
+
+void UpgradeManager::FollowFocus() {
+  // Only a shown focus (a key or pad moved it) chooses a tile; the quiet first focus does not.
+  if (!tw::UISystem::FocusVisible()) return;
+  const tw::Selectable* focused = tw::UISystem::Focused();
+  if (focused == nullptr) return;
+  const auto* tile = focused->gameObject().GetComponent<UpgradeButton>();
+  if (tile != nullptr && tile->manager == this && tile->index != selectedIndex) Show(Tile(tile->index));
+}
+
+bool UpgradeManager::CanBuy() const {
+  return selectedIndex >= 1 && data != nullptr && !data->GetMaxed(selectedIndex) &&
+         DataManager::Instance().GetGold() >= data->GetPrice(selectedIndex);
 }
 
 UpgradeButton* UpgradeManager::Tile(int index) const {
@@ -83,20 +109,49 @@ void UpgradeManager::ShowPrice(int index) {
     if (!maxed) t->SetText(tw::Localization::Number(data->GetPrice(index)));
   }
   SetShown(buyButtonTextMax.Get(), maxed);
+  ShowBuyLook();
+  ShowDescription(index);
+}
+
+void UpgradeManager::ShowBuyLook() {
+  tw::Image* look = buyButton ? buyButton->GetComponent<tw::Image>() : nullptr;
+  if (look == nullptr || buyButtonDisabled == nullptr) return;
+  // It stays pressable: pressed anyway, it says why nothing was bought.
+  const bool enabled = CanBuy();
+  look->sprite = enabled ? buyEnabledSprite_ : buyButtonDisabled;
+  for (auto& [text, own] : buyTexts_) {
+    if (tw::Text* t = text.Get()) t->color = enabled ? own : buyButtonDisabledText;
+  }
+}
+
+void UpgradeManager::ShowDescription(int index) {
+  tw::Text* d = descriptionText.Get();
+  const UpgradeButton* tile = Tile(index);
+  if (d == nullptr || tile == nullptr) return;
+  const tw::Text* title = tile->upgradeTitleText.Get();
+  const auto name = static_cast<DataManager::UpgradeName>(index);
+  d->SetText((title != nullptr ? title->text : tile->upgradeName) + "\n\n" + tile->upgradeDescriptionText + "\n" +
+             tw::Localization::Format("Upgrade_Now", {UpgradeEffects::ShownTotal(name, UpgradeData::Level(index))}));
 }
 
 void UpgradeManager::Select(UpgradeButton* obj) {
   if (obj == nullptr) return;
   AudioClips::PlayCurrent("Click");
+  // The details already follow a key or pad player's focus; choosing the tile by key takes the
+  // focus on to the buy button, so it can be bought without walking over the other tiles.
+  const bool byKey = menu::FocusIsOn(&obj->gameObject());
+  Show(obj);
+  if (byKey) menu::FocusOn(buyButton.Get());
+}
+
+void UpgradeManager::Show(UpgradeButton* obj) {
+  if (obj == nullptr) return;
   for (auto& [index, tile] : tiles) {
     if (UpgradeButton* t = tile.Get()) t->Unselect();
   }
   obj->Select();
-  if (tw::Text* d = descriptionText.Get()) {
-    const tw::Text* title = obj->upgradeTitleText.Get();
-    d->SetText((title != nullptr ? title->text : obj->upgradeName) + "\n\n" + obj->upgradeDescriptionText);
-  }
   selectedIndex = obj->index;
+  SetShown(buyRefusalText ? &buyRefusalText->gameObject() : nullptr, false);
   if (tw::Image* icon = detailIcon.Get()) {
     icon->sprite = obj->upgradeIconImage ? obj->upgradeIconImage->sprite : nullptr;
     icon->SetEnabled(icon->sprite != nullptr);
@@ -110,10 +165,19 @@ void UpgradeManager::PurchaseUpgrade() {
   const int64_t price = data->GetPrice(selectedIndex);
   DataManager& dm = DataManager::Instance();
   int level = 0;
-  if (data->GetMaxed(selectedIndex) || dm.GetGold() < price || !dm.PurchaseUpgrade(selectedIndex, price, &level)) {
+  const bool maxed = data->GetMaxed(selectedIndex);
+  const int64_t gold = dm.GetGold();
+  if (maxed || gold < price || !dm.PurchaseUpgrade(selectedIndex, price, &level)) {
     AudioClips::PlayCurrent("Click");
+    // Say why nothing was bought; a save that failed is the log's to tell.
+    if (tw::Text* why = buyRefusalText.Get(); why != nullptr && (maxed || gold < price)) {
+      why->SetText(maxed ? tw::Localization::Get("Shop_AtMax")
+                         : tw::Localization::Format("Shop_NeedGold", {tw::Localization::Number(price - gold)}));
+      why->gameObject().SetActive(true);
+    }
     return;
   }
+  SetShown(buyRefusalText ? &buyRefusalText->gameObject() : nullptr, false);
   AudioClips::PlayCurrent("upgradebutton");
   if (UpgradeButton* tile = Tile(selectedIndex)) tile->SetGauge(level);
   ShowPrice(selectedIndex);

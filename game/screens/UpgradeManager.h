@@ -1,8 +1,11 @@
 #pragma once
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "engine/render/Sprite.h"
 #include "engine/scene/Settings.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Image.h"
@@ -37,8 +40,15 @@ class UpgradeManager : public tw::Component {
   tw::Ref<tw::GameObject> backButton;
   /// The catalogue; the one on this object when not set.
   tw::Ref<UpgradeData> catalogue;
+  /// Optional: the buy button's look while the selected level cannot be bought (too little gold,
+  /// or the upgrade at its highest level), and the line that says why when it is pressed anyway.
+  const tw::Sprite* buyButtonDisabled = nullptr;
+  /// The colour of the buy button's texts on that look (they keep their own otherwise).
+  tw::Color buyButtonDisabledText{0.95f, 0.93f, 0.86f, 1};
+  tw::Ref<tw::Text> buyRefusalText;
   TW_SETTINGS(tileTemplate, panelCanvas, buyButton, buyButtonCoin, buyButtonText, buyButtonTextMax, descriptionText,
-              detailIcon, levelText, resetButton, backButton, catalogue)
+              detailIcon, levelText, resetButton, backButton, catalogue, buyButtonDisabled, buyButtonDisabledText,
+              buyRefusalText)
 
   /// The catalogue in use (taken on creation).
   UpgradeData* data = nullptr;
@@ -47,8 +57,14 @@ class UpgradeManager : public tw::Component {
   /// The selected upgrade; -1 before any selection.
   int selectedIndex = -1;
 
-  /// A tile was pressed.
+  /// A tile was pressed: "Click", then its details (Show).
   void Select(UpgradeButton* obj);
+  /// Highlights the tile and shows its details: name, description with what a level adds and
+  /// what the owned levels add now, level, price and the buy button. The details follow the
+  /// keyboard or pad focus over the tiles too.
+  void Show(UpgradeButton* obj);
+  /// Whether the selected upgrade's next level can be bought now (the buy button looks enabled).
+  bool CanBuy() const;
   /// The buy button.
   void PurchaseUpgrade();
   /// The reset control: every upgrade back to level 0, each refunded in its own transaction.
@@ -65,4 +81,10 @@ class UpgradeManager : public tw::Component {
 
  private:
   void ShowPrice(int index);
+  void ShowDescription(int index);
+  void FollowFocus();
+  void ShowBuyLook();
+  const tw::Sprite* buyEnabledSprite_ = nullptr;
+  /// The buy button's texts with their own colours.
+  std::vector<std::pair<tw::Ref<tw::Text>, tw::Color>> buyTexts_;
 };

@@ -114,6 +114,28 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{NAN, 1, "-", "-"}, NumberCase{INFINITY, 2, "-", "-"}),
                          [](const auto& info) { return test::CaseName(info.param.value) + (info.param.places >= 0 ? "_places" + std::to_string(info.param.places) : ""); });
 
+// The shop and the hero screen write a table's number with the decimals it has and no more,
+// the noise of a float (0.15f is 0.150000006) left out.
+TEST_F(LanguageTest, AShortNumberHasTheDecimalsItNeeds) {
+  struct Case {
+    double value;
+    int maxPlaces;
+    const char* english;
+    const char* german;
+  };
+  const Case cases[] = {
+      {5, 3, "5", "5"},           {0.1, 3, "0.1", "0,1"},       {100.0 * 0.15f, 3, "15", "15"},
+      {0.25, 3, "0.25", "0,25"},  {12.5, 2, "12.5", "12,5"},    {1.0 / 3, 2, "0.33", "0,33"},
+      {-0.3, 3, "-0.3", "-0,3"},  {1500, 3, "1,500", "1.500"},  {NAN, 2, "-", "-"},
+  };
+  for (const Case& c : cases) {
+    Localization::SetLanguage("English");
+    EXPECT_EQ(Localization::Short(c.value, c.maxPlaces), c.english) << c.value;
+    Localization::SetLanguage("German");
+    EXPECT_EQ(Localization::Short(c.value, c.maxPlaces), c.german) << c.value;
+  }
+}
+
 TEST_F(LanguageTest, TheSmallestNumberKeepsItsDigits) {
   EXPECT_EQ(Localization::Number(LLONG_MIN), "-9,223,372,036,854,775,808");
 }

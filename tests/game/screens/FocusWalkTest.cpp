@@ -182,7 +182,9 @@ INSTANTIATE_TEST_SUITE_P(
                       WalkCase{"settings_more", "MainMenuScene", [] { return game::OpenSettings(2); }},
                       WalkCase{"settings_controls", "MainMenuScene", [] { return game::OpenSettings(3); }},
                       WalkCase{"heroes", "CharacterScene", {}}, WalkCase{"maps", "MapScene", {}},
-                      WalkCase{"shop", "UpgradeScene", {}}, WalkCase{"achievements", "AchievementScene", {}},
+                      // A tile chosen, so the buy button is on the screen from the start (the details, and
+                      // with them the buy button, follow the focus onto the tiles).
+                      WalkCase{"shop", "UpgradeScene", [] { return PressNamed("Upgrade_Deal"); }}, WalkCase{"achievements", "AchievementScene", {}},
                       WalkCase{"collection", "CollectionScene", {}},
                       WalkCase{"results", "ResultScene", {}, true},
                       WalkCase{"levelup", "GameScene", RunPanel("levelup")},

@@ -47,12 +47,18 @@ TEST_F(KeyboardFlowTest, BuyEverythingAndStartAHardRunWithoutAMouse) {
   EXPECT_EQ(Focused(), "Upgrade_Armor");
   Tap(Key::Left);
   EXPECT_EQ(Focused(), "Upgrade_Deal");
-  Tap(Key::Enter);
-  EXPECT_EQ(FindComponent<UpgradeManager>()->selectedIndex, 1);
   for (int i = 0; i < 3; ++i) Tap(Key::Right);
   EXPECT_EQ(Focused(), "Upgrade_Regeneration");
   Tap(Key::Right);
   EXPECT_EQ(Focused(), "Buy") << "past the last tile of the row lies the buy button";
+  // The details followed the focus there; choosing a tile by key is the short way to buy it.
+  EXPECT_EQ(FindComponent<UpgradeManager>()->selectedIndex, 4);
+  Open("UpgradeScene");
+  Tap(Key::Down);
+  ASSERT_EQ(Focused(), "Upgrade_Deal");
+  Tap(Key::Enter);
+  EXPECT_EQ(FindComponent<UpgradeManager>()->selectedIndex, 1);
+  EXPECT_EQ(Focused(), "Buy") << "a tile chosen by key hands the focus to the buy button";
   Tap(Key::Space);
   EXPECT_EQ(DataManager::Instance().GetUpgrade(DataManager::UpgradeName::Deal), 1);
   const int afterShop = Gold();

@@ -313,13 +313,42 @@ TEST_F(ScreensTest, AWeaponMetOnlyInItsEvolvedFormUnlocksOnlyItsEvolvedTile) {
   const std::string before = manager->descriptionText->text;
   EXPECT_NE(before.find("Puabi"), std::string::npos) << "the first unlocked tile is shown at once: " << before;
   normal->SelectButton();
-  EXPECT_EQ(manager->descriptionText->text, before) << "a locked tile ignores presses";
+  const std::string hint = manager->descriptionText->text;
+  EXPECT_NE(hint.find(tw::Localization::Format("Unlock_Weapon", {tw::Localization::Get("Weapon_Dagger_Name")})),
+            std::string::npos)
+      << "a locked tile says how it is unlocked: " << hint;
+  EXPECT_EQ(hint.find(normal->description.substr(normal->description.find('\n') + 1)), std::string::npos)
+      << "and keeps its description to itself";
   evolved->SelectButton();
   const std::string shown = manager->descriptionText->text;
   EXPECT_NE(shown.find(tw::Localization::Get("Weapon_DaggerUlt_Name")), std::string::npos) << shown;
   EXPECT_NE(shown.find(evolved->description.substr(evolved->description.find('\n') + 1)), std::string::npos) << shown;
   EXPECT_TRUE(evolved->selectedLight->GetComponent<tw::Image>()->enabled());
   EXPECT_FALSE(normal->selectedLight->GetComponent<tw::Image>()->enabled());
+}
+
+TEST_F(ScreensTest, EveryLockedCollectionTileSaysHowItIsUnlocked) {
+  Load("CollectionScene");
+  auto* manager = All<CollectionSceneManager>().at(0);
+  auto hintOf = [](const std::string& name) {
+    tw::GameObject* o = tw::World::Get().Find("Collection_" + name);
+    CollectionTile* tile = o != nullptr ? o->GetComponent<CollectionTile>() : nullptr;
+    return tile != nullptr && tile->locked ? tile->unlockHint : std::string("(no locked tile " + name + ")");
+  };
+  // A hero names the hero screen and its price from the table; a weapon, its evolved form and a
+  // relic name what to do in a run.
+  EXPECT_EQ(hintOf("Character_Genie"), "Buy Djinn on the hero screen for 1,500 gold.");
+  EXPECT_EQ(hintOf("Weapon_Bomb"),
+            tw::Localization::Format("Unlock_Weapon", {tw::Localization::Get("Weapon_Bomb_Name")}));
+  EXPECT_EQ(hintOf("Weapon_WhipUlt"),
+            tw::Localization::Format("Unlock_WeaponUlt", {tw::Localization::Get("Weapon_Whip_Name")}));
+  EXPECT_EQ(hintOf("Relic_Hat_Name"),
+            tw::Localization::Format("Unlock_Relic", {tw::Localization::Get("Relic_Hat_Name")}));
+  for (const auto& t : manager->tiles) {
+    if (t->locked) {
+      EXPECT_FALSE(t->unlockHint.empty()) << t->gameObject().name();
+    }
+  }
 }
 
 TEST_F(ScreensTest, CollectionAchievementsUnlockWhenTheScreenOpens) {

@@ -1,17 +1,23 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/Localization.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/render/Sprite.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "game/achievements/AchievementIds.h"
+#include "game/player/Player.h"
 #include "game/screens/CharacterSelect.h"
 #include "game/screens/CharacterSelectButton.h"
+#include "game/screens/CharacterStats.h"
 #include "game/screens/MapSelect.h"
 #include "game/screens/MapSelectButton.h"
 #include "tests/game/screens/ScreenFixture.h"
@@ -99,6 +105,93 @@ TEST_F(CharacterSelectTest, ALockedHeroShowsItsPriceAndBuyingItWithExactlyThatLe
   EXPECT_TRUE(Shown("Start")) << "bought: start at once, without choosing again";
   EXPECT_FALSE(Shown("Buy"));
   EXPECT_TRUE(Tile("Rogue")->selected);
+}
+
+TEST(CharacterStatsLines, OneLinePerChangedColumnWordedByWhatTheRunDoesWithIt) {
+  tw::Localization::LoadFolder(std::string(TW_ASSET_DIR) + "/localization");
+  struct Case {
+    const char* language;
+    CSVRow row;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      // A factor reads as a percent, an amount as itself; zeros say nothing; the run's order.
+      {"English",
+       {{"Code", std::string("X")}, {"Price", 5}, {"Gold", 0.15f}, {"Heal", 0.2f}, {"Armor", 3}, {"Attack", 0.0f},
+        {"MoveSpeed", -0.3f}, {"ProjectileNumber", 1}, {"GoldArea", 0.5f}},
+       {"Recovery +0.2 health a second", "Armour +3", "Move speed -0.3", "Projectiles +1", "Gold +15%",
+        "Pickup range +50%"}},
+      // A positive cool-down cell shortens the cool-downs; a text cell or a missing column is no change.
+      {"English", {{"CoolDown", 0.08f}, {"Attack", -0.1f}, {"Luck", std::string("lots")}}, {"Damage -10%", "Cooldown -8%"}},
+      {"German", {{"Duration", 0.1f}, {"Heal", 0.25f}, {"EXP", 0.125f}},
+       {"Erholung +0,25 Leben pro Sekunde", "Dauer +10 %", "Erfahrung +12,5 %"}},
+      {"English", {{"Code", std::string("Plain")}}, {}},
+  };
+  for (const Case& c : cases) {
+    tw::Localization::SetLanguage(c.language);
+    EXPECT_EQ(CharacterStats::Lines(c.row), c.lines) << c.language;
+  }
+  tw::Localization::SetLanguage("English");
+}
+
+// The hero screen reads the numbers from the "Characters" table it ships with, so a changed row
+// changes what the screen says.
+class CharacterNumbersTest : public CharacterSelectTest {
+ protected:
+  void SetUp() override {
+    CharacterSelectTest::SetUp();
+    namespace fs = std::filesystem;
+    saved_ = tw::Resources::Roots();
+    root_ = fs::temp_directory_path() / ("tw_heroes_" + std::to_string(::getpid()));
+    fs::create_directories(root_ / "data");
+    std::ifstream in(std::string(TW_ASSET_DIR) + "/data/Characters.csv");
+    std::ofstream out(root_ / "data" / "Characters.csv");
+    for (std::string line; std::getline(in, line);) {
+      // Ned (Rogue) gets seven armour and nothing else.
+      if (line.rfind("Rogue,", 0) == 0) line = "Rogue,Ned,900,0,7,0,0,0,0,0,0,0,0,0,0,0";
+      out << line << "\n";
+    }
+    out.close();
+    tw::Resources::ClearRoots();
+    tw::Resources::AddRoot(root_.string());
+    for (const auto& r : saved_) tw::Resources::AddRoot(r);
+  }
+  void TearDown() override {
+    tw::Resources::ClearRoots();
+    for (const auto& r : saved_) tw::Resources::AddRoot(r);
+    std::filesystem::remove_all(root_);
+    CharacterSelectTest::TearDown();
+  }
+  std::vector<std::string> saved_;
+  std::filesystem::path root_;
+};
+
+TEST_F(CharacterNumbersTest, AHeroShowsItsStartingWeaponAndTheNumbersOfItsRow) {
+  CharacterSelect& s = Screen();
+  EXPECT_FALSE(s.statsText->gameObject().activeInHierarchy()) << "no numbers before a hero is chosen";
+  EXPECT_FALSE(s.startWeaponText->gameObject().activeInHierarchy());
+
+  Choose("Rogue");
+  EXPECT_EQ(s.statsText->text, "Armour +7") << "the changed row, and only its non-zero column";
+  const Player* rogue = Tile("Rogue")->CharObj()->GetComponent<Player>();
+  const tw::Template* weapon = rogue->startWeapon.Get();
+  ASSERT_NE(weapon, nullptr);
+  std::string code;
+  for (const auto& c : weapon->json.at("components")) {
+    if (c.contains("weaponName")) code = c.at("weaponName").get<std::string>();
+  }
+  ASSERT_FALSE(code.empty());
+  EXPECT_EQ(s.startWeaponText->text, "Starts with: " + tw::Localization::Get("Weapon_" + code + "_Name"));
+  EXPECT_NE(s.startWeaponIcon->sprite, nullptr);
+  EXPECT_TRUE(s.startWeaponIcon->gameObject().activeInHierarchy());
+
+  // Another hero: its own row as shipped, line for line.
+  Choose("Genie");
+  const CSVRow* genie = s.characters.GetDictByCode("Code", "Genie");
+  ASSERT_NE(genie, nullptr);
+  const std::vector<std::string> lines = CharacterStats::Lines(*genie);
+  ASSERT_EQ(lines, (std::vector<std::string>{"Damage -10%", "Projectiles +1", "Luck +10%"}));
+  EXPECT_EQ(s.statsText->text, lines[0] + "\n" + lines[1] + "\n" + lines[2]);
 }
 
 TEST_F(CharacterSelectTest, OnlyTheSelectedUnlockedHeroMoves) {

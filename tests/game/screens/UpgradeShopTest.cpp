@@ -100,6 +100,107 @@ TEST_F(UpgradeShopTest, ADescriptionSaysWhatALevelAddsInTheChosenLanguage) {
   tw::Localization::SetLanguage("English");
 }
 
+TEST_F(UpgradeShopTest, TheDetailsSayWhatTheOwnedLevelsAddNow) {
+  struct Case {
+    const char* language;
+    Upgrade upgrade;
+    int level;
+    const char* now;
+  };
+  const Case cases[] = {
+      {"English", Upgrade::Deal, 2, "Now: +10%"},         {"English", Upgrade::Deal, 0, "Now: +0%"},
+      {"English", Upgrade::CoolDown, 3, "Now: -6%"},      {"English", Upgrade::Armor, 2, "Now: +2"},
+      {"English", Upgrade::Regeneration, 3, "Now: +0.3"}, {"German", Upgrade::ItemArea, 1, "Jetzt: +30 %"},
+      {"German", Upgrade::Regeneration, 3, "Jetzt: +0,3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.language) + " " + DataManager::GetUpgradeName(static_cast<int>(c.upgrade)));
+    tw::Localization::SetLanguage(c.language);
+    DataManager::Instance().SetUpgrade(static_cast<int>(c.upgrade), c.level);
+    Open("UpgradeScene");
+    Choose(c.upgrade);
+    EXPECT_NE(Shop().descriptionText->text.find(c.now), std::string::npos) << Shop().descriptionText->text;
+  }
+  tw::Localization::SetLanguage("English");
+  // A purchase brings the line up to date.
+  SetGold(static_cast<int>(Item(Upgrade::Armor).money));
+  DataManager::Instance().SetUpgrade(static_cast<int>(Upgrade::Armor), 0);
+  Open("UpgradeScene");
+  Choose(Upgrade::Armor);
+  ASSERT_TRUE(Press("Buy"));
+  EXPECT_NE(Shop().descriptionText->text.find("Now: +1"), std::string::npos) << Shop().descriptionText->text;
+}
+
+TEST_F(UpgradeShopTest, TheDetailsFollowTheKeyboardFocusOverTheTiles) {
+  Shop();
+  EXPECT_FALSE(Shown("Buy")) << "the quiet first focus chooses nothing";
+  const std::string hint = Shop().descriptionText->text;
+  Tap(tw::Key::Right);  // shows the focus on the first tile
+  Tap(tw::Key::Right);
+  const int focused = Shop().selectedIndex;
+  ASSERT_GE(focused, 1) << "moving the focus chose a tile";
+  EXPECT_TRUE(Shown("Buy"));
+  EXPECT_NE(Shop().descriptionText->text, hint);
+  const UpgradeButton* tile = Shop().Tile(focused);
+  EXPECT_TRUE(tile->IsSelected());
+  EXPECT_NE(Shop().descriptionText->text.find(tile->upgradeDescriptionText), std::string::npos);
+  // Down a row: another tile, its own details, no click for a mere move.
+  Hush();
+  Tap(tw::Key::Down);
+  ASSERT_NE(Shop().selectedIndex, focused);
+  const UpgradeButton* below = Shop().Tile(Shop().selectedIndex);
+  EXPECT_TRUE(below->IsSelected());
+  EXPECT_FALSE(tile->IsSelected());
+  EXPECT_NE(Shop().descriptionText->text.find(below->upgradeDescriptionText), std::string::npos);
+  EXPECT_FALSE(HeardClip("Click"));
+}
+
+TEST_F(UpgradeShopTest, BuyLooksDisabledWhenItCannotBuyAndSaysWhyWhenPressed) {
+  const tw::Sprite* disabled = Shop().buyButtonDisabled;
+  ASSERT_NE(disabled, nullptr);
+  auto look = [this] { return Find("Buy")->GetComponent<tw::Image>()->sprite; };
+  auto why = [this] { return Shown("Refusal") ? Find("Refusal")->GetComponent<tw::Text>()->text : std::string(); };
+  const int price = static_cast<int>(Item(Upgrade::Deal).money);
+
+  const int short_ = price / 2;
+  ASSERT_GT(short_, 0);
+  SetGold(price - short_);
+  Choose(Upgrade::Deal);
+  EXPECT_EQ(look(), disabled);
+  EXPECT_EQ(why(), "") << "nothing to say before a press";
+  ASSERT_TRUE(Press("Buy"));
+  EXPECT_EQ(why(), "Not enough gold: " + std::to_string(short_) + " more needed");
+  EXPECT_EQ(Level(Upgrade::Deal), 0);
+
+  // Choosing again forgets the reason; with the gold, Buy looks itself and buys.
+  SetGold(price);
+  Choose(Upgrade::Deal);
+  EXPECT_EQ(why(), "");
+  EXPECT_NE(look(), disabled);
+  ASSERT_TRUE(Press("Buy"));
+  EXPECT_EQ(Level(Upgrade::Deal), 1);
+  EXPECT_EQ(why(), "");
+  EXPECT_EQ(look(), disabled) << "the next level costs more than is left";
+
+  const UpgradeData::UpgradeItem& skip = Item(Upgrade::Skip);
+  DataManager::Instance().SetUpgrade(static_cast<int>(Upgrade::Skip), skip.max);
+  SetGold(1 << 30);
+  Choose(Upgrade::Skip);
+  EXPECT_EQ(look(), disabled) << "at its highest level whatever the gold";
+  ASSERT_TRUE(Press("Buy"));
+  EXPECT_EQ(why(), "Already at its highest level");
+  EXPECT_EQ(Gold(), 1 << 30);
+
+  tw::Localization::SetLanguage("German");
+  DataManager::Instance().SetUpgrade(static_cast<int>(Upgrade::Deal), 0);
+  SetGold(price - 1);
+  Open("UpgradeScene");
+  Choose(Upgrade::Deal);
+  ASSERT_TRUE(Press("Buy"));
+  EXPECT_EQ(why(), "Nicht genug Gold: noch 1 nötig");
+  tw::Localization::SetLanguage("English");
+}
+
 TEST_F(UpgradeShopTest, PricesDoubleAndTheResetRefundsExactlyWhatWasPaid) {
   const int money = Item(Upgrade::Deal).money;
   SetGold(money + 2 * money + 4 * money);
