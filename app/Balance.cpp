@@ -245,7 +245,7 @@ std::vector<BalanceRun> BalanceRuns(const BalanceOptions& o) {
 std::string BalanceCsvHeader() {
   std::string h =
       "seed,character,map,hard,bot,survived_seconds,cleared,dead,level,level_3min,level_10min,level_20min,kills,"
-      "gold,gems_dropped,gems_collected,items_used,relics,evolutions,levelup_times";
+      "gold,gems_dropped,gems_collected,items_used,relics,evolutions,levelup_times,death_times";
   for (size_t k = 0; k < kWeapons; ++k) {
     h += ",damage_" + nlohmann::json(static_cast<WeaponKind>(k)).get<std::string>();  // the kind's name
   }
@@ -256,12 +256,22 @@ std::string BalanceCsvRow(const BalanceRun& run, const nlohmann::json& s) {
   auto number = [&](const char* key) { return s.contains(key) && s[key].is_number() ? s[key].get<double>() : 0.0; };
   const double survived = number("timeElased");
   const bool cleared = s.value("cleared", false);
-  std::vector<double> levelUps;
-  if (s.contains("levelUpTimes") && s["levelUpTimes"].is_array()) {
-    for (const auto& t : s["levelUpTimes"]) {
-      if (t.is_number()) levelUps.push_back(t.get<double>());
+  // The run clock at each level-up, or at each fall to 0 health, as `;`-separated seconds.
+  auto times = [&](const char* key) {
+    std::vector<double> at;
+    if (s.contains(key) && s[key].is_array()) {
+      for (const auto& t : s[key]) {
+        if (t.is_number()) at.push_back(t.get<double>());
+      }
     }
-  }
+    return at;
+  };
+  auto joined = [](const std::vector<double>& at) {
+    std::string text;
+    for (const double t : at) text += (text.empty() ? "" : ";") + Fixed(t, 1);
+    return text;
+  };
+  const std::vector<double> levelUps = times("levelUpTimes");
   std::string row = std::to_string(run.seed) + "," + run.character + "," + run.map + "," + (run.hard ? "1" : "0") +
                     "," + run.bot + "," + Fixed(survived, 1) + "," + (cleared ? "1" : "0") + "," +
                     (s.value("playerDead", false) ? "1" : "0") + "," +
@@ -287,13 +297,12 @@ std::string BalanceCsvRow(const BalanceRun& run, const nlohmann::json& s) {
     }
   }
   const size_t relics = s.contains("relics") && s["relics"].is_array() ? s["relics"].size() : 0;
-  std::string times;
-  for (const double t : levelUps) times += (times.empty() ? "" : ";") + Fixed(t, 1);
   row += "," + std::to_string(static_cast<long>(number("enemyKilled"))) + "," +
          std::to_string(static_cast<long>(number("goldEarned"))) + "," +
          std::to_string(static_cast<long>(number("gemsDropped"))) + "," +
          std::to_string(static_cast<long>(number("gemsCollected"))) + "," + std::to_string(items) + "," +
-         std::to_string(relics) + "," + std::to_string(evolutions) + "," + times;
+         std::to_string(relics) + "," + std::to_string(evolutions) + "," + joined(levelUps) + "," +
+         joined(times("deathTimes"));
   std::array<double, kWeapons> damage{};
   if (s.contains("deals") && s["deals"].is_array()) {
     for (const auto& d : s["deals"]) {

@@ -33,6 +33,8 @@ def read_runs(path):
             row["gold"] = float(row["gold"] or 0)
             times = row.get("levelup_times") or ""
             row["levelups"] = [float(t) for t in times.split(";") if t]
+            falls = row.get("death_times") or ""
+            row["falls"] = [float(t) for t in falls.split(";") if t]
             runs.append(row)
         return runs, [c for c in reader.fieldnames if c.startswith("damage_")]
 
@@ -182,6 +184,23 @@ def summary_rows(runs):
     return rows
 
 
+def first_hour_rows(runs):
+    """What the start does to each bot on each map: when it first falls, how long a revive keeps
+    it up, and the gold a run brings home (the newcomer's and the still player's figures)."""
+    rows = []
+    for (bot, mode), rs in groups(runs, lambda r: (r["bot"], mode_name(r))).items():
+        first = [r["falls"][0] if r["falls"] else r["survived_seconds"] for r in rs]
+        after = [(r["falls"][1] if len(r["falls"]) > 1 else r["survived_seconds"]) - r["falls"][0]
+                 for r in rs if r["falls"] and not (len(r["falls"]) == 1 and r["survived_seconds"] <= r["falls"][0])]
+        rows.append([bot, mode, len(rs),
+                     f"{median(first):.0f}",
+                     f"{share(sum(1 for t in first if t < 60), len(rs)):.0f}%",
+                     f"{median(after):.0f}" if after else "-",
+                     f"{share(sum(1 for t in after if t >= 10), len(after)):.0f}%" if after else "-",
+                     f"{median([r['gold'] for r in rs]):.0f}"])
+    return rows
+
+
 def main(argv):
     if len(argv) != 3:
         print("usage: balance_report.py RUNS_CSV OUT_DIR", file=sys.stderr)
@@ -234,6 +253,9 @@ img {{ max-width: 100%; }}
 {"".join(figures) if figures else "<p>No runs to draw.</p>"}
 <h2>Per bot, map and character</h2>
 {table(headers, summary_rows(runs))}
+<h2>The start and the revive</h2>
+{table(["bot", "map", "runs", "median first fall s", "first fall before 1 min", "median s after a revive",
+        "lived 10 s after a revive", "median gold"], first_hour_rows(runs))}
 </body></html>
 """
     with open(os.path.join(out, "report.html"), "w", encoding="utf-8") as f:

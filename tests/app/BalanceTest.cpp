@@ -245,11 +245,11 @@ TEST(BalanceReport, APageWithItsPlotsFromATinyTable) {
   {
     std::ofstream csv(dir / "runs.csv");
     csv << "seed,character,map,hard,bot,survived_seconds,cleared,dead,level,level_3min,level_10min,level_20min,"
-           "kills,gold,gems_dropped,gems_collected,items_used,relics,evolutions,levelup_times,damage_Whip,"
-           "damage_Dagger\n"
-           "1,Priestess,Moor,0,kite,1200.0,1,0,30,9,20,30,5000,300,1500,1200,10,5,1,20.0;40.0;330.0;360.0,900,100\n"
-           "2,Priestess,Moor,0,novice,400.5,0,1,12,6,,,800,40,500,200,1,0,0,30.0;70.0,50,0\n"
-           "1,Grandma,Moor,1,kite,650.0,0,1,18,8,19,,2500,100,900,600,4,2,0,25.0,0,700\n";
+           "kills,gold,gems_dropped,gems_collected,items_used,relics,evolutions,levelup_times,death_times,"
+           "damage_Whip,damage_Dagger\n"
+           "1,Priestess,Moor,0,kite,1200.0,1,0,30,9,20,30,5000,300,1500,1200,10,5,1,20.0;40.0;330.0;360.0,,900,100\n"
+           "2,Priestess,Moor,0,novice,400.5,0,1,12,6,,,800,40,500,200,1,0,0,30.0;70.0,45.0;400.5,50,0\n"
+           "1,Grandma,Moor,1,kite,650.0,0,1,18,8,19,,2500,100,900,600,4,2,0,25.0,600.0;650.0,0,700\n";
   }
   const int rc = RunReport(dir / "runs.csv", dir);
   if (rc == 3) GTEST_SKIP() << "matplotlib is not installed";
@@ -262,6 +262,13 @@ TEST(BalanceReport, APageWithItsPlotsFromATinyTable) {
   // Offline: nothing on the page is fetched from elsewhere.
   EXPECT_EQ(page.find("http"), std::string::npos);
   EXPECT_NE(page.find("Grandma"), std::string::npos);
+  // The start and the revive: the novice fell at 45 s (before the first minute) and lived 355.5 s
+  // more on its revive.
+  const size_t start = page.find("The start and the revive");
+  ASSERT_NE(start, std::string::npos);
+  EXPECT_NE(page.find("<td>novice</td><td>Moor</td><td>1</td><td>45</td><td>100%</td><td>356</td><td>100%</td>", start),
+            std::string::npos)
+      << page.substr(start);
 
   // A table without the columns it needs is refused, not drawn half.
   { std::ofstream(dir / "bad.csv") << "seed,character\n1,Priestess\n"; }
