@@ -177,7 +177,7 @@ int SimulateRun(const Options& o, tw::HeadlessPlatform& platform, nlohmann::json
   tw::SceneManager::LoadScene(scene);
   if (o.frameRate > 0) platform.SetFrameSeconds(static_cast<float>(1.0 / o.frameRate));
   const auto frames = static_cast<uint64_t>(o.seconds * (o.frameRate > 0 ? o.frameRate : 60.0) + 0.5);
-  [[maybe_unused]] const uint64_t warmup = std::min<uint64_t>(frames / 10, 600);
+  const uint64_t warmup = std::min<uint64_t>(frames / 10, 600);
   std::vector<double> ms;
   ms.reserve(frames);
   // The frames that build the run (the scene swap, then the first step with the run's scene,
@@ -185,9 +185,13 @@ int SimulateRun(const Options& o, tw::HeadlessPlatform& platform, nlohmann::json
   double loadMs = 0;
   bool loading = true;
   game::LiveCounts peak;
-  [[maybe_unused]] uint64_t allocStart = 0;
-  // Frames after warm-up that allocated at all: tells a steady trickle from a few heavy frames
-  // (a panel opening is made from its template).
+  // The allocation figures cover the same frames: the frames of play after the first `warmup` of
+  // them, up to the last frame played (the frame that leaves the run for the results or the menu
+  // builds that scene: it is not play). `allocatingFrames` counts those that allocated at all,
+  // which tells a steady trickle from a few heavy frames.
+  uint64_t playFrames = 0;
+  uint64_t measuredFrames = 0;
+  uint64_t allocationsAfterWarmup = 0;
   uint64_t allocatingFrames = 0;
   const auto wallStart = std::chrono::steady_clock::now();
   // A panel that stops the clock and that neither the bot nor the input script answers would
@@ -197,34 +201,38 @@ int SimulateRun(const Options& o, tw::HeadlessPlatform& platform, nlohmann::json
   double lastGameTime = tw::Time::time;
   std::string stalledPanel;
   for (uint64_t f = 0; f < frames && !tw::Engine::QuitRequested(); ++f) {
+    const bool sceneBuilt = tw::SceneManager::ActiveScene() == scene;
+    [[maybe_unused]] const bool measured = !loading && playFrames >= warmup;
 #ifdef TW_COUNT_ALLOCATIONS
-    if (f == warmup) {
-      allocStart = tw::AllocationCount();
-      if (std::getenv("TW_TRACE_ALLOCATIONS") != nullptr) tw::TraceAllocations(true);
-    }
-#endif
-#ifdef TW_COUNT_ALLOCATIONS
+    if (measured && measuredFrames == 0 && std::getenv("TW_TRACE_ALLOCATIONS") != nullptr) tw::TraceAllocations(true);
     const uint64_t before = tw::AllocationCount();
 #endif
-    const bool sceneBuilt = tw::SceneManager::ActiveScene() == scene;
     const auto t0 = std::chrono::steady_clock::now();
     tw::Engine::Frame();
     const double frameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+#ifdef TW_COUNT_ALLOCATIONS
+    const uint64_t made = tw::AllocationCount() - before;
+#endif
     if (loading) {
       loadMs += frameMs;
       loading = !sceneBuilt;
     } else {
       ms.push_back(frameMs);
+      ++playFrames;
     }
     // The run ends when one of its panels leaves its scene (the results, or the menu).
     // (A frame that came too soon for a step has not loaded the scene yet.)
     if (tw::Time::frameCount > 0 && tw::SceneManager::ActiveScene() != scene) break;
 #ifdef TW_COUNT_ALLOCATIONS
-    if (f >= warmup && tw::AllocationCount() != before) {
-      ++allocatingFrames;
-      if (std::getenv("TW_TRACE_ALLOCATIONS") != nullptr) {
-        std::fprintf(stderr, "frame %llu (game time %.2f s) made %llu allocations\n", static_cast<unsigned long long>(f),
-                     tw::Time::time, static_cast<unsigned long long>(tw::AllocationCount() - before));
+    if (measured) {
+      ++measuredFrames;
+      allocationsAfterWarmup += made;
+      if (made > 0) {
+        ++allocatingFrames;
+        if (std::getenv("TW_TRACE_ALLOCATIONS") != nullptr) {
+          std::fprintf(stderr, "frame %llu (game time %.2f s) made %llu allocations\n", static_cast<unsigned long long>(f),
+                       tw::Time::time, static_cast<unsigned long long>(made));
+        }
       }
     }
 #endif
@@ -241,11 +249,11 @@ int SimulateRun(const Options& o, tw::HeadlessPlatform& platform, nlohmann::json
     peak.projectiles = std::max(peak.projectiles, c.projectiles);
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-  double allocPerFrame = 0;
 #ifdef TW_COUNT_ALLOCATIONS
-  const uint64_t measured = ms.size() > warmup ? ms.size() - warmup : 0;
-  if (measured > 0) allocPerFrame = static_cast<double>(tw::AllocationCount() - allocStart) / static_cast<double>(measured);
+  tw::TraceAllocations(false);
 #endif
+  const double allocPerFrame =
+      measuredFrames > 0 ? static_cast<double>(allocationsAfterWarmup) / static_cast<double>(measuredFrames) : 0.0;
   report = nlohmann::json::object();
   game::WriteSummary(report);
   report["stalled"] = nullptr;
