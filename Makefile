@@ -24,10 +24,17 @@ play: build
 test: build
 	@bash scripts/run-tests.sh $(BUILD)
 
+# The sanitizer build is clang's, with the fuzzer's coverage hooks and without the precompiled
+# headers (so a file that forgets an include fails here): the whole suite, then each fuzz target,
+# linked from the same objects, for FUZZ_SECONDS from its seeds and kept crash inputs.
+SANITIZE_CONFIG = -DCMAKE_BUILD_TYPE=Debug -DTW_SANITIZE=ON -DTW_BENCH=OFF -DTW_PCH=OFF \
+  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
+FUZZ_SECONDS ?= 10
 sanitize: deps
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTW_SANITIZE=ON -DTW_BENCH=OFF $(CMAKE_FLAGS) > /dev/null
+	@cmake -S . -B $(ASAN_BUILD) $(SANITIZE_CONFIG) $(CMAKE_FLAGS) > /dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@bash scripts/run-tests.sh $(ASAN_BUILD)
+	@bash scripts/fuzz.sh $(ASAN_BUILD) $(FUZZ_SECONDS)
 
 bench: deps
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) > /dev/null
@@ -43,7 +50,7 @@ fuzz: deps
 
 # 100 seeded headless runs of the sanitized game; not part of CI (it takes a while).
 soak: deps
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTW_SANITIZE=ON -DTW_BENCH=OFF $(CMAKE_FLAGS) > /dev/null
+	@cmake -S . -B $(ASAN_BUILD) $(SANITIZE_CONFIG) $(CMAKE_FLAGS) > /dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target tarnwick
 	@bash scripts/soak.sh $(ASAN_BUILD) 100 6
 # The Debian package of the release build (in $(BUILD)).

@@ -11,16 +11,18 @@ shift 2 || true
 root=$(cd "$(dirname "$0")/.." && pwd)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(csv template localization cloud input_script game_script)
-parallel=${FUZZ_JOBS:-3}
+cores=$(nproc)
+parallel=${FUZZ_JOBS:-$((cores < 3 ? cores : 3))}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 one() {
   local t=$1
   mkdir -p "$build/corpus/$t" "$build/crashes/$t"
-  local dict=()
+  local dict=() kept=()
   [ -f "$root/fuzz/dict/$t.dict" ] && dict=(-dict="$root/fuzz/dict/$t.dict")
-  "$build/fuzz_$t" "$build/corpus/$t" "$root/fuzz/corpus/$t" "${dict[@]}" -max_total_time="$seconds" \
+  [ -d "$root/fuzz/regressions/$t" ] && kept=("$root/fuzz/regressions/$t")
+  "$build/fuzz_$t" "$build/corpus/$t" "$root/fuzz/corpus/$t" "${kept[@]}" "${dict[@]}" -max_total_time="$seconds" \
     -max_len=8192 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$build/crashes/$t/" > "$build/fuzz-$t.log" 2>&1
   local rc=$?

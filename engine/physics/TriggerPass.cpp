@@ -562,8 +562,9 @@ void TriggerPass::TestCellRun(const Grid& g, const Probe& p, uint32_t begin, uin
   size_t n = foundCount_;
   for (uint32_t j = begin; j < end; ++j) {
     out[n] = MakePair(p.id, g.id[j]);
-    n += Overlap(p.x, p.y, p.radius, g.x[j], g.y[j], g.radius[j]) & (p.id != g.id[j]) &
-         (g.cellX[j] == cellX) & (g.cellY[j] == cellY);
+    // Without branches: each test is 0 or 1, and the pair is kept when all four are 1.
+    n += size_t{Overlap(p.x, p.y, p.radius, g.x[j], g.y[j], g.radius[j])} & size_t{p.id != g.id[j]} &
+         size_t{g.cellX[j] == cellX} & size_t{g.cellY[j] == cellY};
   }
   foundCount_ = n;
 }

@@ -50,7 +50,7 @@ void ScreenFlash::Show(Kind kind) {
   double& last = f->lastShown_[k];
   if (tw::Time::unscaledTime - last < look.gap) return;
   last = tw::Time::unscaledTime;
-  f->Start(look.color, look.seconds);
+  f->Flash(look.color, look.seconds);
 }
 
 float ScreenFlash::Opacity() {
@@ -59,7 +59,7 @@ float ScreenFlash::Opacity() {
   return f->color_.a * (f->left_ / f->seconds_);
 }
 
-void ScreenFlash::Start(tw::Color c, float seconds) {
+void ScreenFlash::Flash(tw::Color c, float seconds) {
   color_ = c;
   seconds_ = left_ = seconds;
   if (tw::Image* i = image_.Get()) {

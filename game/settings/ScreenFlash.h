@@ -21,7 +21,7 @@ class ScreenFlash : public tw::Component {
   void Update() override;
 
  private:
-  void Start(tw::Color c, float seconds);
+  void Flash(tw::Color c, float seconds);
   tw::Ref<tw::Image> image_;
   tw::Color color_;
   float left_ = 0, seconds_ = 0;

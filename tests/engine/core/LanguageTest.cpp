@@ -201,8 +201,7 @@ TEST_F(FollowingText, TermsAndMadeTextsFollowASwitchBeforeTheNextLayoutAndFixedT
   Text* term = Make("Term");
   term->SetTerm("Menu_Start");
   Text* made = Make("Made");
-  const int kills = 12345;
-  made->SetLocalized([kills] { return Localization::Format("Menu_Kills", {Localization::Number(kills)}); });
+  made->SetLocalized([kills = 12345] { return Localization::Format("Menu_Kills", {Localization::Number(kills)}); });
   Text* fixed = Make("Fixed");
   fixed->SetText("05:07");
   Text* overridden = Make("Overridden");
