@@ -6,13 +6,14 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Sanitizers.h"
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 
 // Under the address sanitizer a frame waiting in the pool is poisoned, so that a routine used
 // after it has ended is still caught although its memory is never given back.
-#if defined(__SANITIZE_ADDRESS__)
+#if TW_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
 #define TW_POISON_FRAME(p, n) ASAN_POISON_MEMORY_REGION(p, n)
 #define TW_UNPOISON_FRAME(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)

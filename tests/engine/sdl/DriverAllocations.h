@@ -1,6 +1,8 @@
 #pragma once
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "engine/core/Sanitizers.h"
+
+#if TW_ADDRESS_SANITIZER
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -11,7 +13,7 @@ namespace twtest {
 /// report, which then cannot even name them. The engine's own code is leak-checked by the tests
 /// that open no device.
 struct DriverAllocations {
-#if defined(__SANITIZE_ADDRESS__)
+#if TW_ADDRESS_SANITIZER
   DriverAllocations() { __lsan_disable(); }
   ~DriverAllocations() { __lsan_enable(); }
   DriverAllocations(const DriverAllocations&) = delete;
