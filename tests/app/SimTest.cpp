@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
@@ -14,7 +15,9 @@ namespace fs = std::filesystem;
 namespace {
 
 nlohmann::json Sim(const std::vector<std::string>& extra, const fs::path& profile) {
-  std::vector<std::string> args = {"sim", "--json", "--seed", "1", "--profile", profile.string()};
+  std::vector<std::string> args = {"sim", "--json", "--profile", profile.string()};
+  // Seed 1 unless the case names its own.
+  if (std::find(extra.begin(), extra.end(), "--seed") == extra.end()) args.insert(args.end(), {"--seed", "1"});
   args.insert(args.end(), extra.begin(), extra.end());
   const auto r = tw::test::RunGame(args);
   EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -75,6 +78,25 @@ TEST(Sim, AShortRunOnShippedDataLogsNoError) {
   const auto r = tw::test::RunGame({"sim", "--json", "--seed", "2", "--seconds", "20", "--profile", profile.string()});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.err, "");
+  fs::remove_all(profile);
+}
+
+}  // namespace
+
+namespace {
+
+// The two allocation figures of play after warm-up count the same frames. The run ends in a
+// death, so its last frame builds the results scene, which allocates: that frame is not play
+// and counts in neither.
+TEST(Sim, BothAllocationFiguresCoverTheSameFrames) {
+  const fs::path profile = fs::temp_directory_path() / ("tw-sim-alloc-" + std::to_string(::getpid()));
+  const nlohmann::json run = Sim({"--seed", "2", "--bot", "wander", "--hard", "--seconds", "600"}, profile);
+  ASSERT_TRUE(run.contains("perf")) << run.dump();
+  EXPECT_TRUE(run.value("playerDead", false)) << run.dump();
+  EXPECT_TRUE(run["stalled"].is_null()) << run.dump();
+  const double perFrame = run["perf"]["allocationsPerFrameAfterWarmup"].get<double>();
+  const uint64_t allocating = run["perf"]["framesAllocatingAfterWarmup"].get<uint64_t>();
+  EXPECT_EQ(perFrame == 0, allocating == 0) << run["perf"].dump();
   fs::remove_all(profile);
 }
 
