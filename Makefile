@@ -30,8 +30,16 @@ test: build
 SANITIZE_CONFIG = -DCMAKE_BUILD_TYPE=Debug -DTW_SANITIZE=ON -DTW_BENCH=OFF -DTW_PCH=OFF \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
 FUZZ_SECONDS ?= 10
-sanitize: deps
+# A folder configured with another compiler starts afresh: when CMake itself swaps the compiler it
+# forgets the options given with the swap (the build would come out without the sanitizers).
+define sanitize-configure
+	@if [ -f $(ASAN_BUILD)/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang++-14$$' $(ASAN_BUILD)/CMakeCache.txt; then \
+	  echo "$(ASAN_BUILD) was configured with another compiler: configuring it afresh for clang-14"; \
+	  rm -rf $(ASAN_BUILD)/CMakeCache.txt $(ASAN_BUILD)/CMakeFiles; fi
 	@cmake -S . -B $(ASAN_BUILD) $(SANITIZE_CONFIG) $(CMAKE_FLAGS) > /dev/null
+endef
+sanitize: deps
+	$(sanitize-configure)
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@bash scripts/run-tests.sh $(ASAN_BUILD)
 	@bash scripts/fuzz.sh $(ASAN_BUILD) $(FUZZ_SECONDS)
@@ -50,7 +58,7 @@ fuzz: deps
 
 # 100 seeded headless runs of the sanitized game; not part of CI (it takes a while).
 soak: deps
-	@cmake -S . -B $(ASAN_BUILD) $(SANITIZE_CONFIG) $(CMAKE_FLAGS) > /dev/null
+	$(sanitize-configure)
 	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target tarnwick
 	@bash scripts/soak.sh $(ASAN_BUILD) 100 6
 # The Debian package of the release build (in $(BUILD)).
