@@ -158,8 +158,8 @@ TEST_F(UpgradeShopTest, TheDetailsFollowTheKeyboardFocusOverTheTiles) {
 TEST_F(UpgradeShopTest, BuyLooksDisabledWhenItCannotBuyAndSaysWhyWhenPressed) {
   const tw::Sprite* disabled = Shop().buyButtonDisabled;
   ASSERT_NE(disabled, nullptr);
-  auto look = [this] { return Find("Buy")->GetComponent<tw::Image>()->sprite; };
-  auto why = [this] { return Shown("Refusal") ? Find("Refusal")->GetComponent<tw::Text>()->text : std::string(); };
+  auto look = [] { return Find("Buy")->GetComponent<tw::Image>()->sprite; };
+  auto why = [] { return Shown("Refusal") ? Find("Refusal")->GetComponent<tw::Text>()->text : std::string(); };
   const int price = static_cast<int>(Item(Upgrade::Deal).money);
 
   const int short_ = price / 2;
