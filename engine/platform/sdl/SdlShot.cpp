@@ -141,10 +141,11 @@ std::vector<LayoutProblem> CheckFrameContrast(int width, int height, float minim
       const SDL_FPoint oneUnit = drawer.CanvasPoint({e.unit, 0});
       const float rimPixels = text->outline * (oneUnit.x - origin.x);
       float worst = 100;
+      const std::vector<Rect> boxes = GlyphBoxes(*text, e.rect, e.unit);
       for (size_t g = 0; g < text->layout.glyphs.size(); ++g) {
         const Color& tag = text->layout.glyphs[g].color;
         const float lg = Luminance(base.r * tag.r, base.g * tag.g, base.b * tag.b);
-        const Rect box = GlyphBoxes(*text, e.rect, e.unit)[g];
+        const Rect& box = boxes[g];
         const SDL_FPoint a = drawer.CanvasPoint({box.x, box.y + box.h}), b = drawer.CanvasPoint({box.x + box.w, box.y});
         const int x0 = std::max(0, static_cast<int>(a.x)), x1 = std::min(width, static_cast<int>(std::ceil(b.x)));
         const int y0 = std::max(0, static_cast<int>(a.y)), y1 = std::min(height, static_cast<int>(std::ceil(b.y)));
