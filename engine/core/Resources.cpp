@@ -4,8 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <openssl/evp.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 
 namespace tw {
 namespace {
@@ -13,10 +18,25 @@ std::vector<std::string>& RootList() {
   static std::vector<std::string> roots;
   return roots;
 }
+
+/// The hash of the current roots, empty until asked for.
+std::string& HashOfRoots() {
+  static std::string hash;
+  return hash;
+}
+
+/// The folders below a root whose files make up the content hash.
+constexpr const char* kHashedFolders[] = {"templates", "data"};
 }  // namespace
 
-void Resources::AddRoot(const std::string& dir) { RootList().push_back(dir); }
-void Resources::ClearRoots() { RootList().clear(); }
+void Resources::AddRoot(const std::string& dir) {
+  RootList().push_back(dir);
+  HashOfRoots().clear();
+}
+void Resources::ClearRoots() {
+  RootList().clear();
+  HashOfRoots().clear();
+}
 const std::vector<std::string>& Resources::Roots() { return RootList(); }
 
 std::optional<std::string> Resources::ReadFile(const std::string& path) {
@@ -44,6 +64,47 @@ std::optional<std::string> Resources::ReadFile(const std::string& path) {
   }
   ::close(fd);
   return text;
+}
+
+const std::string& Resources::ContentHash() {
+  std::string& hash = HashOfRoots();
+  if (!hash.empty()) return hash;
+  namespace fs = std::filesystem;
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) return hash;
+  // Each piece goes in with its length first, so that no two different sets of files can give
+  // the same stream of bytes.
+  auto feed = [&ctx](std::string_view bytes) {
+    const uint64_t size = bytes.size();
+    EVP_DigestUpdate(ctx.get(), &size, sizeof size);
+    EVP_DigestUpdate(ctx.get(), bytes.data(), bytes.size());
+  };
+  for (const std::string& root : RootList()) {
+    feed("root");
+    for (const char* folder : kHashedFolders) {
+      const fs::path base = fs::path(root) / folder;
+      std::vector<std::string> files;
+      std::error_code ec;
+      // Links are not followed: the hash is of what the folder itself holds.
+      for (fs::recursive_directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_regular_file(ec) && !it->is_symlink(ec)) files.push_back(fs::relative(it->path(), root, ec).generic_string());
+      }
+      std::sort(files.begin(), files.end());
+      for (const std::string& relative : files) {
+        feed(relative);
+        feed(ReadFile((fs::path(root) / relative).string()).value_or(std::string()));
+      }
+    }
+  }
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_DigestFinal_ex(ctx.get(), digest, &length) != 1) return hash;
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (unsigned int i = 0; i < length; ++i) {
+    hash.push_back(kHex[digest[i] >> 4]);
+    hash.push_back(kHex[digest[i] & 15]);
+  }
+  return hash;
 }
 
 std::string Resources::Locate(std::string_view relative) {

@@ -21,6 +21,11 @@ class Resources {
   /// Reads a whole file; nothing when it cannot be read or is not a regular file (a FIFO, a
   /// folder, a device), which is refused at once rather than waited on.
   static std::optional<std::string> ReadFile(const std::string& path);
+  /// SHA-256 (64 hex digits) of the content that decides how a run plays: every regular file
+  /// below each root's "templates/" and "data/" folders, its path and its bytes, root by root in
+  /// the order they were added and file by file in path order. Texts and art leave it alone.
+  /// Worked out once for a set of roots; adding or clearing a root starts again.
+  static const std::string& ContentHash();
 };
 
 }  // namespace tw

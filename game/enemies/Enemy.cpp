@@ -40,6 +40,7 @@ void Enemy::SetData(const tw::GameObject& prefab, bool boss, int playerLevel) {
     tw::LogError("Enemy: template " + prefab.name() + " has no Enemy");
     return;
   }
+  kindName_ = &prefab.name();
   const EnemyFactors f = FactorsOf(Run());
 
   // Look.
@@ -183,7 +184,13 @@ void Enemy::TouchPlayer(tw::CircleCollider& other) {
       fx->MakeBlood({at.x, at.y});
     }
   }
+  if (EnemyRun* run = Run()) run->PlayerTouchedBy(*this);
   p->AddHP(-static_cast<float>(attack));
+}
+
+const std::string& Enemy::kindName() const {
+  static const std::string none;
+  return kindName_ != nullptr ? *kindName_ : none;
 }
 
 tw::Routine Enemy::Disappear() {

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/schedule/Routine.h"
@@ -62,6 +64,8 @@ class Enemy : public tw::Component {
 
   tw::SpriteRenderer* sprite() const { return sprite_; }
   tw::CircleCollider* collider() const { return collider_; }
+  /// The name of the template this enemy last took on ("Undead102"), or empty before any.
+  const std::string& kindName() const;
 
  protected:
   void Awake() override;
@@ -80,4 +84,6 @@ class Enemy : public tw::Component {
   tw::CircleCollider* collider_ = nullptr;
   /// The dying routine has started (the spawn clears it).
   bool dissolving_ = false;
+  /// The template's name, kept by the run for as long as its enemies live.
+  const std::string* kindName_ = nullptr;
 };

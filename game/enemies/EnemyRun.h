@@ -32,4 +32,7 @@ class EnemyRun : public tw::CurrentInstance<EnemyRun> {
   virtual void GenerateExp(Enemy* e) = 0;
   /// A killed enemy has faded: it goes back to its pool.
   virtual void MonsterDead(Enemy* e) = 0;
+  /// An enemy touches the player, just before the hit lands: the run keeps its kind as the
+  /// cause of a fall that hit brings.
+  virtual void PlayerTouchedBy(const Enemy& e) = 0;
 };

@@ -71,6 +71,8 @@ void GameManager::GameStart() {
   // A whole run levels up a few hundred times at most.
   loot.levelUpTimes.reserve(512);
   loot.deathTimes.reserve(8);
+  loot.deathCauses.reserve(8);
+  lastTouchedBy_.reserve(64);
   lastRun() = {};
   ResetItems();
   ApplyControlSettings();

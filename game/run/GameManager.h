@@ -142,6 +142,8 @@ class GameManager : public tw::Component,
   float goldGot = 0;
   /// World position of the nearest enemy; (0, 0) means none.
   tw::Vector2 closestPoint;
+  /// The kind of the enemy whose touch came last (room made at load), booked as a fall's cause.
+  std::string lastTouchedBy_;
   /// The clear has been raised.
   bool cleared = false;
   /// The one open choice panel (level-up or relic chest); a destroyed one counts as none.
@@ -371,6 +373,7 @@ class GameManager : public tw::Component,
   // --- What the run's actors read of it (GameManagerLinks.cpp) ---
   EnemyFactors FactorsForEnemies() const override;
   Player* PlayerOfRun() const override { return player.Get(); }
+  void PlayerTouchedBy(const Enemy& e) override;
   EffectManager* EffectsOfRun() const override { return effectManager.Get(); }
   WeaponFactors FactorsForWeapons() const override;
   tw::Vector2 FacingOfPlayer() const override;

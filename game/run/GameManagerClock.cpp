@@ -42,7 +42,10 @@ void GameManager::PlayerDied() {
   PlaySound("dead");
   DataManager::Instance().playerDead = true;
   // Room for the first few falls was made at load; a ninth only happens to an endless reviver.
-  if (loot.deathTimes.size() < loot.deathTimes.capacity()) loot.deathTimes.push_back(timeElapsed);
+  if (loot.deathTimes.size() < loot.deathTimes.capacity()) {
+    loot.deathTimes.push_back(timeElapsed);
+    loot.deathCauses.push_back(lastTouchedBy_);
+  }
   SnapshotRun();
   if (OpenGameoverPanel() == nullptr) {
     if (tw::DebugLogRead()) tw::LogDebug("player died at " + std::to_string(timeElapsed) + " s");

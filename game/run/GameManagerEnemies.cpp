@@ -221,3 +221,9 @@ void GameManager::ClearAroundRevive() {
   }
   ScreenFlash::Show(ScreenFlash::Kind::Bomb);
 }
+
+void GameManager::PlayerTouchedBy(const Enemy& e) {
+  // Into the room made at load: a name longer than it is cut rather than allocated in play.
+  const std::string& name = e.kindName();
+  lastTouchedBy_.assign(name, 0, std::min(name.size(), lastTouchedBy_.capacity()));
+}

@@ -78,6 +78,7 @@ void GameManager::MakeRunEndPanels() {
   snapshot.relics.reserve(kSnapshotRoom);
   snapshot.loot.levelUpTimes.reserve(loot.levelUpTimes.capacity());
   snapshot.loot.deathTimes.reserve(loot.deathTimes.capacity());
+  snapshot.loot.deathCauses.reserve(loot.deathCauses.capacity());
 }
 
 template <class Panel>

@@ -182,4 +182,8 @@ void WriteRunSummary(nlohmann::json& out) {
   out["gemsCollected"] = run.loot.gemsCollected;
   out["levelUpTimes"] = run.loot.levelUpTimes;
   out["deathTimes"] = run.loot.deathTimes;
+  out["deathCauses"] = run.loot.deathCauses;
+  // What ended a lost run: the cause of its last fall (empty for a clear or a run still going).
+  const bool lost = dm.playerDead && !out["cleared"].get<bool>();
+  out["killedBy"] = lost && !run.loot.deathCauses.empty() ? run.loot.deathCauses.back() : std::string();
 }

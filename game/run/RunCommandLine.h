@@ -40,6 +40,7 @@ bool DeveloperMode();
 /// Adds the run summary of the running (or last) run to `out`: timeElased, levelReached,
 /// goldEarned, enemyKilled, healedHP, playerDead, cleared, deals (every damage record that was
 /// held or dealt damage: kind, isUlt, deal, time), weapons (held at the end), relics, the loot
-/// counts, levelUpTimes (the run clock at each level-up) and deathTimes (the run clock at each fall
-/// to 0 health, revived or not).
+/// counts, levelUpTimes (the run clock at each level-up), deathTimes (the run clock at each fall
+/// to 0 health, revived or not), deathCauses (beside each fall, the kind of the enemy whose touch
+/// brought it) and killedBy (the last fall's cause when the run was lost, else empty).
 void WriteRunSummary(nlohmann::json& out);

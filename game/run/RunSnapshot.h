@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <string>
 #include <vector>
 
 #include "game/profile/GameKinds.h"
@@ -17,6 +18,8 @@ struct LootCounts {
   std::vector<float> levelUpTimes;
   /// The run clock at each fall to 0 health, revived or not, in order.
   std::vector<float> deathTimes;
+  /// Beside each fall, the enemy kind (its template's name, "Undead102") whose touch it was.
+  std::vector<std::string> deathCauses;
 };
 
 /// What the player held when the run was last cleared or lost (or asked for the report), for

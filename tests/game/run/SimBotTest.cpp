@@ -173,4 +173,22 @@ TEST_F(QuietRun, EachFallIsKeptWithTheRunClock) {
   EXPECT_GT(first, 0.4f);
 }
 
+// A fall is booked with the kind of the enemy whose touch brought it, and the summary of a lost
+// run names it as what killed the player.
+TEST_F(QuietRun, AFallNamesTheEnemyWhoseTouchBroughtIt) {
+  GameManager& gm = StartQuietRun();
+  Player& p = ThePlayer();
+  p.invincible = false;
+  p.HP = 1;
+  const tw::Vector3 h = Holder();
+  ASSERT_NE(SpawnAt(gm, "Undead101", {h.x, h.y}), nullptr);
+  for (int i = 0; i < 120 && gm.loot.deathTimes.empty(); ++i) Frames(1);
+  ASSERT_EQ(gm.loot.deathCauses.size(), 1u);
+  EXPECT_EQ(gm.loot.deathCauses[0], "Undead101");
+  nlohmann::json out = nlohmann::json::object();
+  game::WriteSummary(out);
+  EXPECT_EQ(out["deathCauses"], nlohmann::json::array({"Undead101"}));
+  EXPECT_EQ(out["killedBy"], "Undead101");
+}
+
 }  // namespace
