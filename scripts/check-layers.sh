@@ -20,6 +20,7 @@
 set -uo pipefail
 # The game's folders, lowest first, one level a line ("top" is the files at the top of game/).
 GAME_LEVELS='profile
+mods
 settings audio achievements
 feedback decor menus
 relics

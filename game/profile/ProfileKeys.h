@@ -36,4 +36,7 @@ struct ProfileKeys {
   static constexpr std::string_view savedGamesFolder = "savedGamesFolder";
   /// 1 shows the developer tools (the run's debug button); set by hand, never by the game.
   static constexpr std::string_view DeveloperMode = "DeveloperMode";
+  /// A string: a JSON array of the folder names of the players' mods turned off (game/mods/Mods.h).
+  /// Not carried by the cloud save.
+  static constexpr std::string_view ModsOff = "ModsOff";
 };

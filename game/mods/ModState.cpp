@@ -1,0 +1,10 @@
+#include "game/mods/ModState.h"
+
+namespace mods {
+
+ModStateData& State() {
+  static ModStateData state;
+  return state;
+}
+
+}  // namespace mods
