@@ -172,6 +172,9 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
       ->check(FolderPath());
   app.add_option("--language", o.language, "language of the texts for this start (English, German, or a code: en, de)")
       ->check(NotEmpty("a language"));
+  app.add_option("--mods", o.modFolders, "a folder of players' mods (or one mod) loaded after the profile's mods folder; "
+                 "may be given more than once")
+      ->check(FolderPath());
   // Play, simulate or render.
   app.add_option("--scene", o.scene, "scene to open")->check(NotEmpty("a scene name"));
   app.add_option("--character", o.run.character, "character code of a run")->check(NotEmpty("a character code"));
@@ -230,6 +233,13 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
   layout->add_option("--only", o.layout.only, "one screen or panel by name (title, settings, hud, levelup...)")
       ->check(NotEmpty("a name"));
 
+  CLI::App* modsCommand = app.add_subcommand("mods", "players' content");
+  modsCommand->require_subcommand(1);
+  CLI::App* modsCheck = modsCommand->add_subcommand(
+      "check", "check a folder of mods (or one mod) and print what each adds, replaces and what was refused; "
+      "exits with 1 on any refusal");
+  modsCheck->add_option("DIR", o.modsCheck, "the folder")->required()->check(CLI::ExistingDirectory);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {
@@ -239,7 +249,7 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
     return 2;
   }
 
-  for (CLI::App* cmd : {sim, shot, audio, list, profile, script, balance, layout}) {
+  for (CLI::App* cmd : {sim, shot, audio, list, profile, script, balance, layout, modsCommand}) {
     if (cmd->parsed()) o.command = cmd->get_name();
   }
   for (const CLI::Option* seed : seeds) o.seedGiven = o.seedGiven || seed->count() > 0;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/Balance.h"
 #include "app/LayoutSweep.h"
@@ -12,7 +13,7 @@ namespace app {
 /// Everything the command line can ask for. Each option is declared once in CommandLine.cpp with
 /// its type and range, so every value here has already been checked when `Parse` returns.
 struct Options {
-  std::string command = "play";  ///< "play", "sim", "shot", "audio", "profile", "script" or "balance"
+  std::string command = "play";  ///< "play", "sim", "shot", "audio", "profile", "script", "balance" or "mods"
   std::string scene;
   game::RunOptions run;
   bool seedGiven = false;
@@ -42,6 +43,10 @@ struct Options {
   std::string language;
   /// balance: what the report plays (its profile and hard mode come from --profile and --hard).
   BalanceOptions balance;
+  /// Folders of players' mods beside the profile's "mods" folder, in load order (--mods DIR).
+  std::vector<std::string> modFolders;
+  /// mods check: the folder of mods to check.
+  std::string modsCheck;
   LayoutOptions layout;
 };
 

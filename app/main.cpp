@@ -35,6 +35,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/runtime/DemoScene.h"
 #include "game/Game.h"
+#include "game/mods/ModLoader.h"
 #include "game/settings/GameSettings.h"
 #include "app/ScriptPlayer.h"
 #include "game/ProfileReport.h"
@@ -110,6 +111,10 @@ bool Boot(const Options& o) {
   tw::RegisterEngineComponents();
   tw::RegisterDemoScene();
   game::Register();
+  // Players' mods come after all of ours: the profile's mods folder, then each --mods folder.
+  std::vector<std::filesystem::path> modFolders{*profile / "mods"};
+  for (const std::string& dir : o.modFolders) modFolders.emplace_back(dir);
+  mods::ModLoader::Load(modFolders, true);
   if (!o.language.empty()) {
     const std::optional<std::string> language = GameSettings::LanguageByName(o.language);
     if (!language) {
@@ -338,6 +343,25 @@ int RunScript(const Options& o) {
   return ok ? 0 : 1;
 }
 
+// `mods check DIR`: the game's own data, then every mod of DIR loaded as a start would, without
+// a profile; the report on standard output.
+int CheckMods(const Options& o) {
+  tw::SetDebugLogToStderr(o.debugLog);
+  const tw::DataFolders& data = Data();
+  tw::Resources::AddRoot(data.assets.string());
+  tw::Resources::AddRoot(data.generated.string());
+  tw::Templates::AddFolder((data.assets / "templates").string());
+  tw::Localization::LoadFolder((data.assets / "localization").string());
+  tw::RegisterEngineComponents();
+  game::Register();
+  // The report says it all: its lines are not repeated on standard error.
+  tw::SetErrorLogToStderr(false);
+  const mods::ModReport& report = mods::ModLoader::Load({o.modsCheck}, false);
+  tw::SetErrorLogToStderr(true);
+  std::cout << report.Text();
+  return report.Clean() ? 0 : 1;
+}
+
 int ExportAudio(const Options& o) {
   tw::SoundBank bank;
   if (!bank.LoadFolder((Data().assets / "sound").string())) {
@@ -369,6 +393,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
     return app::RunBalance(o.balance, ec ? std::string(argv[0]) : self.string(), TW_TOOLS_DIR);
   }
+  if (o.command == "mods") return CheckMods(o);
   if (!Boot(o)) return 2;
   if (o.command == "list") {
     std::cout << game::CodeList();

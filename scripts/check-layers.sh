@@ -20,7 +20,6 @@
 set -uo pipefail
 # The game's folders, lowest first, one level a line ("top" is the files at the top of game/).
 GAME_LEVELS='profile
-mods
 settings audio achievements
 feedback decor menus
 relics
@@ -28,6 +27,7 @@ weapons
 hud
 player
 enemies pickups
+mods
 panels
 run
 screens

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 
 namespace tw {
@@ -27,7 +28,37 @@ std::string& HashOfRoots() {
 
 /// The folders below a root whose files make up the content hash.
 constexpr const char* kHashedFolders[] = {"templates", "data"};
+std::map<std::string, std::string, std::less<>>& OverlayMap() {
+  static std::map<std::string, std::string, std::less<>> overlays;
+  return overlays;
+}
+std::vector<std::pair<std::string, std::string>>& ContentList() {
+  static std::vector<std::pair<std::string, std::string>> content;
+  return content;
+}
 }  // namespace
+
+void Resources::AddContent(std::string label, std::string bytes) {
+  ContentList().emplace_back(std::move(label), std::move(bytes));
+  HashOfRoots().clear();
+}
+void Resources::ClearContent() {
+  ContentList().clear();
+  HashOfRoots().clear();
+}
+
+void Resources::SetOverlay(const std::string& path, std::string text) { OverlayMap()[path] = std::move(text); }
+void Resources::ClearOverlays() { OverlayMap().clear(); }
+std::vector<std::string> Resources::Overlays() {
+  std::vector<std::string> out;
+  for (const auto& [path, text] : OverlayMap()) out.push_back(path);
+  return out;
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view path) {
+  if (const auto it = OverlayMap().find(path); it != OverlayMap().end()) return it->second;
+  return LoadOwnText(path);
+}
 
 void Resources::AddRoot(const std::string& dir) {
   RootList().push_back(dir);
@@ -96,6 +127,12 @@ const std::string& Resources::ContentHash() {
       }
     }
   }
+  // Players' content after all the roots: a mod changes the hash as a changed file would.
+  for (const auto& [label, bytes] : ContentList()) {
+    feed("content");
+    feed(label);
+    feed(bytes);
+  }
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
   if (EVP_DigestFinal_ex(ctx.get(), digest, &length) != 1) return hash;
@@ -117,7 +154,7 @@ std::string Resources::Locate(std::string_view relative) {
   return {};
 }
 
-std::optional<std::string> Resources::LoadText(std::string_view path) {
+std::optional<std::string> Resources::LoadOwnText(std::string_view path) {
   // Resource paths never climb out of the asset folders.
   if (path.empty() || path.find("..") != std::string_view::npos || path.front() == '/') return std::nullopt;
   const std::string base = "data/" + std::string(path);

@@ -37,6 +37,7 @@ struct TemplateFile {
   std::unique_ptr<Template> parsed;
   bool failed = false;
   bool merging = false;  // guards against a template that is its own base
+  std::string shown;     // how log lines name a template added as text (a mod's file)
 };
 std::map<std::string, TemplateFile, std::less<>>& Library() {
   static std::map<std::string, TemplateFile, std::less<>> lib;
@@ -246,7 +247,7 @@ const Template* Parse(const std::string& name, TemplateFile& f) {
     }
     text = std::move(*read);
   }
-  const std::string where = f.file.empty() ? name : f.file;
+  const std::string where = !f.file.empty() ? f.file : !f.shown.empty() ? f.shown : name;
   std::string error;
   std::optional<Json> parsed = ParseJsonText(text, error, true);
   if (!parsed || !parsed->is_object()) {
@@ -293,14 +294,61 @@ void Templates::AddFolder(const std::string& dir) {
       LogError(p.string() + ": template name \"" + name + "\" is already used by " + it->second.file);
       continue;
     }
-    lib[name] = TemplateFile{p.string(), {}, nullptr, false, false};
+    lib[name] = TemplateFile{p.string(), {}, nullptr, false, false, {}};
     std::string rel = fs::relative(p, dir, ec).replace_extension().generic_string();
     if (!ec && rel != name) Aliases()[rel] = name;
   }
 }
 
 void Templates::AddText(const std::string& name, const std::string& jsonText) {
-  Library()[name] = TemplateFile{{}, jsonText, nullptr, false, false};
+  Library()[name] = TemplateFile{{}, jsonText, nullptr, false, false, {}};
+}
+
+namespace {
+// What each override replaced, newest last; nothing for a template that was added.
+std::map<std::string, std::vector<std::optional<TemplateFile>>, std::less<>>& Replaced() {
+  static std::map<std::string, std::vector<std::optional<TemplateFile>>, std::less<>> r;
+  return r;
+}
+// Parsed templates no longer in the library: someone may still hold a pointer to one.
+std::vector<std::unique_ptr<Template>>& Retired() {
+  static std::vector<std::unique_ptr<Template>> r;
+  return r;
+}
+// A changed template may be the base of others: every merged form is made again on next use.
+void ForgetParsed() {
+  for (auto& [name, f] : Library()) {
+    if (f.parsed) Retired().push_back(std::move(f.parsed));
+    f.failed = false;
+  }
+}
+}  // namespace
+
+void Templates::Override(const std::string& name, const std::string& jsonText, const std::string& shownAs) {
+  auto& lib = Library();
+  auto it = lib.find(name);
+  std::optional<TemplateFile> before;
+  if (it != lib.end()) before = std::move(it->second);
+  Replaced()[name].push_back(std::move(before));
+  ForgetParsed();
+  lib[name] = TemplateFile{{}, jsonText, nullptr, false, false, shownAs};
+}
+
+void Templates::Revert(const std::string& name) {
+  auto r = Replaced().find(name);
+  if (r == Replaced().end() || r->second.empty()) return;
+  std::optional<TemplateFile> before = std::move(r->second.back());
+  r->second.pop_back();
+  ForgetParsed();
+  auto& lib = Library();
+  if (auto it = lib.find(name); it != lib.end() && it->second.parsed) Retired().push_back(std::move(it->second.parsed));
+  if (before) {
+    before->parsed.reset();
+    before->failed = false;
+    lib[name] = std::move(*before);
+  } else {
+    lib.erase(name);
+  }
 }
 
 const Template* Templates::Find(std::string_view name) {
@@ -327,6 +375,7 @@ std::vector<std::string> Templates::Names() {
 
 void Templates::Clear() {
   Library().clear();
+  Replaced().clear();
   Aliases().clear();
 }
 

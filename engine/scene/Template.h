@@ -49,6 +49,13 @@ class Templates {
   static void AddFolder(const std::string& dir);
   /// Adds a template from text (tests, generated content). Replaces one of the same name.
   static void AddText(const std::string& name, const std::string& jsonText);
+  /// Players' content: puts `jsonText` in place of the template `name` (or adds it), named
+  /// `shownAs` in log lines. What it replaces is kept for Revert. Every template is merged with
+  /// its base again on next use, since a replaced base changes the templates built on it;
+  /// pointers handed out before stay valid (to the old form).
+  static void Override(const std::string& name, const std::string& jsonText, const std::string& shownAs);
+  /// Puts back what the latest Override of `name` replaced, or removes the template it added.
+  static void Revert(const std::string& name);
   static const Template* Find(std::string_view name);
   static bool Exists(std::string_view name);
   static std::vector<std::string> Names();

@@ -120,6 +120,8 @@ tw::GameObject* AchievementManager::MakeAlert() {
 
 void AchievementManager::UnlockAchievement(const std::string& key) {
   if (key.empty()) return;  // an identifier missing from the table, already logged by its lookup
+  // Players' mods change what a run is: a modded session unlocks nothing.
+  if (DataManager::IsModdedSession()) return;
   if (isUnlockAchievement(key)) return;
 
   const AchievementData::AchievementContainer* cont = AchievementData::Instance().GetAchievementFromKey(key);

@@ -12,6 +12,8 @@ struct ModStateData {
   ModReport report;
   std::vector<ActiveMod> active;
   std::string setHash;
+  std::vector<std::string> heroes;
+  std::vector<ModMap> maps;
 };
 ModStateData& State();
 

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/JsonText.h"
+#include "engine/scene/Template.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "game/mods/ModState.h"
 #include "game/profile/ProfileKeys.h"
@@ -92,6 +93,26 @@ const ModReport& Mods::Report() { return State().report; }
 const std::vector<ActiveMod>& Mods::Active() { return State().active; }
 std::string Mods::ActiveSetHash() { return State().setHash; }
 bool Mods::RunCountsForAchievements() { return State().active.empty(); }
+
+const std::vector<std::string>& Mods::Heroes() { return State().heroes; }
+std::string Mods::HeroTemplate(std::string_view code) {
+  for (const std::string& name : State().heroes) {
+    const tw::Template* t = tw::Templates::Find(name);
+    if (t == nullptr || !t->json.contains("components") || !t->json["components"].is_array()) continue;
+    for (const nlohmann::json& c : t->json["components"]) {
+      if (c.is_object() && c.value("type", std::string()) == "Player" && c.value("charName", std::string()) == code) return name;
+    }
+  }
+  return {};
+}
+
+const std::vector<ModMap>& Mods::Maps() { return State().maps; }
+const ModMap* Mods::FindMap(std::string_view code) {
+  for (const ModMap& m : State().maps) {
+    if (m.code == code) return &m;
+  }
+  return nullptr;
+}
 
 bool Mods::PendingOn(std::string_view id) {
   const std::vector<std::string> off = OffList();

@@ -116,6 +116,16 @@ struct ActiveMod {
   std::string hash;
 };
 
+/// A map a mod added: its "Maps" row's code, the template of its stage (an object with a
+/// TableStage: schedule, floor, music), the resource name of that schedule and the sprite of its
+/// thumbnail.
+struct ModMap {
+  std::string code;
+  std::string stage;
+  std::string schedule;
+  std::string thumbnail;
+};
+
 class Mods {
  public:
   /// The mods found at start-up and what became of each. Empty before loading and without mods.
@@ -129,6 +139,16 @@ class Mods {
   static std::string ActiveSetHash();
   /// False while any mod is loaded: modded runs unlock no achievements.
   static bool RunCountsForAchievements();
+
+  /// The heroes the loaded mods added: their template names, in load order (the hero screen
+  /// offers them after ours).
+  static const std::vector<std::string>& Heroes();
+  /// The template of the added hero whose Player has charName `code`; empty when none has.
+  static std::string HeroTemplate(std::string_view code);
+  /// The maps the loaded mods added, in load order (the map screen offers them after ours).
+  static const std::vector<ModMap>& Maps();
+  /// The added map of `code`, or null.
+  static const ModMap* FindMap(std::string_view code);
 
   /// The player's choice for the mod `id`, as the profile holds it now.
   static bool PendingOn(std::string_view id);

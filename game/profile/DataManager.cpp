@@ -112,6 +112,7 @@ void DataManager::BecomeInstance() {
 bool DataManager::SelectCharacter(std::string_view code, PlayerKind kind) {
   selectedCharacter = std::string(code);
   selectedCharacterKind = kind;
+  selectedCharacterTemplate.clear();
   selectedCharacterAdjust = LoadRow("Characters", code);
   return selectedCharacterAdjust.has_value();
 }

@@ -97,6 +97,9 @@ class DataManager : public tw::Component {
   /// Code of the chosen character (the "Code" column of "Characters").
   std::string selectedCharacter;
   PlayerKind selectedCharacterKind = PlayerKind::Dancer;
+  /// The template of a hero that a player's mod added (its kind is the one it plays as); empty
+  /// for our own heroes, made from their kind's template.
+  std::string selectedCharacterTemplate;
   /// Code of the chosen map (the "Code" column of "Maps").
   std::string selectedMap;
   bool mapIsHard = false;
@@ -203,7 +206,15 @@ class DataManager : public tw::Component {
   /// True when the flag unlockKind + unlockKey holds 1: the one rule every reader of an unlock
   /// flag goes by. A value other than 0 or 1 was written by something else; it is reported once
   /// and held to that range (above 1 reads as set, below 0 as not set).
+  /// A hero or map that a player's mod added (not in the game's own table) is always unlocked and
+  /// never gets a flag.
   static bool IsUnlock(std::string_view unlockKind, std::string_view unlockKey);
+  /// While players' mods are loaded the session unlocks no achievements, and no relic or weapon
+  /// flag (whose first unlock reports an achievement): set by the mod loader at start-up.
+  static void SetModdedSession(bool modded);
+  static bool IsModdedSession();
+  /// True for a character or map code that only a player's mod has (Resources::LoadOwnText).
+  static bool IsPlayersContent(std::string_view unlockKind, std::string_view unlockKey);
   /// The relic name terms and weapon names whose unlock flags the cloud save carries, in the
   /// order of the relic and weapon achievement tables.
   static std::vector<std::string> RelicUnlockKeys();

@@ -56,7 +56,8 @@ constexpr size_t kSkippedNamed = 5;
 // The column's texts of every row of a table, in file order.
 std::vector<std::string> Column(std::string_view table, std::string_view column) {
   std::vector<std::string> out;
-  const auto text = tw::Resources::LoadText(table);
+  // The game's own tables: players' content never changes what the cloud save carries.
+  const auto text = tw::Resources::LoadOwnText(table);
   if (!text) {
     tw::LogError("cloud save: the " + std::string(table) + " table was not found; its keys are not carried");
     return out;

@@ -111,7 +111,7 @@ const std::pair<WeaponKind, const char*> kEvolutionAchievements[] = {
 // Identifier constant name -> this deployment's identifier, from the "Achievement" table.
 std::map<std::string, std::string, std::less<>> LoadAchievementIdentifiers() {
   std::map<std::string, std::string, std::less<>> ids;
-  const auto text = tw::Resources::LoadText("Achievement");
+  const auto text = tw::Resources::LoadOwnText("Achievement");
   if (!text) {
     tw::LogError("Achievement table not found; relic, weapon and evolution achievements are off");
     return ids;
@@ -225,6 +225,8 @@ bool DataManager::RefundUpgrade(int index, int64_t refund) {
 }
 
 bool DataManager::PurchaseUnlock(std::string_view unlockKind, std::string_view unlockKey, int64_t price) {
+  // Nothing to buy: a mod's hero or map is open already, and it may not add a key.
+  if (IsPlayersContent(unlockKind, unlockKey)) return true;
   return tw::PlayerPrefs::Update([&] {
     const int32_t gold = GetGold();
     if (price < 0 || price > gold) return false;
@@ -275,7 +277,19 @@ void DataManager::PrepareUnlockChecks() const {
   tw::PlayerPrefs::GetInt(ProfileKeys::Gold, 0);
 }
 
+namespace {
+bool& ModdedFlag() {
+  static bool modded = false;
+  return modded;
+}
+}  // namespace
+
+void DataManager::SetModdedSession(bool modded) { ModdedFlag() = modded; }
+bool DataManager::IsModdedSession() { return ModdedFlag(); }
+
 void DataManager::Unlock(std::string_view unlockKind, std::string_view unlockKey) {
+  if (IsPlayersContent(unlockKind, unlockKey)) return;
+  if (IsModdedSession() && (unlockKind == RELIC_UNLOCK || unlockKind == WEAPON_UNLOCK)) return;
   // Looked at and set in one update: a flag another process set meanwhile is not reported twice.
   tw::PlayerPrefs::Update([&] {
     if (IsUnlock(unlockKind, unlockKey)) return true;
@@ -306,6 +320,18 @@ std::vector<std::string> DataManager::WeaponUnlockNames() {
   return out;
 }
 
+bool DataManager::IsPlayersContent(std::string_view unlockKind, std::string_view unlockKey) {
+  const std::string_view table = unlockKind == CHAR_UNLOCK ? "Characters" : unlockKind == MAP_UNLOCK ? "Maps" : "";
+  if (table.empty() || unlockKey.empty()) return false;
+  const auto own = tw::Resources::LoadOwnText(table);
+  const auto now = tw::Resources::LoadText(table);
+  if (!own || !now || *own == *now) return false;
+  return CSVReader::Read(*own).GetDictByCode("Code", unlockKey) == nullptr &&
+         CSVReader::Read(*now).GetDictByCode("Code", unlockKey) != nullptr;
+}
+
 bool DataManager::IsUnlock(std::string_view unlockKind, std::string_view unlockKey) {
+  // A mod's hero or map is open from the start and has no flag: a mod never adds a profile key.
+  if (IsPlayersContent(unlockKind, unlockKey)) return true;
   return ProfileInt(FlagKeyInRoom(unlockKind, unlockKey), 0, 1) == 1;
 }

@@ -13,11 +13,13 @@
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Template.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/Text.h"
 #include "game/enemies/EnemySpawner.h"
 #include "game/enemies/StageData.h"
+#include "game/mods/Mods.h"
 #include "game/player/Player.h"
 #include "game/profile/DataManager.h"
 #include "game/run/RunCommandLine.h"
@@ -32,6 +34,17 @@ tw::Vector2 GameManager::MoveInput(float horizontal, float vertical) {
 void GameManager::Awake() {
   const DataManager& dm = DataManager::Instance();
   if (StageData* stages = stageData.Get()) spawner = stages->Get(dm.selectedMap);
+  if (!spawner) {
+    // A map of a player's mod: its stage is made from the mod's template, beside ours.
+    if (const mods::ModMap* m = mods::Mods::FindMap(dm.selectedMap)) {
+      tw::Transform* beside = stageData ? stageData->transform().parent() : nullptr;
+      if (tw::GameObject* o = tw::Templates::Instantiate(m->stage, beside)) {
+        o->SetActive(false);
+        spawner = o->GetComponent<EnemySpawner>();
+        if (!spawner) tw::LogError("GameManager: the stage template \"" + m->stage + "\" has no stage");
+      }
+    }
+  }
   if (EnemySpawner* s = spawner.Get()) {
     tilePrefab = s->tilePrefab;
     s->gameObject().SetActive(true);

@@ -47,7 +47,9 @@ void GameManager::SetUpgrade() {
 
 void GameManager::ResetPlayer() {
   DataManager& dm = DataManager::Instance();
-  const tw::Template* t = playerData ? playerData->Find(dm.selectedCharacterKind) : nullptr;
+  const tw::Template* t = !dm.selectedCharacterTemplate.empty() ? tw::Templates::Find(dm.selectedCharacterTemplate)
+                          : playerData                           ? playerData->Find(dm.selectedCharacterKind)
+                                                                 : nullptr;
   if (t == nullptr) {
     tw::LogError("GameManager: no character template for kind " +
                  std::string(PlayerData::KindName(dm.selectedCharacterKind)));

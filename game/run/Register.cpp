@@ -38,6 +38,7 @@
 #include "game/enemies/StageData.h"
 #include "game/profile/DataManager.h"
 #include "game/enemies/Stage1.h"
+#include "game/enemies/TableStage.h"
 #include "game/enemies/Stage2.h"
 #include "game/enemies/Stage3.h"
 #include "game/panels/InGameUpgradeButton.h"
@@ -106,6 +107,7 @@ void RegisterCoreComponents() {
   tw::ComponentRegistry::Add<Stage1>("Stage1");
   tw::ComponentRegistry::Add<Stage2>("Stage2");
   tw::ComponentRegistry::Add<Stage3>("Stage3");
+  tw::ComponentRegistry::Add<TableStage>("TableStage");
   tw::ComponentRegistry::Add<Enemy>("Enemy");
   tw::ComponentRegistry::Add<EnemyData>("EnemyData");
   RegisterWeaponComponents();

@@ -12,6 +12,7 @@
 #include "game/profile/CSVReader.h"
 #include "game/profile/DataManager.h"
 #include "game/profile/ProfileKeys.h"
+#include "game/mods/Mods.h"
 #include "game/weapons/Weapon.h"
 
 namespace {
@@ -38,6 +39,23 @@ bool FindCharacter(const std::string& asked, std::string& code, PlayerKind& kind
   }
   return false;
 }
+
+// A hero a player's mod added, by its code or its template's name: the template, with the code
+// and the kind it plays as.
+std::string FindModHero(const std::string& asked, std::string& code, PlayerKind& kind) {
+  for (const std::string& name : mods::Mods::Heroes()) {
+    const tw::Template* t = tw::Templates::Find(name);
+    if (t == nullptr) continue;
+    const nlohmann::json& settings = PlayerData::PlayerSettings(*t);
+    const std::string charName = settings.value("charName", std::string());
+    if (asked != charName && asked != name) continue;
+    code = charName;
+    kind = PlayerKind::Priestess;
+    if (const auto k = PlayerData::KindByName(settings.value("playerKind", std::string()))) kind = *k;
+    return name;
+  }
+  return {};
+}
 }  // namespace
 
 
@@ -47,12 +65,17 @@ bool ConfigureRunFromCommandLine(const std::string& character, const std::string
   std::string code;
   PlayerKind kind = PlayerKind::Priestess;
   const std::string asked = character.empty() ? "Priestess" : character;
+  std::string heroTemplate;
   if (!FindCharacter(asked, code, kind)) {
-    tw::LogError("no character \"" + asked + "\"");
-    return false;
+    heroTemplate = FindModHero(asked, code, kind);
+    if (heroTemplate.empty()) {
+      tw::LogError("no character \"" + asked + "\"");
+      return false;
+    }
   }
   DataManager& dm = DataManager::Instance();
   const bool characterRow = dm.SelectCharacter(code, kind);
+  dm.selectedCharacterTemplate = heroTemplate;
   const std::string mapCode = map.empty() ? "Moor" : map;
   const bool mapRow = dm.SelectMap(mapCode, hard);
   if (!characterRow) tw::LogError("no row for the character \"" + code + "\" in the Characters table");
@@ -99,6 +122,9 @@ std::vector<std::string> CharacterCodes() {
     if (t == nullptr) continue;
     const nlohmann::json& settings = PlayerData::PlayerSettings(*t);
     if (const auto it = settings.find("charName"); it != settings.end() && it->is_string()) codes.push_back(*it);
+  }
+  for (const std::string& name : mods::Mods::Heroes()) {
+    if (const tw::Template* t = tw::Templates::Find(name)) codes.push_back(PlayerData::PlayerSettings(*t).value("charName", name));
   }
   return codes;
 }
@@ -186,4 +212,9 @@ void WriteRunSummary(nlohmann::json& out) {
   // What ended a lost run: the cause of its last fall (empty for a clear or a run still going).
   const bool lost = dm.playerDead && !out["cleared"].get<bool>();
   out["killedBy"] = lost && !run.loot.deathCauses.empty() ? run.loot.deathCauses.back() : std::string();
+  // The players' content the run played on: the set's hash and each mod's (empty without mods).
+  nlohmann::json modList = nlohmann::json::array();
+  for (const mods::ActiveMod& m : mods::Mods::Active()) modList.push_back({{"id", m.id}, {"version", m.version}, {"hash", m.hash}});
+  out["mods"] = {{"set", mods::Mods::ActiveSetHash()}, {"mods", std::move(modList)},
+                 {"countsForAchievements", mods::Mods::RunCountsForAchievements()}};
 }

@@ -23,6 +23,7 @@
 #include "game/screens/TemplateLookup.h"
 #include "game/menus/MenuWidgets.h"
 #include "game/audio/AudioClips.h"
+#include "game/mods/Mods.h"
 #include "game/profile/CSVReader.h"
 #include "game/profile/DataManager.h"
 
@@ -52,7 +53,10 @@ void CharacterSelect::Start() {
   characters = CSVReader::Read(tw::Resources::LoadText("Characters").value_or(""));
   if (characters.dict.empty()) tw::LogError("CharacterSelect: the Characters table is missing or empty");
   tw::Transform* content = scrollViewContent ? &scrollViewContent->transform() : nullptr;
-  for (const tw::TemplateRef& ref : characterTemplates) {
+  // Our heroes, then those the players' mods added.
+  std::vector<tw::TemplateRef> heroes = characterTemplates;
+  for (const std::string& hero : mods::Mods::Heroes()) heroes.push_back(tw::TemplateRef{hero});
+  for (const tw::TemplateRef& ref : heroes) {
     const tw::Template* t = ref.Get();
     if (t == nullptr) {
       tw::LogError("CharacterSelect: no character template \"" + ref.name + "\"");
@@ -181,6 +185,7 @@ void CharacterSelect::StartPressed() {
   DataManager& dm = DataManager::Instance();
   dm.selectedCharacter = selectedCharacter;
   dm.selectedCharacterKind = selectedCharacterNumber;
+  dm.selectedCharacterTemplate = mods::Mods::HeroTemplate(selectedCharacter);
   Invoke(&CharacterSelect::LoadMapScene, kSceneDelay);
 }
 

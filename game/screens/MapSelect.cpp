@@ -12,6 +12,7 @@
 #include "engine/ui/UISystem.h"
 #include "game/screens/MapSelectButton.h"
 #include "game/menus/MenuWidgets.h"
+#include "game/mods/Mods.h"
 #include "game/profile/CSVReader.h"
 #include "game/profile/DataManager.h"
 
@@ -41,6 +42,11 @@ bool MapSelect::Playable(const std::string& code) const {
 void MapSelect::Start() {
   DataManager::Instance();  // made on first use, which also applies the default unlocks
   maps = CSVReader::Read(tw::Resources::LoadText("Maps").value_or(""));
+  // The maps of players' mods bring their own thumbnail and schedule.
+  for (const mods::ModMap& m : mods::Mods::Maps()) {
+    mapThumpnails[m.code] = tw::Sprites::Find(m.thumbnail);
+    stageSchedules[m.code] = m.schedule;
+  }
   if (maps.dict.empty()) tw::LogError("MapSelect: the Maps table is missing or empty");
   buttons.clear();
   tw::Transform* content = scrollViewContent ? &scrollViewContent->transform() : nullptr;
