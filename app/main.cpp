@@ -352,10 +352,11 @@ int CheckMods(const Options& o) {
   tw::Resources::AddRoot(data.generated.string());
   tw::Templates::AddFolder((data.assets / "templates").string());
   tw::Localization::LoadFolder((data.assets / "localization").string());
+  // The report says it all: its lines (and the game's notes on its missing profile and
+  // deployment settings, which a check has no use for) stay off standard error.
+  tw::SetErrorLogToStderr(false);
   tw::RegisterEngineComponents();
   game::Register();
-  // The report says it all: its lines are not repeated on standard error.
-  tw::SetErrorLogToStderr(false);
   const mods::ModReport& report = mods::ModLoader::Load({o.modsCheck}, false);
   tw::SetErrorLogToStderr(true);
   std::cout << report.Text();

@@ -1,11 +1,15 @@
 // artgen: turns the pixel-art sources of assets/art into texture atlases and sprites.json.
 //
 //   artgen --src DIR --out DIR [--max-size N] [--preview DIR [--scale N]] [--sheet PREFIX FILE.png]
+//   artgen --base DIR --src DIR --out DIR
 //   artgen --src DIR --check-tiles
 //   artgen --src DIR --icon SPRITE --icons DIR
 //
 // --icon writes one sprite, centred on a square and enlarged without smoothing, as the desktop
 // icon in the usual sizes (DIR/NxN/apps/tarnwick.png).
+//
+// --base reads the sources of DIR first (the game's palettes, grids and rigs) and writes only what
+// the --src sources add: a players' mod draws its sprite page on top of our art this way.
 //
 // --check-tiles reports how well each floor tile set fits together and fails when a seam, a
 // framed border or a hole would show on the laid floor; nothing is written.
@@ -97,7 +101,7 @@ nlohmann::json Number(double v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    fs::path src, out, preview, sheetFile;
+    fs::path src, out, preview, sheetFile, base;
     std::string sheetPrefix, iconSprite;
     fs::path iconDir;
     int maxSize = 2048, scale = 4;
@@ -106,6 +110,7 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
         if (a == "--src") src = next();
+        else if (a == "--base") base = next();
         else if (a == "--out") out = next();
         else if (a == "--preview") preview = next();
         else if (a == "--scale") scale = std::max(1, std::atoi(next().c_str()));
@@ -136,8 +141,20 @@ int main(int argc, char** argv) {
     }
 
     ArtSource art;
+    if (!base.empty()) art.LoadTree(base);
     art.LoadTree(src);
     art.ExpandVariants();
+    if (!base.empty()) {
+        // Only what the sources on top add is written.
+        ArtSource under;
+        under.LoadTree(base);
+        under.ExpandVariants();
+        std::set<std::string> sprites, animations;
+        for (const Sprite& s : under.sprites) sprites.insert(s.name);
+        for (const auto& a : under.animations) animations.insert(a.name);
+        std::erase_if(art.sprites, [&](const Sprite& s) { return sprites.count(s.name) > 0; });
+        std::erase_if(art.animations, [&](const auto& a) { return animations.count(a.name) > 0; });
+    }
 
     std::sort(art.sprites.begin(), art.sprites.end(),
               [](const Sprite& a, const Sprite& b) { return a.name < b.name; });
