@@ -39,7 +39,8 @@ class Resources {
   static std::optional<std::string> ReadFile(const std::string& path);
   /// SHA-256 (64 hex digits) of the content that decides how a run plays: every regular file
   /// below each root's "templates/" and "data/" folders, its path and its bytes, root by root in
-  /// the order they were added and file by file in path order. Texts and art leave it alone.
+  /// the order they were added and file by file in path order, then the players' content of
+  /// AddContent in the order added. Texts and art leave it alone.
   /// Worked out once for a set of roots; adding or clearing a root starts again.
   static const std::string& ContentHash();
 };

@@ -40,6 +40,8 @@ class ModLoad {
   /// `file`; the count.
   size_t RefuseLogged(const std::string& file, const std::string& errors, const std::string& prefix);
 
+  /// True once a file besides mod.json was taken: the mod is in play.
+  bool TookContent() const { return taken_.size() > 1; }
   /// SHA-1 of what was taken, hex; empty when nothing was.
   std::string Hash() const;
   /// The mod's templates that passed, by name.

@@ -168,12 +168,17 @@ void ListFiles(ModLoad& load, const fs::path& folder) {
     load.Refuse("", "", "the folder cannot be read", true);
     return;
   }
+  // A mod folder that is a link may only lead to another folder beside it.
+  if (fs::is_symlink(folder, ec) && !Inside(root, fs::canonical(folder.parent_path(), ec))) {
+    load.Refuse("", "", "the mod folder is a link leading out of " + folder.parent_path().string(), true);
+    return;
+  }
   uintmax_t total = 0;
   fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
   for (const fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
     const fs::path& p = it->path();
-    const std::string rel = fs::relative(p, root, ec).generic_string();
-    if (ec) break;
+    // Worked out from the names alone: a link must not decide where its own name lies.
+    const std::string rel = p.lexically_relative(root).generic_string();
     const fs::file_status link = it->symlink_status(ec);
     if (fs::is_symlink(link)) {
       it.disable_recursion_pending();
@@ -325,7 +330,8 @@ void LoadOne(ModInfo& info, bool load) {
   LoadTables(work);
   LoadTexts(work);
   info.hash = work.Hash();
-  info.loaded = true;
+  info.loaded = work.TookContent();
+  if (!info.loaded) info.refusals.push_back({info.id, "", "", "nothing of the mod could be taken", true});
 }
 
 }  // namespace

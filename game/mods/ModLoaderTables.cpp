@@ -278,6 +278,7 @@ void LoadKeyed(ModLoad& load, const ModFile& f, const std::string& name, const s
   std::map<std::string, MapStage> stages;
   if (name == "Maps") stages = ReadMapStages(load);
   std::set<std::string> codesDone;
+  size_t taken = 0;
   for (const Table::Row& r : t->rows) {
     const std::string row = "row " + std::to_string(r.line);
     if (const auto [column, why] = RowProblem(*t, r); !why.empty()) {
@@ -328,10 +329,12 @@ void LoadKeyed(ModLoad& load, const ModFile& f, const std::string& name, const s
       lines.push_back(Join(cells));
     }
     load.Change(ModChange::Kind::Row, name + "/" + code, replaces);
+    ++taken;
   }
   for (const auto& [code, stage] : stages) {
     if (codesDone.count(code) == 0) load.Refuse("data/MapStages.csv", "code " + tw::LogQuoted(code), "no row of the mod's Maps table adds this map");
   }
+  if (taken == 0) return;
   std::string out;
   for (const std::string& l : lines) out += l + "\n";
   tw::Resources::SetOverlay(name, out);
