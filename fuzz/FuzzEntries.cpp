@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 
 #include <filesystem>
 #include <string>
@@ -24,6 +26,8 @@
 #include "game/profile/Cryptography.h"
 #include "game/profile/DataManager.h"
 #include "game/profile/Register.h"
+#include "engine/render/Sprite.h"
+#include "game/mods/ModLoader.h"
 
 namespace tw::fuzz {
 namespace {
@@ -159,7 +163,62 @@ void GameScript(const uint8_t* data, size_t size) {
   (void)player.Load(Text(data, size), error);
 }
 
+namespace {
+std::filesystem::path ModFolderRoot() {
+  return std::filesystem::temp_directory_path() / ("tw-fuzz-mods-" + std::to_string(getpid()));
+}
+
+// A path a fuzzed input names, fit to write below the mod folder: plain characters, no way up.
+std::string SafePath(std::string path, size_t index) {
+  const bool plain = !path.empty() && path.size() <= 100 && path.front() != '/' && path.find("..") == std::string::npos &&
+                     path.back() != '/' && path.find("//") == std::string::npos &&
+                     path.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_./-") == std::string::npos;
+  return plain ? path : "junk" + std::to_string(index);
+}
+}  // namespace
+
+void ModFolder(const uint8_t* data, size_t size) {
+  Platform();
+  namespace fs = std::filesystem;
+  if (std::find(Resources::Roots().begin(), Resources::Roots().end(), TW_ASSET_DIR) == Resources::Roots().end()) {
+    Resources::AddRoot(TW_ASSET_DIR);
+    std::atexit([] {
+      std::error_code ignored;
+      fs::remove_all(ModFolderRoot(), ignored);
+    });
+  }
+  if (!Templates::Exists("CharacterBase")) Templates::AddFolder(std::string(TW_ASSET_DIR) + "/templates");
+  const fs::path mod = ModFolderRoot() / "Fuzz";
+  std::error_code ec;
+  fs::remove_all(ModFolderRoot(), ec);
+  fs::create_directories(mod, ec);
+  const std::string text = Text(data, size);
+  std::string name = "mod.json";
+  size_t start = 0, files = 0;
+  for (;;) {
+    size_t mark = text.find("\n@@ ", start);
+    const size_t end = mark == std::string::npos ? text.size() : mark;
+    const fs::path file = mod / SafePath(name, files);
+    fs::create_directories(file.parent_path(), ec);
+    if (!fs::is_directory(file, ec)) std::ofstream(file, std::ios::binary) << text.substr(start, end - start);
+    if (mark == std::string::npos || ++files >= 32) break;
+    const size_t nameEnd = text.find('\n', mark + 4);
+    name = text.substr(mark + 4, nameEnd == std::string::npos ? std::string::npos : nameEnd - mark - 4);
+    start = nameEnd == std::string::npos ? text.size() : nameEnd + 1;
+  }
+  mods::ModLoader::Load({ModFolderRoot()}, false);
+  (void)mods::Mods::Report().Text();
+  mods::ModLoader::Unload();
+  // What a mod adds to the texts and sprites stays until cleared: each input starts afresh.
+  Localization::Clear();
+  Sprites::Clear();
+  Engine::Reset();
+  Engine::SetPlatform(&Platform());
+}
+
 void Finish() {
+  std::error_code gone;
+  std::filesystem::remove_all(ModFolderRoot(), gone);
   if (CloudManager() != nullptr) {
     CloudManager() = nullptr;
     DataManager::ConfigureCloudSave(std::nullopt, std::nullopt, std::nullopt);

@@ -14,6 +14,10 @@ void LocalizationTable(const uint8_t* data, size_t size);
 void CloudBlob(const uint8_t* data, size_t size);
 void InputScript(const uint8_t* data, size_t size);
 void GameScript(const uint8_t* data, size_t size);
+/// A mod folder: the text up to the first line "@@ PATH" is its mod.json, each such line starts
+/// the next file (paths are made safe to write; at most 32 files). The folder is loaded as a
+/// start would, after the game's own data, and taken back.
+void ModFolder(const uint8_t* data, size_t size);
 
 /// Puts the engine, the profile store and the log back as they were before the first entry.
 void Finish();

@@ -27,6 +27,7 @@ const Target kTargets[] = {
     {"cloud", tw::fuzz::CloudBlob},
     {"input_script", tw::fuzz::InputScript},
     {"game_script", tw::fuzz::GameScript},
+    {"mod_folder", tw::fuzz::ModFolder},
 };
 
 std::vector<fs::path> Files(const fs::path& dir) {
