@@ -19,19 +19,22 @@
 /// On and off: every mod found is on unless the player turned it off. The profile keeps the
 /// folder names of the mods that are off under the key "ModsOff" (a JSON array of strings; no
 /// key, or a key that does not read, means every mod is on). That key is the game's, written only
-/// by SetOn; it is not carried by the cloud save. A mod itself can never change a profile key:
-/// tables that define profile keys (the achievement table, unlock codes of our own heroes and
-/// maps, upgrade names) are refused when a mod holds them.
+/// by SetOn; it is not carried by the cloud save. A mod itself can never change a profile key: a
+/// mod's achievement table is refused, the unlock flags and the cloud save's keys are read from
+/// our own tables only (Resources::LoadOwnText), and the heroes and maps a mod adds are open from
+/// the start without a flag.
 ///
 /// When a change takes effect: AFTER A RESTART of the game. The set is read once at start-up,
 /// when the content is loaded; SetOn only records the choice (Report() keeps describing the
 /// loaded set, with `on` as it was at start; PendingOn() tells the new choice so a screen can
 /// say "takes effect after a restart").
 ///
-/// Runs with mods: a run played while any mod is loaded (Active() not empty) is a modded run. It
-/// pays its gold and counts in the lifetime totals like any run, but unlocks no achievements
-/// (RunCountsForAchievements() is false); the cloud save keeps its format and carries nothing of
-/// mods. The run summary (sim's JSON) names the set under "mods".
+/// Runs with mods: while any mod is loaded (Active() not empty) the session is modded. Its runs
+/// pay their gold and count in the lifetime totals like any run, but nothing unlocks an
+/// achievement (nor a relic or weapon flag, whose first unlock reports one):
+/// RunCountsForAchievements() is false. The cloud save keeps its format and carries nothing of
+/// mods. The run summary (sim's JSON) names the set under "mods"; a replay names and checks the
+/// same set through Active() and ActiveSetHash().
 
 namespace mods {
 

@@ -103,6 +103,16 @@ std::string ListCodes() {
                   row != nullptr ? CSVObject::Text(*row, "Price").value_or("?").c_str() : "?");
     out += line;
   }
+  for (const std::string& name : mods::Mods::Heroes()) {
+    const tw::Template* t = tw::Templates::Find(name);
+    if (t == nullptr) continue;
+    const std::string code = PlayerData::PlayerSettings(*t).value("charName", name);
+    const CSVRow* row = characters.GetDictByCode("Code", code);
+    char line[160];
+    std::snprintf(line, sizeof line, "  %-15s %-15s %-12s (a mod's hero)\n", code.c_str(), name.c_str(),
+                  row != nullptr ? CSVObject::Text(*row, "Name").value_or("").c_str() : "");
+    out += line;
+  }
   out += "maps (--map CODE, --hard for hard mode):\n";
   const auto mapText = tw::Resources::LoadText("Maps");
   const CSVObject maps = CSVReader::Read(mapText ? *mapText : std::string());

@@ -7,8 +7,16 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "game/player/PlayerData.h"
+#include "game/profile/DataManager.h"
 
 namespace CharacterFigure {
+
+const tw::Template* Of(const std::vector<tw::TemplateRef>& characters, const DataManager& dm) {
+  if (!dm.selectedCharacterTemplate.empty()) {
+    if (const tw::Template* t = tw::Templates::Find(dm.selectedCharacterTemplate)) return t;
+  }
+  return LastOfKind(characters, dm.selectedCharacterKind);
+}
 
 const tw::Template* LastOfKind(const std::vector<tw::TemplateRef>& characters, PlayerKind kind) {
   const tw::Template* found = nullptr;

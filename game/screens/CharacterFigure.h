@@ -6,6 +6,7 @@
 #include "engine/scene/Template.h"
 #include "game/profile/GameKinds.h"
 
+class DataManager;
 namespace tw {
 class GameObject;
 class Transform;
@@ -17,6 +18,8 @@ namespace CharacterFigure {
 
 /// The last template of the list whose Player is of this kind, or null.
 const tw::Template* LastOfKind(const std::vector<tw::TemplateRef>& characters, PlayerKind kind);
+/// The selected hero's figure: a mod's hero template when one is selected, else LastOfKind.
+const tw::Template* Of(const std::vector<tw::TemplateRef>& characters, const DataManager& dm);
 
 /// Makes the template under `parent`, plays `state`, places it at `position` with `scale` on both
 /// screen axes and hides its children "HPBar" and "HPBarBackground". Its colliders are switched

@@ -42,7 +42,7 @@ void LoadingManager::Start() {
   // a filled bar here.
   if (tw::Image* g = gauge.Get()) g->type = tw::Image::Type::Filled;
   const DataManager& dm = DataManager::Instance();
-  const tw::Template* figure = CharacterFigure::LastOfKind(characters, dm.selectedCharacterKind);
+  const tw::Template* figure = CharacterFigure::Of(characters, dm);
   CharacterFigure::Show(figure, BG ? &BG->transform() : nullptr, "Move", {0, 100, 0}, 250);
 
   const int order = tw::PlayerPrefs::GetInt(ProfileKeys::TipOrder, 0);

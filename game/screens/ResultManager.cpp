@@ -132,7 +132,7 @@ void ResultManager::Start() {
   // The totals and achievements see the gold with the bonus. A run is booked once: a second
   // screen for it (a picture of the results) books nothing.
   Book(std::nullopt);
-  const tw::Template* figure = CharacterFigure::LastOfKind(characters, dm.selectedCharacterKind);
+  const tw::Template* figure = CharacterFigure::Of(characters, dm);
   CharacterFigure::Show(figure, BGpanel ? &BGpanel->transform() : nullptr, cleared ? "Sign" : "Idle",
                         {-637, -136, 0}, 250);
   if (tw::GameObject* c = celebration.Get()) c->SetActive(cleared);
