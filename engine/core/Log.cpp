@@ -55,6 +55,7 @@ void LogDebug(std::string_view message) { WriteLog(LogChannel::Debug, message); 
 void SetDebugLogToStderr(bool on) { debugToStderr = on; }
 bool DebugLogRead() { return debugToStderr || capture != nullptr; }
 void SetErrorLogToStderr(bool on) { errorToStderr = on; }
+bool ErrorLogToStderr() { return errorToStderr; }
 
 LogCapture::LogCapture() : previous_(capture) { capture = this; }
 LogCapture::~LogCapture() { capture = previous_; }

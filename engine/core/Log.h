@@ -26,6 +26,8 @@ std::string LogQuoted(std::string_view value, std::size_t maxBytes = 64);
 void SetDebugLogToStderr(bool on);
 /// Silences the standard-error echo of the error log (tests that provoke errors on purpose).
 void SetErrorLogToStderr(bool on);
+/// Whether the error log goes to standard error now.
+bool ErrorLogToStderr();
 
 /// Records every line written to either log while it lives. Captures nest; the newest sees all.
 class LogCapture {

@@ -343,6 +343,10 @@ const ModReport& ModLoader::Load(const std::vector<fs::path>& searchFolders, boo
   // than being replaced when the game's atlas is read on first use.
   tw::Sprites::LoadDefault();
   std::vector<std::string> ids;
+  // The readers' own lines about a mod's files come back as its refusals, named after the mod,
+  // once: meanwhile they stay off standard error.
+  const bool echo = tw::ErrorLogToStderr();
+  tw::SetErrorLogToStderr(false);
   for (const fs::path& search : searchFolders) {
     for (const fs::path& folder : ModFolders(search)) {
       ModInfo info;
@@ -360,6 +364,7 @@ const ModReport& ModLoader::Load(const std::vector<fs::path>& searchFolders, boo
       state.report.mods.push_back(std::move(info));
     }
   }
+  tw::SetErrorLogToStderr(echo);
   std::string all;
   for (const ActiveMod& m : state.active) all += m.id + "\n" + m.version + "\n" + m.hash + "\n";
   state.setHash = state.active.empty() ? std::string() : Sha1Hex(all);
