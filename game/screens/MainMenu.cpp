@@ -67,6 +67,7 @@ void MainMenu::Start() {
   Bind(upgradeButton, &MainMenu::Upgrade);
   Bind(achievementButton, &MainMenu::Achievement);
   Bind(collectionButton, &MainMenu::Collection);
+  Bind(modsButton, &MainMenu::Mods);
   Bind(optionButton, &MainMenu::Option);
   Bind(infoButton, &MainMenu::SeeInfoPressed);
   FocusTheWayBack();
@@ -82,6 +83,7 @@ void MainMenu::FocusTheWayBack() {
   const tw::Ref<tw::GameObject>& led = from == "UpgradeScene"       ? upgradeButton
                                        : from == "AchievementScene" ? achievementButton
                                        : from == "CollectionScene"  ? collectionButton
+                                       : from == "ModsScene"        ? modsButton
                                                                     : startButton;
   tw::Button* b = led ? led->GetComponent<tw::Button>() : nullptr;
   if (b == nullptr || !b->IsInteractable()) b = startButton ? startButton->GetComponent<tw::Button>() : nullptr;
@@ -126,6 +128,7 @@ void MainMenu::StartGame() { Invoke(&MainMenu::CharacterScene, kSceneDelay); }
 void MainMenu::Upgrade() { Invoke(&MainMenu::UpgradeScene, kSceneDelay); }
 void MainMenu::Achievement() { Invoke(&MainMenu::AchievementScene, kSceneDelay); }
 void MainMenu::Collection() { Invoke(&MainMenu::CollectionScene, kSceneDelay); }
+void MainMenu::Mods() { Invoke(&MainMenu::ModsScene, kSceneDelay); }
 
 void MainMenu::Option() {
   if (tw::GameObject* s = settingCanvas.Get()) s->SetActive(true);
@@ -139,3 +142,4 @@ void MainMenu::CharacterScene() { tw::SceneManager::LoadScene("CharacterScene");
 void MainMenu::UpgradeScene() { tw::SceneManager::LoadScene("UpgradeScene"); }
 void MainMenu::AchievementScene() { tw::SceneManager::LoadScene("AchievementScene"); }
 void MainMenu::CollectionScene() { tw::SceneManager::LoadScene("CollectionScene"); }
+void MainMenu::ModsScene() { tw::SceneManager::LoadScene("ModsScene"); }

@@ -24,12 +24,14 @@ class MainMenu : public tw::Component {
   tw::Ref<tw::GameObject> upgradeButton;
   tw::Ref<tw::GameObject> achievementButton;
   tw::Ref<tw::GameObject> collectionButton;
+  /// Leads to the players' mods ("ModsScene").
+  tw::Ref<tw::GameObject> modsButton;
   tw::Ref<tw::GameObject> optionButton;
   tw::Ref<tw::GameObject> infoButton;
   /// Where the engine's and the game's notices for the player are shown (hidden when none).
   tw::Ref<tw::Text> notice;
   TW_SETTINGS(upgradeManager, redDot, infoCanvas, tutorialCanvas, settingCanvas, startButton, upgradeButton,
-              achievementButton, collectionButton, optionButton, infoButton, notice)
+              achievementButton, collectionButton, modsButton, optionButton, infoButton, notice)
 
   /// Seconds between a menu button and the scene it opens.
   static constexpr float kSceneDelay = 0.15f;
@@ -38,6 +40,7 @@ class MainMenu : public tw::Component {
   void Upgrade();
   void Achievement();
   void Collection();
+  void Mods();
   void Option();
   void SeeInfoPressed();
 
@@ -45,6 +48,7 @@ class MainMenu : public tw::Component {
   void UpgradeScene();
   void AchievementScene();
   void CollectionScene();
+  void ModsScene();
 
   /// Queues a line for the menu's notice text (a failed run load, a profile problem); shown on
   /// the next menu entry, or at once when the menu is up, and kept until the menu shows it.

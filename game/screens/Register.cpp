@@ -14,6 +14,7 @@
 #include "game/screens/MainMenu.h"
 #include "game/screens/MapSelect.h"
 #include "game/screens/MapSelectButton.h"
+#include "game/screens/ModsSceneManager.h"
 #include "game/audio/MusicManager.h"
 #include "game/menus/OnlyIOS.h"
 #include "game/menus/QuitButton.h"
@@ -40,6 +41,7 @@ void RegisterFrontEndComponents() {
   tw::ComponentRegistry::Add<CharacterSelectButton>("CharacterSelectButton");
   tw::ComponentRegistry::Add<MapSelect>("MapSelect");
   tw::ComponentRegistry::Add<MapSelectButton>("MapSelectButton");
+  tw::ComponentRegistry::Add<ModsSceneManager>("ModsSceneManager");
   tw::ComponentRegistry::Add<ResultManager>("ResultManager");
   tw::ComponentRegistry::Add<ResultWeapon>("ResultWeapon");
   // Quitting on the results screen still pays the run's gold, as the normal button would.
@@ -47,9 +49,9 @@ void RegisterFrontEndComponents() {
 }
 
 void RegisterFrontEndScenes() {
-  static constexpr std::array<const char*, 8> kScenes = {
-      "MainMenuScene", "CharacterScene", "MapScene",         "LoadingScene",
-      "ResultScene",   "UpgradeScene",   "AchievementScene", "CollectionScene",
+  static constexpr std::array<const char*, 9> kScenes = {
+      "MainMenuScene", "CharacterScene",  "MapScene",  "LoadingScene", "ResultScene",
+      "UpgradeScene",  "AchievementScene", "CollectionScene", "ModsScene",
   };
   for (const char* scene : kScenes) {
     const std::string name(scene);
