@@ -22,6 +22,7 @@
 #include "game/achievements/AchievementData.h"
 #include "game/achievements/AchievementManager.h"
 #include "game/screens/MainMenu.h"
+#include "game/screens/ModsSceneManager.h"
 
 namespace app {
 namespace {
@@ -74,7 +75,7 @@ void Step(int frames) {
 
 // Presses the button on the object of that name (or on its first child with one), as a click
 // would; false when there is none.
-bool Press(const char* name) {
+bool Press(const std::string& name) {
   tw::GameObject* o = tw::World::Get().Find(name);
   tw::Button* b = o != nullptr ? o->GetComponentInChildren<tw::Button>() : nullptr;
   if (b == nullptr) return false;
@@ -109,6 +110,21 @@ bool ShowNotices() {
   std::sort(titles.begin(), titles.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
   for (size_t i = 0; i < titles.size() && i < 3; ++i) tw::ShowNotification(line + titles[i]);
   return !titles.empty();
+}
+
+// The Mods screen holding the long report, scrolled to `at` (1 the top, 0 the end), with the first
+// mod's button pressed when `toggle`.
+bool ShowLongMods(float at, bool toggle) {
+  game::ShowLongModReport();
+  tw::SceneManager::LoadScene("ModsScene");
+  Step(2);
+  auto* screen = tw::World::Get().FindObjectOfType<ModsSceneManager>();
+  tw::ScrollRect* scroll = screen != nullptr ? screen->scrollView.Get() : nullptr;
+  if (scroll == nullptr) return false;
+  if (toggle && !Press("Toggle_" + std::string(60, 'x'))) return false;
+  Step(2);
+  scroll->SetVerticalNormalizedPosition(at);
+  return true;
 }
 
 bool ShowMenuPopup(tw::Ref<tw::GameObject> MainMenu::*popup) {
@@ -189,6 +205,13 @@ std::vector<Target> Targets() {
       // The floors of the other maps behind the run's numbers.
       {"hud-lava", "GameScene", {}, false, 0, "Lava"},
       {"hud-glacier", "GameScene", {}, false, 0, "Glacier"},
+      // Players' mods: as found, then a long report (many mods, hostile texts, more refusals than
+      // it lists) at its top, middle and end, and with a choice changed (a restart due).
+      {"mods", "ModsScene", {}},
+      {"mods-long", "ModsScene", [] { return ShowLongMods(1, false); }},
+      {"mods-long-middle", "ModsScene", [] { return ShowLongMods(0.5f, false); }},
+      {"mods-long-end", "ModsScene", [] { return ShowLongMods(0, false); }},
+      {"mods-changed", "ModsScene", [] { return ShowLongMods(1, true); }},
   };
 }
 
@@ -287,6 +310,7 @@ int CheckEveryLayout(const LayoutOptions& options, const std::function<bool()>& 
     game::ShowGoldEverywhere(ownGold);
     tw::Engine::SetPlatform(nullptr);
   }
+  game::PutBackModReport();
   tw::Engine::Reset();
   game::LeaveCopyOfProfile(copy);
   report << checked << " layouts checked in " << (language.empty() ? "the default language" : language) << ", "

@@ -83,4 +83,12 @@ bool PointAtFirstRelic();
 /// False, logged, when the scene has no settings popup.
 bool OpenSettings(int page);
 
+/// Puts a long report of players' mods in place of the one found at start-up, for the layout
+/// check and the focus walk of the Mods screen: many mods, long names, paths and reasons in no
+/// language of ours, hundreds of changes and more refusals than the screen lists. The mods in
+/// play stay as they were. A second call keeps the first one's original.
+void ShowLongModReport();
+/// Puts the report found at start-up back; nothing when ShowLongModReport has not replaced it.
+void PutBackModReport();
+
 }  // namespace game

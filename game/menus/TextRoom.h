@@ -5,9 +5,9 @@
 
 /// Room for texts the game did not write (a player's mod names, descriptions, file paths) in
 /// boxes sized before anything is drawn. The estimates never fall short of how the font lays a
-/// text out: every letter is taken at least as wide as the widest of its kind (in either weight,
-/// at any size the screen draws it), so a box sized from them holds the text at every screen
-/// size; the price is a little room to spare.
+/// text out: every letter is taken as wide as it comes to at any size the screens draw it (the
+/// font's hinting rounds advances to whole pixels), so a box sized from them holds the text at
+/// every screen size; the price is a little room to spare.
 namespace menu::text_room {
 
 /// Canvas units a line of text at `fontSize` takes, spacing included.

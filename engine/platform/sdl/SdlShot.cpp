@@ -145,7 +145,12 @@ std::vector<LayoutProblem> CheckFrameContrast(int width, int height, float minim
       for (size_t g = 0; g < text->layout.glyphs.size(); ++g) {
         const Color& tag = text->layout.glyphs[g].color;
         const float lg = Luminance(base.r * tag.r, base.g * tag.g, base.b * tag.b);
-        const Rect& box = boxes[g];
+        // Only what the scroll views show of a letter is read: the part they clip away is not drawn.
+        const Rect& whole = boxes[g];
+        const float bx0 = std::max(whole.x, e.clip.x), bx1 = std::min(whole.x + whole.w, e.clip.x + e.clip.w);
+        const float by0 = std::max(whole.y, e.clip.y), by1 = std::min(whole.y + whole.h, e.clip.y + e.clip.h);
+        if (bx1 <= bx0 || by1 <= by0) continue;
+        const Rect box{bx0, by0, bx1 - bx0, by1 - by0};
         const SDL_FPoint a = drawer.CanvasPoint({box.x, box.y + box.h}), b = drawer.CanvasPoint({box.x + box.w, box.y});
         const int x0 = std::max(0, static_cast<int>(a.x)), x1 = std::min(width, static_cast<int>(std::ceil(b.x)));
         const int y0 = std::max(0, static_cast<int>(a.y)), y1 = std::min(height, static_cast<int>(std::ceil(b.y)));

@@ -12,6 +12,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIBuild.h"
 #include "tests/CaseName.h"
@@ -182,5 +183,23 @@ INSTANTIATE_TEST_SUITE_P(Table, TextContrast,
                                            ContrastCase{"DarkOnYellow", {0.23f, 0.14f, 0.07f, 1}, 0, false},
                                            ContrastCase{"WhiteWithRim", Color::White(), 3, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A row of a scroll view half scrolled out of it: its letters are read where the view shows them,
+// on their own face, not against what lies beyond the view where they are not drawn.
+TEST_F(LayoutCheckTest, ContrastReadsOnlyWhatAScrollViewShows) {
+  GameObject* view = ui::Make("View", &canvas->transform(), {0.5f, 0.5f}, {0, 0}, {700, 300});
+  ui::AddImage(view, nullptr, {0.05f, 0.05f, 0.1f, 1});
+  auto* scroll = view->AddComponent<ScrollRect>();
+  GameObject* content = ui::Make("Content", &view->transform(), {0.5f, 1}, {0, 0}, {700, 300});
+  content->GetComponent<RectTransform>()->pivot = {0.5f, 1};
+  scroll->content.Reset(content->GetComponent<RectTransform>());
+  // The face reaches 90 units below the view; its label is centred on it, so the lower half of its
+  // letters is cut off too.
+  GameObject* face = ui::Make("Face", &content->transform(), {0.5f, 0}, {0, -10}, {700, 160});
+  ui::AddImage(face, nullptr, {0.97f, 0.84f, 0.29f, 1});
+  ui::AddText(ui::Stretch("Label", &face->transform()), "Start the run", 56, TextAnchor::MiddleCenter,
+              {0.23f, 0.14f, 0.07f, 1}, true);
+  EXPECT_TRUE(Of(CheckFrameContrast(1280, 720), "Label").empty());
+}
 
 }  // namespace
