@@ -16,6 +16,7 @@
 #include "game/audio/AudioClips.h"
 #include "game/menus/TextRoom.h"
 #include "game/mods/Mods.h"
+#include "game/screens/ModsListStep.h"
 
 namespace room = menu::text_room;
 using tw::Localization;
@@ -71,12 +72,6 @@ tw::Text* Band(const std::string& name, tw::Transform* parent, float top, float 
   return t;
 }
 
-std::string Term(std::string_view word) {
-  std::string term = "Mods_Kind_";
-  for (const char c : word) term.push_back(c == ' ' ? '_' : c);
-  return term;
-}
-
 // "Heroes: Ranger · Texts (14): A, B, … and 8 more": one kind after another, in the order the
 // mod first names them.
 std::string ChangeList(const std::vector<mods::ModChange>& changes, bool replaces) {
@@ -93,7 +88,7 @@ std::string ChangeList(const std::vector<mods::ModChange>& changes, bool replace
   std::string out;
   for (const auto& [kind, names] : kinds) {
     if (!out.empty()) out += " \u00b7 ";
-    out += Localization::Get(Term(mods::ModChange::KindName(kind)));
+    out += Localization::Get(ModsSceneManager::KindTerm(kind));
     if (names.size() > 1) out += " (" + Localization::Number(static_cast<long long>(names.size())) + ")";
     out += ": ";
     for (size_t i = 0; i < names.size() && i < ModsSceneManager::kMaxNamesPerKind; ++i) {
@@ -141,6 +136,12 @@ std::string StatusWith(const std::string& base, bool onAtStart, bool pendingOn) 
 }
 
 }  // namespace
+
+std::string ModsSceneManager::KindTerm(mods::ModChange::Kind kind) {
+  std::string term = "Mods_Kind_";
+  for (const char c : mods::ModChange::KindName(kind)) term.push_back(c == ' ' ? '_' : c);
+  return term;
+}
 
 void ModsSceneManager::Start() {
   Build();
@@ -229,7 +230,8 @@ void ModsSceneManager::AddCard(const mods::ModInfo& mod, float width) {
                                         {-(kButtonRoom - kButtonSize.x) / 2 - kButtonSize.x / 2, -kCardPad - kButtonSize.y / 2},
                                         kButtonSize);
   tw::ui::AddImage(button, tw::Sprites::Find("UI/Button"));
-  auto* b = button->AddComponent<tw::Button>();
+  auto* b = button->AddComponent<ModsListStep>();
+  Chain(b);
   b->pressedSprite = tw::Sprites::Find("UI/ButtonPressed");
   tw::Text* label = tw::ui::AddText(tw::ui::Stretch("Text", &button->transform()), "", 40, tw::TextAnchor::MiddleCenter,
                                     tw::ui::kButtonInk, true);
@@ -252,8 +254,16 @@ void ModsSceneManager::AddLine(const std::string& name, const std::string& text,
   // The line takes the focus, so keys and the pad walk the report and the list follows; a drag
   // from it still scrolls.
   tw::ui::AddImage(o, nullptr, kLineTint)->raycastTarget = true;
-  o->AddComponent<tw::Selectable>();
+  Chain(o->AddComponent<ModsListStep>());
   Band("Text", &o->transform(), kLinePad, textHeight, kLineInset, kLineInset, shown, kLineFont, false, color);
+}
+
+void ModsSceneManager::Chain(ModsListStep* step) {
+  if (ModsListStep* before = last_.Get()) {
+    before->next.Reset(step);
+    step->previous.Reset(before);
+  }
+  last_.Reset(step);
 }
 
 void ModsSceneManager::AddNothingFound(float width) {

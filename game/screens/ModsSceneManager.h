@@ -9,10 +9,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "game/mods/Mods.h"
 
-namespace mods {
-struct ModInfo;
-}  // namespace mods
+class ModsListStep;
 
 /// The mods screen ("ModsScene"), opened from the title: every mod found at start-up in load
 /// order, each with its name, version, author, the game versions it was made for and its one-line
@@ -42,6 +41,9 @@ class ModsSceneManager : public tw::Component {
   /// Names listed for one kind of change before the rest are counted.
   static constexpr size_t kMaxNamesPerKind = 6;
 
+  /// The term naming a kind of change in the lists ("Mods_Kind_sprite_page").
+  static std::string KindTerm(mods::ModChange::Kind kind);
+
   /// Turns the mod `id` on or off for the next start (as its button does); false when the screen
   /// shows no such mod.
   bool Toggle(const std::string& id);
@@ -68,8 +70,11 @@ class ModsSceneManager : public tw::Component {
   /// A focusable line of the report under a mod (a change list, a refusal).
   void AddLine(const std::string& name, const std::string& text, float width, tw::Color color);
   void AddNothingFound(float width);
+  /// Puts a widget after the last one in the list's order of Up and Down.
+  void Chain(ModsListStep* step);
   void ShowCard(const Card& card);
   void ShowWhen();
   std::vector<Card> cards_;
+  tw::Ref<ModsListStep> last_;
   bool leaving_ = false;
 };

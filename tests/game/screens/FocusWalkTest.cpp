@@ -60,6 +60,10 @@ class FocusWalk : public HandDrivenTest, public ::testing::WithParamInterface<Wa
     if (std::string(GetParam().name) != "tutorial") tw::PlayerPrefs::SetInt(ProfileKeys::TutorialShowed, 1);
     tw::PlayerPrefs::Save();
   }
+  void TearDown() override {
+    game::PutBackModReport();
+    HandDrivenTest::TearDown();
+  }
 
   void Bring(const WalkCase& c) {
     if (std::string(c.scene) == "GameScene") {
@@ -186,6 +190,14 @@ INSTANTIATE_TEST_SUITE_P(
                       // with them the buy button, follow the focus onto the tiles).
                       WalkCase{"shop", "UpgradeScene", [] { return PressNamed("Upgrade_Deal"); }}, WalkCase{"achievements", "AchievementScene", {}},
                       WalkCase{"collection", "CollectionScene", {}},
+                      WalkCase{"mods_none", "ModsScene", {}},
+                      // Many mods, each with its button and the lines of its report.
+                      WalkCase{"mods", "ModsScene",
+                               [] {
+                                 game::ShowLongModReport();
+                                 tw::SceneManager::LoadScene("ModsScene");
+                                 return true;
+                               }},
                       WalkCase{"results", "ResultScene", {}, true},
                       WalkCase{"levelup", "GameScene", RunPanel("levelup")},
                       WalkCase{"relic_chest", "GameScene", RunPanel("relic")},

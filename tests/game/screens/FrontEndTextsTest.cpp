@@ -48,7 +48,7 @@ TEST_F(FrontEndTextsTest, EveryFrontEndScreenFindsAllItsTerms) {
   Select("Priestess", PlayerKind::Priestess);
   DataManager::Instance().timeElased = 1200.5f;
   for (const std::string scene : {"MainMenuScene", "CharacterScene", "MapScene", "UpgradeScene", "AchievementScene",
-                                  "CollectionScene", "ResultScene", "LoadingScene"}) {
+                                  "CollectionScene", "ModsScene", "ResultScene", "LoadingScene"}) {
     // The loading screen gives way to the run within a few frames: one is enough to fill it.
     tw::SceneManager::LoadScene(scene);
     Frames(scene == "LoadingScene" ? 1 : 3);
@@ -63,7 +63,7 @@ TEST_F(FrontEndTextsTest, EveryFrontEndScreenFindsAllItsTermsInGerman) {
   Select("Priestess", PlayerKind::Priestess);
   DataManager::Instance().timeElased = 1200.5f;
   for (const std::string scene : {"MainMenuScene", "CharacterScene", "MapScene", "UpgradeScene", "AchievementScene",
-                                  "CollectionScene", "ResultScene"}) {
+                                  "CollectionScene", "ModsScene", "ResultScene"}) {
     tw::SceneManager::LoadScene(scene);
     Frames(3);
     ASSERT_EQ(tw::SceneManager::ActiveScene(), scene);

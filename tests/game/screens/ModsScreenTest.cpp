@@ -1,0 +1,180 @@
+// The Mods screen over a folder of real mods: one whole, one partly refused, one refused whole.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/core/Localization.h"
+#include "engine/scene/GameObject.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
+#include "game/mods/ModLoader.h"
+#include "game/mods/Mods.h"
+#include "game/profile/ProfileKeys.h"
+#include "game/screens/ModsSceneManager.h"
+#include "tests/TestFolders.h"
+#include "tests/game/screens/ScreenFixture.h"
+
+namespace frontend_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ModsScreenTest : public HandDrivenTest {
+ protected:
+  void SetUp() override {
+    HandDrivenTest::SetUp();
+    mods_ = tw::test::FreshTestFolder("tw-mods-screen");
+    Write("good/mod.json",
+          R"({"name": "Good Words", "version": "1.2", "author": "Tess", "gameVersions": ["1.0"],
+              "description": "Adds a word in both languages."})");
+    Write("good/localization/Words.csv", "Term,English,German\nModsScreen_Word,Word,Wort\n");
+    Write("partly/mod.json", R"({"name": "Partly", "version": "0.1"})");
+    Write("partly/localization/More.csv", "Term,English,German\nModsScreen_More,More,Mehr\n");
+    Write("partly/templates/Broken.json", "{ this is not JSON");
+    Write("wholly/mod.json", "{ \"name\": ");
+  }
+  void TearDown() override {
+    mods::ModLoader::Unload();
+    fs::remove_all(mods_);
+    HandDrivenTest::TearDown();
+  }
+
+  void Write(const std::string& relative, const std::string& text) {
+    const fs::path p = mods_ / relative;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+  }
+
+  // Loads the folder as a start of the game does, then opens the screen.
+  void LoadAndOpen() {
+    mods::ModLoader::Load({mods_}, true);
+    Open("ModsScene");
+  }
+
+  static std::string TextOf(const std::string& path) {
+    const size_t slash = path.find('/');
+    tw::GameObject* o = Find(path.substr(0, slash));
+    if (o == nullptr) return "<no " + path + ">";
+    tw::Transform* t = slash == std::string::npos ? &o->transform() : o->transform().Find(path.substr(slash + 1));
+    const tw::Text* text = t != nullptr ? t->gameObject().GetComponentInChildren<tw::Text>() : nullptr;
+    return text != nullptr ? text->text : "<no text in " + path + ">";
+  }
+
+  static std::string Off() { return tw::PlayerPrefs::GetString(ProfileKeys::ModsOff, ""); }
+  static std::string When() {
+    ModsSceneManager* screen = FindComponent<ModsSceneManager>();
+    return screen != nullptr && screen->whenText ? screen->whenText->text : "";
+  }
+
+  fs::path mods_;
+};
+
+TEST_F(ModsScreenTest, ShowsEachModWithWhatItAddsAndEveryRefusal) {
+  LoadAndOpen();
+  ASSERT_EQ(tw::SceneManager::ActiveScene(), "ModsScene");
+  EXPECT_EQ(TextOf("Mod_good/Name"), "Good Words  1.2");
+  EXPECT_EQ(TextOf("Mod_good/Description"), "Adds a word in both languages.");
+  EXPECT_NE(TextOf("Mod_good/By").find("Tess"), std::string::npos);
+  EXPECT_NE(TextOf("Mod_good/By").find("1.0"), std::string::npos);
+  EXPECT_EQ(TextOf("Mod_good/Status"), tw::Localization::Get("Mods_StatusOn"));
+  EXPECT_NE(TextOf("Adds_good").find("ModsScreen_Word"), std::string::npos) << TextOf("Adds_good");
+  EXPECT_EQ(Find("Refusal_good_0"), nullptr) << "a mod taken whole has no refusal line";
+
+  // Partly refused: what it added and the file that was not taken, with the reason.
+  EXPECT_NE(TextOf("Adds_partly").find("ModsScreen_More"), std::string::npos);
+  const std::string refused = TextOf("Refusal_partly_0");
+  EXPECT_NE(refused.find("templates/Broken.json"), std::string::npos) << refused;
+  EXPECT_EQ(refused.rfind(tw::Localization::Format("Mods_Refused", {""}), 0), 0u) << refused;
+
+  // Refused whole: its folder name stands for it, the status says so and the line says why.
+  EXPECT_EQ(TextOf("Mod_wholly/Name"), "wholly");
+  EXPECT_EQ(TextOf("Mod_wholly/Status"), tw::Localization::Get("Mods_StatusSkipped"));
+  const std::string whole = TextOf("Refusal_wholly_0");
+  EXPECT_EQ(whole.rfind(tw::Localization::Format("Mods_RefusedWhole", {"mod.json"}), 0), 0u) << whole;
+  EXPECT_EQ(Find("Adds_wholly"), nullptr);
+
+  // Mods are in play, so the screen says runs unlock no achievements.
+  ModsSceneManager* screen = FindComponent<ModsSceneManager>();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->rulesText->text, tw::Localization::Get("Mods_RulesModded"));
+  EXPECT_EQ(When(), tw::Localization::Get("Mods_TakesEffect"));
+}
+
+TEST_F(ModsScreenTest, TheChoiceIsKeptAndTheScreenSaysARestartIsDue) {
+  LoadAndOpen();
+  ASSERT_TRUE(Press("Toggle_good"));
+  Frames(1);
+  EXPECT_EQ(Off(), R"(["good"])");
+  EXPECT_EQ(TextOf("Toggle_good"), tw::Localization::Get("Mods_Off"));
+  EXPECT_NE(TextOf("Mod_good/Status").find(tw::Localization::Get("Mods_OffAfterRestart")), std::string::npos);
+  EXPECT_EQ(When(), tw::Localization::Get("Mods_RestartPending"));
+  // What is loaded does not change until the next start.
+  EXPECT_FALSE(mods::Mods::Active().empty());
+
+  // Turned back on, nothing is due any more.
+  ASSERT_TRUE(Press("Toggle_good"));
+  Frames(1);
+  EXPECT_EQ(Off(), "[]");
+  EXPECT_EQ(TextOf("Mod_good/Status"), tw::Localization::Get("Mods_StatusOn"));
+  EXPECT_EQ(When(), tw::Localization::Get("Mods_TakesEffect"));
+
+  // Off again and the screen left: it comes back showing the choice, and the next start follows it.
+  ASSERT_TRUE(Press("Toggle_good"));
+  Open("MainMenuScene");
+  Open("ModsScene");
+  EXPECT_EQ(TextOf("Toggle_good"), tw::Localization::Get("Mods_Off"));
+  mods::ModLoader::Unload();
+  mods::ModLoader::Load({mods_}, true);
+  Open("ModsScene");
+  EXPECT_EQ(TextOf("Mod_good/Status"), tw::Localization::Get("Mods_StatusOff"));
+  EXPECT_EQ(Find("Adds_good"), nullptr) << "a mod off at start adds nothing";
+  EXPECT_EQ(When(), tw::Localization::Get("Mods_TakesEffect"));
+}
+
+TEST_F(ModsScreenTest, KeysToggleAModAndTheBackKeyReturnsToItsTitleButton) {
+  LoadAndOpen();
+  // The first mod's button has the focus; confirm presses it.
+  const tw::Selectable* focused = tw::UISystem::Focused();
+  ASSERT_NE(focused, nullptr);
+  EXPECT_EQ(focused->gameObject().name(), "Toggle_good");
+  Tap(tw::Key::Enter);
+  EXPECT_EQ(Off(), R"(["good"])");
+  // Down walks into the mod's report lines.
+  Tap(tw::Key::Down);
+  ASSERT_NE(tw::UISystem::Focused(), nullptr);
+  EXPECT_EQ(tw::UISystem::Focused()->gameObject().name(), "Adds_good");
+  Tap(tw::Key::Escape);
+  Frames(20);
+  ASSERT_EQ(tw::SceneManager::ActiveScene(), "MainMenuScene");
+  Tap(tw::Key::Down);
+  ASSERT_NE(tw::UISystem::Focused(), nullptr);
+  EXPECT_EQ(tw::UISystem::Focused()->gameObject().name(), "ModsButton");
+  // And the title's button leads back.
+  ASSERT_TRUE(Press("ModsButton"));
+  Frames(20);
+  EXPECT_EQ(tw::SceneManager::ActiveScene(), "ModsScene");
+}
+
+TEST_F(ModsScreenTest, WithoutModsItSaysWhereTheyGo) {
+  Open("ModsScene");
+  EXPECT_EQ(TextOf("NoMods"), tw::Localization::Get("Mods_NoneFound"));
+  ModsSceneManager* screen = FindComponent<ModsSceneManager>();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->rulesText->text, tw::Localization::Get("Mods_RulesNone"));
+  EXPECT_FALSE(screen->Toggle("good"));
+}
+
+// Every kind of change the loader reports has its name in every language of the tables.
+TEST_F(ModsScreenTest, EveryKindOfChangeHasItsName) {
+  using Kind = mods::ModChange::Kind;
+  for (const Kind k : {Kind::Template, Kind::Table, Kind::Row, Kind::Text, Kind::Language, Kind::SpritePage, Kind::Sprite,
+                       Kind::Hero, Kind::Map}) {
+    EXPECT_TRUE(tw::Localization::Has(ModsSceneManager::KindTerm(k))) << ModsSceneManager::KindTerm(k);
+  }
+}
+
+}  // namespace
+}  // namespace frontend_test
