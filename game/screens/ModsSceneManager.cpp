@@ -4,10 +4,8 @@
 #include <utility>
 
 #include "engine/core/Localization.h"
-#include "engine/input/Input.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -150,15 +148,8 @@ void ModsSceneManager::Start() {
   // The first mod's button takes the focus; with no mod, the way back.
   tw::Button* first = nullptr;
   if (!cards_.empty()) first = cards_.front().button.Get();
-  if (tw::Button* b = backButton.Get()) {
-    b->onClick.AddListener([this] { BackPressed(); });
-    if (first == nullptr) b->Select();
-  }
+  if (first == nullptr) first = backButton.Get();
   if (first != nullptr) first->Select();
-}
-
-void ModsSceneManager::Update() {
-  if (tw::Input::BackPressed()) BackPressed();
 }
 
 void ModsSceneManager::Build() {
@@ -299,12 +290,3 @@ bool ModsSceneManager::Toggle(const std::string& id) {
   ShowWhen();
   return true;
 }
-
-void ModsSceneManager::BackPressed() {
-  if (leaving_) return;
-  leaving_ = true;
-  AudioClips::PlayCurrent("Click");
-  Invoke(&ModsSceneManager::MainMenuScene, 0.15f);
-}
-
-void ModsSceneManager::MainMenuScene() { tw::SceneManager::LoadScene("MainMenuScene"); }

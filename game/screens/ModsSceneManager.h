@@ -22,13 +22,14 @@ class ModsListStep;
 ///
 /// The list scrolls with the wheel, by dragging and with the focus: the on/off buttons and every
 /// line below a mod take it, so keys and the pad step through the whole report. The back button
-/// and the back key return to the title. Texts the game did not write (names, paths, reasons)
+/// and the back key return to the title (the scene's SceneLink). Texts the game did not write (names, paths, reasons)
 /// are sized for before they are laid out and shortened where a word would not fit a line.
 class ModsSceneManager : public tw::Component {
  public:
   /// The scroll view's content, where the rows are made (laid out by its VerticalLayoutGroup).
   tw::Ref<tw::GameObject> content;
   tw::Ref<tw::ScrollRect> scrollView;
+  /// The way back (a SceneLink leads it); it takes the focus when there is no mod.
   tw::Ref<tw::Button> backButton;
   /// When a change takes effect (and that a restart is due).
   tw::Ref<tw::Text> whenText;
@@ -47,12 +48,9 @@ class ModsSceneManager : public tw::Component {
   /// Turns the mod `id` on or off for the next start (as its button does); false when the screen
   /// shows no such mod.
   bool Toggle(const std::string& id);
-  void BackPressed();
-  void MainMenuScene();
 
  protected:
   void Start() override;
-  void Update() override;
 
  private:
   /// One mod's card: what its button and status line show follows the choice.
@@ -76,5 +74,4 @@ class ModsSceneManager : public tw::Component {
   void ShowWhen();
   std::vector<Card> cards_;
   tw::Ref<ModsListStep> last_;
-  bool leaving_ = false;
 };
