@@ -70,8 +70,24 @@ tw::Text* Band(const std::string& name, tw::Transform* parent, float top, float 
   return t;
 }
 
-// "Heroes: Ranger · Texts (14): A, B, … and 8 more": one kind after another, in the order the
-// mod first names them.
+int Rank(mods::ModChange::Kind kind) {
+  using Kind = mods::ModChange::Kind;
+  switch (kind) {
+    case Kind::Hero: return 0;
+    case Kind::Map: return 1;
+    case Kind::Language: return 2;
+    case Kind::Text: return 3;
+    case Kind::Template: return 4;
+    case Kind::Table: return 5;
+    case Kind::Row: return 6;
+    case Kind::SpritePage: return 7;
+    case Kind::Sprite: return 8;
+  }
+  return 9;
+}
+
+// "Heroes: Ranger · Texts (14): A, B, … and 8 more": one kind after another, each name in the
+// order the mod gives them.
 std::string ChangeList(const std::vector<mods::ModChange>& changes, bool replaces) {
   std::vector<std::pair<mods::ModChange::Kind, std::vector<const std::string*>>> kinds;
   for (const mods::ModChange& c : changes) {
@@ -83,6 +99,8 @@ std::string ChangeList(const std::vector<mods::ModChange>& changes, bool replace
     }
     it->second.push_back(&c.name);
   }
+  // What a player looks for first: heroes and maps, then languages and texts, then the parts.
+  std::stable_sort(kinds.begin(), kinds.end(), [](const auto& a, const auto& b) { return Rank(a.first) < Rank(b.first); });
   std::string out;
   for (const auto& [kind, names] : kinds) {
     if (!out.empty()) out += " \u00b7 ";

@@ -158,6 +158,23 @@ TEST_F(ModsScreenTest, KeysToggleAModAndTheBackKeyReturnsToItsTitleButton) {
   EXPECT_EQ(tw::SceneManager::ActiveScene(), "ModsScene");
 }
 
+// The game's folder of broken and hostile mods: every refusal is a line under its mod.
+TEST_F(ModsScreenTest, EveryRefusalOfTheHostileFolderIsOnTheScreen) {
+  const fs::path hostile = fs::path(TW_ASSET_DIR) / ".." / "tests" / "game" / "mods" / "hostile";
+  const mods::ModReport& report = mods::ModLoader::Load({hostile}, true);
+  ASSERT_GE(report.mods.size(), 5u);
+  Open("ModsScene");
+  for (const mods::ModInfo& m : report.mods) {
+    ASSERT_LE(m.refusals.size(), ModsSceneManager::kMaxRefusalRows) << m.id;
+    EXPECT_NE(Find("Mod_" + m.id), nullptr) << m.id;
+    for (size_t i = 0; i < m.refusals.size(); ++i) {
+      const std::string line = TextOf("Refusal_" + m.id + "_" + std::to_string(i));
+      EXPECT_NE(line.find(m.refusals[i].reason.substr(0, 20)), std::string::npos) << m.id << ": " << line;
+    }
+    EXPECT_EQ(Find("Refusal_" + m.id + "_" + std::to_string(m.refusals.size())), nullptr) << m.id;
+  }
+}
+
 TEST_F(ModsScreenTest, WithoutModsItSaysWhereTheyGo) {
   Open("ModsScene");
   EXPECT_EQ(TextOf("NoMods"), tw::Localization::Get("Mods_NoneFound"));
