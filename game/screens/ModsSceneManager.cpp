@@ -119,11 +119,11 @@ std::string ChangeList(const std::vector<mods::ModChange>& changes, bool replace
   return out;
 }
 
-// "data/Stage9.csv, row 12, column Time: not a number"; the folder itself when no file is named.
+// "data/Stage9.csv, row 12, column Time: not a number"; the reason alone for the mod as a whole.
 std::string RefusalLine(const mods::ModRefusal& r) {
-  std::string place = r.file.empty() ? Localization::Get("Mods_TheFolder") : r.file;
-  if (!r.where.empty()) place += ", " + r.where;
-  return Localization::Format(r.wholeMod ? "Mods_RefusedWhole" : "Mods_Refused", {place + ": " + r.reason});
+  std::string place = r.file;
+  if (!r.where.empty()) place += (place.empty() ? "" : ", ") + r.where;
+  return Localization::Format(r.wholeMod ? "Mods_RefusedWhole" : "Mods_Refused", {place.empty() ? r.reason : place + ": " + r.reason});
 }
 
 std::string ByLine(const mods::ModInfo& mod) {
