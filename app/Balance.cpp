@@ -16,12 +16,16 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <thread>
 
 #include "engine/core/Quoted.h"
+#include "engine/scene/Template.h"
+#include "game/player/PlayerData.h"
 #include "game/profile/GameKinds.h"
 #include "game/run/RunCommandLine.h"
+#include "game/screens/ResultManager.h"
 
 namespace app {
 namespace {
@@ -224,17 +228,58 @@ bool Within(const fs::path& inner, const fs::path& outer) {
   return true;
 }
 
+// The weapon each character starts with, by character code: a weapon it holds was not picked.
+std::string StartWeapon(const std::string& character) {
+  for (int i = 0; i < static_cast<int>(PlayerKind::Last); ++i) {
+    const tw::Template* t = tw::Templates::Find(PlayerData::KindName(static_cast<PlayerKind>(i)));
+    if (t == nullptr) continue;
+    const nlohmann::json& settings = PlayerData::PlayerSettings(*t);
+    const auto name = settings.find("charName");
+    const auto weapon = settings.find("startWeapon");
+    if (name != settings.end() && *name == character && weapon != settings.end() && weapon->is_string()) {
+      return *weapon;
+    }
+  }
+  return {};
+}
+
+std::string Python() {
+  // The system's interpreter carries the distribution's packages; another one first on the path
+  // may not.
+  return fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+}
+
 }  // namespace
 
+std::vector<uint64_t> BalanceSeeds(const BalanceOptions& o) {
+  if (!o.seeds.empty()) return o.seeds;
+  std::vector<uint64_t> seeds;
+  if (o.firstSeedGiven) {
+    for (int i = 0; i < o.runs; ++i) seeds.push_back(o.firstSeed + static_cast<uint64_t>(i));
+    return seeds;
+  }
+  // Seeds nobody tuned against: a fresh draw for every report, written into it.
+  std::random_device device;
+  std::mt19937_64 draw((static_cast<uint64_t>(device()) << 32) ^ device());
+  std::uniform_int_distribution<uint64_t> seed(1, 999999999);
+  while (seeds.size() < static_cast<size_t>(o.runs)) {
+    const uint64_t s = seed(draw);
+    if (std::find(seeds.begin(), seeds.end(), s) == seeds.end()) seeds.push_back(s);
+  }
+  return seeds;
+}
+
 std::vector<BalanceRun> BalanceRuns(const BalanceOptions& o) {
+  std::vector<uint64_t> seeds = o.seeds;
+  if (seeds.empty()) {
+    for (int i = 0; i < o.runs; ++i) seeds.push_back(o.firstSeed + static_cast<uint64_t>(i));
+  }
   std::vector<BalanceRun> runs;
   for (const std::string& bot : o.bots) {
     for (const std::string& map : o.maps) {
       for (int hard = 0; hard <= (o.hard ? 1 : 0); ++hard) {
         for (const std::string& character : o.characters) {
-          for (int i = 0; i < o.runs; ++i) {
-            runs.push_back({o.firstSeed + static_cast<uint64_t>(i), character, map, hard == 1, bot});
-          }
+          for (const uint64_t seed : seeds) runs.push_back({seed, character, map, hard == 1, bot});
         }
       }
     }
@@ -245,7 +290,8 @@ std::vector<BalanceRun> BalanceRuns(const BalanceOptions& o) {
 std::string BalanceCsvHeader() {
   std::string h =
       "seed,character,map,hard,bot,survived_seconds,cleared,dead,level,level_3min,level_10min,level_20min,kills,"
-      "gold,gems_dropped,gems_collected,items_used,relics,evolutions,levelup_times,death_times";
+      "gold,gems_dropped,gems_collected,items_used,relics,evolutions,levelup_times,death_times,"
+      "gold_with_clear_bonus,start_weapon,weapons";
   for (size_t k = 0; k < kWeapons; ++k) {
     h += ",damage_" + nlohmann::json(static_cast<WeaponKind>(k)).get<std::string>();  // the kind's name
   }
@@ -289,11 +335,17 @@ std::string BalanceCsvRow(const BalanceRun& run, const nlohmann::json& s) {
     for (const auto& [k, v] : s["itemsUsed"].items()) items += v.is_number_integer() ? v.get<int>() : 0;
   }
   int evolutions = 0;
+  // The weapons held at the end, as KIND:LEVEL.
+  std::string held;
   if (s.contains("weapons") && s["weapons"].is_array()) {
     for (const auto& w : s["weapons"]) {
       const int kind = w.value("kind", -1);
       const bool merged = std::find(std::begin(kMergedKinds), std::end(kMergedKinds), kind) != std::end(kMergedKinds);
       if (w.value("upgraded", false) || merged) ++evolutions;
+      if (kind >= 0 && kind < static_cast<int>(kWeapons)) {
+        held += (held.empty() ? "" : ";") + nlohmann::json(static_cast<WeaponKind>(kind)).get<std::string>() + ":" +
+                std::to_string(w.value("level", 0));
+      }
     }
   }
   const size_t relics = s.contains("relics") && s["relics"].is_array() ? s["relics"].size() : 0;
@@ -303,6 +355,9 @@ std::string BalanceCsvRow(const BalanceRun& run, const nlohmann::json& s) {
          std::to_string(static_cast<long>(number("gemsCollected"))) + "," + std::to_string(items) + "," +
          std::to_string(relics) + "," + std::to_string(evolutions) + "," + joined(levelUps) + "," +
          joined(times("deathTimes"));
+  // The results screen adds its bonus to a cleared run's gold; the run itself never sees it.
+  row += "," + std::to_string(static_cast<long>(number("goldEarned")) + (cleared ? ResultManager::kClearBonus : 0)) +
+         "," + StartWeapon(run.character) + "," + held;
   std::array<double, kWeapons> damage{};
   if (s.contains("deals") && s["deals"].is_array()) {
     for (const auto& d : s["deals"]) {
@@ -316,8 +371,35 @@ std::string BalanceCsvRow(const BalanceRun& run, const nlohmann::json& s) {
   return row;
 }
 
+int CheckBalance(const std::string& targets, const std::string& csv, const std::string& toolsDir) {
+  const fs::path script = fs::path(toolsDir) / "balance_check.py";
+  HeldSignals signals;
+  const pid_t pid = Spawn({Python(), script.string(), targets, csv}, {}, {}, true, signals.CallersMask());
+  if (pid == 0) {
+    std::fprintf(stderr, "balance: cannot start the targets check %s\n", script.c_str());
+    return 2;
+  }
+  int status = 0;
+  pid_t ended = 0;
+  while ((ended = ::waitpid(pid, &status, WNOHANG)) == 0) {
+    if (const int stop = signals.Wait(1000); stop != 0) {
+      EndChildren({pid});
+      signals.EndBy(stop);
+    }
+  }
+  const int code = ended == pid ? ExitCode(status) : -1;
+  if (code == 0 || code == 1 || code == 2) return code;
+  std::fprintf(stderr, "balance: the targets check %s ended with %d (python3 is needed)\n", script.c_str(), code);
+  return 2;
+}
+
 int RunBalance(const BalanceOptions& given, const std::string& self, const std::string& toolsDir) {
   BalanceOptions o = given;
+  if (!o.from.empty()) return CheckBalance(o.check, o.from, toolsDir);
+  if (o.out.empty()) {
+    std::fprintf(stderr, "balance: --out DIR is needed (or --from RUNS_CSV with --check TARGETS)\n");
+    return 2;
+  }
   const std::vector<std::string> characters = CharacterCodes();
   const std::vector<std::string> maps = MapCodes();
   if (o.characters.empty()) o.characters = characters;
@@ -351,13 +433,33 @@ int RunBalance(const BalanceOptions& given, const std::string& self, const std::
   std::error_code ec;
   // What an earlier call left is not this call's result: a runs.csv or report.html still there
   // when this one stops early would read as finished.
-  for (const fs::path& stale : {work, drawing, csv, page, fs::path(csv.string() + ".part")}) fs::remove_all(stale, ec);
+  for (const fs::path& stale : {work, drawing, csv, page, fs::path(csv.string() + ".part"), out / "provenance.json"}) {
+    fs::remove_all(stale, ec);
+  }
   fs::create_directories(work, ec);
   if (!fs::is_directory(work)) {
     std::fprintf(stderr, "balance: cannot make the folder %s\n", work.c_str());
     return 1;
   }
+  o.seeds = BalanceSeeds(o);
   const std::vector<BalanceRun> runs = BalanceRuns(o);
+  // What the page is made from, beside the runs: whoever reads it can make it again.
+  const fs::path made = out / "provenance.json";
+  const fs::path making = work / "provenance.json";
+  {
+    const nlohmann::json record = {{"seeds", o.seeds},
+                                   {"seedsDrawn", given.seeds.empty() && !o.firstSeedGiven},
+                                   {"bots", o.bots},
+                                   {"characters", o.characters},
+                                   {"maps", o.maps},
+                                   {"hard", o.hard},
+                                   {"seconds", o.seconds},
+                                   {"version", TW_VERSION},
+                                   {"profile", o.profile.empty() ? "a fresh profile" : o.profile},
+                                   {"commandLine", o.commandLine}};
+    std::ofstream file(making, std::ios::trunc);
+    file << record.dump(1) << "\n";
+  }
   int jobs = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
   jobs = std::min<int>(jobs, static_cast<int>(std::max<size_t>(1, runs.size())));
   std::fprintf(stderr, "balance: %zu runs, %d at a time, into %s\n", runs.size(), jobs, out.c_str());
@@ -465,7 +567,7 @@ int RunBalance(const BalanceOptions& given, const std::string& self, const std::
       if (played[i]) file << rows[i] << "\n";
     }
     file.close();
-    if (!file || !Publish(part, csv)) {
+    if (!file || !Publish(making, made) || !Publish(part, csv)) {
       std::fprintf(stderr, "balance: cannot write %s\n", csv.c_str());
       fs::remove_all(part, ec);
       return 1;
@@ -476,12 +578,9 @@ int RunBalance(const BalanceOptions& given, const std::string& self, const std::
 
   // The page and its plots come from the report script, drawn aside and moved in when whole.
   const fs::path script = fs::path(toolsDir) / "balance_report.py";
-  // The system's interpreter carries the distribution's plotting package; another one first on
-  // the path may not.
-  const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
   fs::create_directories(drawing, ec);
-  const pid_t report =
-      Spawn({python, script.string(), csv.string(), drawing.string()}, {}, {}, true, signals.CallersMask());
+  const pid_t report = Spawn({Python(), script.string(), csv.string(), drawing.string(), made.string()}, {}, {}, true,
+                             signals.CallersMask());
   int status = 0;
   bool drawn = false;
   if (report != 0) {
@@ -507,7 +606,8 @@ int RunBalance(const BalanceOptions& given, const std::string& self, const std::
   } else {
     std::fprintf(stderr, "balance: wrote %s\n", page.c_str());
   }
-  return failed == 0 ? 0 : 1;
+  if (failed != 0) return 1;
+  return o.check.empty() ? 0 : CheckBalance(o.check, csv.string(), toolsDir);
 }
 
 }  // namespace app

@@ -10,7 +10,11 @@ namespace app {
 /// every character, `runs` seeds each, starting at `firstSeed`.
 struct BalanceOptions {
   int runs = 30;
+  /// The seeds each character, map and bot plays. Empty: `runs` seeds, `firstSeed` and the ones
+  /// after it when `firstSeedGiven`, otherwise drawn at random for this report.
+  std::vector<uint64_t> seeds;
   uint64_t firstSeed = 1;
+  bool firstSeedGiven = false;
   std::string out;
   std::vector<std::string> characters;
   std::vector<std::string> maps;
@@ -23,6 +27,12 @@ struct BalanceOptions {
   int jobs = 0;
   /// Game seconds a run may last at most (a clear ends it at twenty minutes).
   double seconds = 1300;
+  /// A targets file the runs are held against once played (or, with `from`, read).
+  std::string check;
+  /// A runs.csv to check instead of playing runs.
+  std::string from;
+  /// The command line as given, for the page's record of what made it.
+  std::string commandLine;
 };
 
 /// One run of the balance report.
@@ -34,7 +44,12 @@ struct BalanceRun {
   std::string bot;
 };
 
-/// The runs the options ask for, in the order of the report's rows.
+/// The seeds the options ask for: the given ones, `runs` from `firstSeed` on, or `runs` distinct
+/// seeds drawn at random.
+std::vector<uint64_t> BalanceSeeds(const BalanceOptions& o);
+
+/// The runs the options ask for, in the order of the report's rows (`o.seeds`, when set, or
+/// `runs` seeds from `firstSeed` on).
 std::vector<BalanceRun> BalanceRuns(const BalanceOptions& o);
 
 /// The header of runs.csv.
@@ -47,5 +62,10 @@ std::string BalanceCsvRow(const BalanceRun& run, const nlohmann::json& summary);
 /// script in `toolsDir`. Progress goes to standard error. Returns the exit code: 0 when every run
 /// played, 1 when some failed or nothing could be written, 2 for options that name nothing.
 int RunBalance(const BalanceOptions& o, const std::string& self, const std::string& toolsDir);
+
+/// Holds the runs of `csv` against the targets file `targets` through the check script in
+/// `toolsDir`, which prints each target held or missed. Returns 0 when all held, 1 when some
+/// missed, 2 when the file or the table cannot be read.
+int CheckBalance(const std::string& targets, const std::string& csv, const std::string& toolsDir);
 
 }  // namespace app

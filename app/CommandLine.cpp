@@ -214,15 +214,22 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
       "--profile DIR: each run starts from a copy of it)");
   BalanceOptions& b = o.balance;
   balance->add_option("--runs", b.runs, "seeds per character, map and bot")->check(Whole<int>(1, 10000));
-  balance->add_option("--out", b.out, "folder for runs.csv and report.html")->required()->check(FolderPath());
+  balance->add_option("--out", b.out, "folder for runs.csv and report.html (needed unless --from)")->check(FolderPath());
   balance->add_option("--characters", b.characters, "character codes (default: all)")->delimiter(',');
   balance->add_option("--maps", b.maps, "map codes (default: all)")->delimiter(',');
   balance->add_option("--bots", b.bots, "bots (default: novice,kite)")
       ->delimiter(',')
       ->check(CLI::IsMember(BotNames(false)));
   balance->add_option("--jobs", b.jobs, "simulations at once (default: one a core)")->check(Whole<int>(1, 256));
-  balance->add_option("--seed", b.firstSeed, "first seed")
+  CLI::Option* firstSeed = balance->add_option("--seed", b.firstSeed, "first seed (default: seeds drawn at random)")
       ->check(Whole<uint64_t>(0, std::numeric_limits<uint64_t>::max() - 10000));
+  balance->add_option("--seeds", b.seeds, "the seeds to play, instead of --runs seeds from --seed")
+      ->delimiter(',')
+      ->check(Whole<uint64_t>(0, std::numeric_limits<uint64_t>::max()))
+      ->excludes(firstSeed);
+  CLI::Option* check = balance->add_option("--check", b.check, "targets file to hold the runs against (exit 1 on a miss)")
+      ->check(RegularFile());
+  balance->add_option("--from", b.from, "check this runs.csv instead of playing runs")->check(RegularFile())->needs(check);
   balance->add_option("--seconds", b.seconds, "game seconds a run may last at most")->check(Finite(1, kMaxSeconds));
 
   CLI::App* layout = app.add_subcommand(
@@ -258,6 +265,19 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
   o.debugLog = log == "debug";
   b.profile = o.profile;
   b.hard = o.run.hard;
+  b.firstSeedGiven = firstSeed->count() > 0;
+  // As a shell would take it back: plain words bare, anything else in single quotes.
+  for (int i = 0; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    const bool plain = !a.empty() && a.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                         "0123456789_./,:=@%+-") == std::string_view::npos;
+    std::string word = plain ? std::string(a) : "'";
+    if (!plain) {
+      for (const char c : a) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+      word += "'";
+    }
+    b.commandLine += (i > 0 ? " " : "") + word;
+  }
   return std::nullopt;
 }
 

@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libbox2d-dev
   xvfb xauth desktop-file-utils appstream
   clang-14 libclang-rt-14-dev
-  python3-matplotlib
+  python3-matplotlib python3-distributed
 )
 
 missing=()

@@ -202,8 +202,8 @@ def first_hour_rows(runs):
 
 
 def main(argv):
-    if len(argv) != 3:
-        print("usage: balance_report.py RUNS_CSV OUT_DIR", file=sys.stderr)
+    if len(argv) not in (3, 4):
+        print("usage: balance_report.py RUNS_CSV OUT_DIR [PROVENANCE_JSON]", file=sys.stderr)
         return 2
     try:
         import matplotlib

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/app/RunProgram.h"
 
 namespace fs = std::filesystem;
@@ -44,8 +46,8 @@ fs::path TempDir(const std::string& name) {
 TEST(Balance, ThePoolWritesTheSameRowsAsOneRunAtATime) {
   const fs::path alone = TempDir("alone");
   const fs::path pooled = TempDir("pooled");
-  const std::vector<std::string> runs = {"balance", "--runs", "3", "--characters", "Priestess", "--maps", "Moor",
-                                         "--bots", "kite,novice", "--seconds", "20"};
+  const std::vector<std::string> runs = {"balance", "--runs", "3", "--seed", "1", "--characters", "Priestess",
+                                         "--maps", "Moor", "--bots", "kite,novice", "--seconds", "20"};
   std::vector<std::string> one = runs, many = runs;
   one.insert(one.end(), {"--jobs", "1", "--out", alone.string()});
   many.insert(many.end(), {"--jobs", "3", "--out", pooled.string()});
@@ -62,7 +64,7 @@ TEST(Balance, ThePoolWritesTheSameRowsAsOneRunAtATime) {
   for (const char* column : {"seed", "character", "map", "hard", "bot", "survived_seconds", "cleared", "level",
                              "level_3min", "level_10min", "level_20min", "kills", "gold", "gems_dropped",
                              "gems_collected", "items_used", "relics", "evolutions", "levelup_times", "damage_Whip",
-                             "damage_Lightning"}) {
+                             "damage_Lightning", "gold_with_clear_bonus", "start_weapon", "weapons"}) {
     EXPECT_NE(std::find(header.begin(), header.end(), column), header.end()) << column;
   }
   for (size_t i = 1; i <= 6; ++i) {
@@ -73,6 +75,12 @@ TEST(Balance, ThePoolWritesTheSameRowsAsOneRunAtATime) {
     EXPECT_EQ(row[4], i <= 3 ? "kite" : "novice");
     EXPECT_EQ(row[5], "20.0");
   }
+  // Priestess starts with the Lightning and still holds it.
+  const auto column = [&](const char* name) {
+    return static_cast<size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+  };
+  EXPECT_EQ(Split(lines[1], ',')[column("start_weapon")], "Lightning");
+  EXPECT_NE(Split(lines[1], ',')[column("weapons")].find("Lightning:"), std::string::npos) << lines[1];
   // Different seeds play differently.
   EXPECT_NE(lines[1].substr(2), lines[2].substr(2));
   // Nothing half-made is left beside the results.
@@ -229,6 +237,147 @@ TEST(Balance, NamesThatAreNotTheGamesAreRefusedBeforeAnyRun) {
   EXPECT_NE(r.err.find("no character \"Nobody\""), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(out / "runs.csv"));
   fs::remove_all(out);
+}
+
+// Without --seed every report plays seeds of its own, drawn at random and written down beside
+// the runs; --seeds gives them.
+TEST(Balance, SeedsAreDrawnForEachReportAndRecorded) {
+  const fs::path out = TempDir("seeds");
+  const std::vector<std::string> runs = {"balance", "--runs", "2", "--characters", "Priestess", "--maps", "Moor",
+                                         "--bots", "kite", "--seconds", "2", "--out", out.string()};
+  std::vector<nlohmann::json> drawn;
+  for (int i = 0; i < 2; ++i) {
+    const auto r = tw::test::RunGame(runs);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::json made = nlohmann::json::parse(ReadText(out / "provenance.json"), nullptr, false);
+    ASSERT_TRUE(made.is_object());
+    EXPECT_TRUE(made["seedsDrawn"].get<bool>());
+    const std::vector<std::string> lines = Split(ReadText(out / "runs.csv"), '\n');
+    ASSERT_EQ(lines.size(), 4U);
+    for (size_t k = 0; k < 2; ++k) EXPECT_EQ(Split(lines[k + 1], ',')[0], std::to_string(made["seeds"][k].get<uint64_t>()));
+    EXPECT_NE(made["commandLine"].get<std::string>().find("--runs 2"), std::string::npos);
+    drawn.push_back(made["seeds"]);
+  }
+  EXPECT_NE(drawn[0], drawn[1]);
+  std::vector<std::string> given = runs;
+  given.insert(given.end(), {"--seeds", "7,9,11"});
+  ASSERT_EQ(tw::test::RunGame(given).exitCode, 0);
+  const std::vector<std::string> lines = Split(ReadText(out / "runs.csv"), '\n');
+  ASSERT_EQ(lines.size(), 5U);
+  EXPECT_EQ(Split(lines[3], ',')[0], "11");
+  EXPECT_FALSE(nlohmann::json::parse(ReadText(out / "provenance.json"))["seedsDrawn"].get<bool>());
+  fs::remove_all(out);
+}
+
+// A small table of runs the check reads: a hero that never clears beside ones that always do, a
+// hard mode that lives longer than normal, a first fall in the first minute.
+const char* kCheckRuns =
+    "seed,character,map,hard,bot,survived_seconds,cleared,dead,level,gold,levelup_times,death_times,start_weapon,"
+    "weapons,damage_Whip,damage_Dagger\n"
+    "1,Ann,Moor,0,kite,1200,1,0,30,100,30;60;90,,Whip,Whip:8;Dagger:3,900,100\n"
+    "2,Ann,Moor,0,kite,1200,1,0,30,100,30;60;90,,Whip,Whip:8,900,0\n"
+    "1,Bea,Moor,0,kite,1200,1,0,30,100,30;60;90,,Whip,Whip:8,900,0\n"
+    "2,Bea,Moor,0,kite,1200,1,0,30,100,30;60;90,,Whip,Whip:8,900,0\n"
+    "1,Cid,Moor,0,kite,300,0,1,9,10,30;60;90,45;300,Dagger,Dagger:8;Whip:1,5,995\n"
+    "2,Cid,Moor,0,kite,420,0,1,9,10,30;60;90,400;420,Dagger,Dagger:8,0,900\n"
+    "1,Ann,Moor,1,kite,900,0,1,20,50,25;50;75,,Whip,Whip:8,900,0\n"
+    "2,Ann,Moor,1,kite,1000,0,1,20,50,25;50;75,,Whip,Whip:8,900,0\n";
+
+const char* kCheckTargets = R"({"min_runs": 2, "maps_in_order": ["Moor"], "targets": [
+ {"id": "heroes-close", "title": "t", "rule": "r", "kind": "band", "bot": "kite", "per": ["map", "hard"],
+  "across": "character", "measure": "failure_rate", "band": [0.5, 1.5], "slack": 0.05, "judge": "estimate"},
+ {"id": "pace", "title": "t", "rule": "r", "kind": "range", "bot": "kite", "per": ["minute"], "minutes": [0, 1],
+  "measure": "levelup_gap_seconds", "estimate_within": [20, 40]},
+ {"id": "no-early-fall", "title": "t", "rule": "r", "kind": "range", "bot": "kite", "select": {"hard": false},
+  "per": ["map"], "measure": "fall_before_rate", "params": {"minute": 1}, "estimate_within": [0, 0]},
+ {"id": "hard-harder", "title": "t", "rule": "r", "kind": "order", "bot": "kite", "per": ["character"],
+  "steps": ["hard"], "measure": "mean_survival_minutes", "strict": true},
+ {"id": "picked", "title": "t", "rule": "r", "kind": "range", "bot": "kite", "per": ["weapon"],
+  "measure": "pick_rate", "estimate_within": [0.01, 1]}
+]})";
+
+// The check holds a table of runs against targets: each target is printed held or missed with
+// its figures and intervals, the last line names every miss and the exit code says whether any.
+TEST(BalanceCheck, NamesEveryTargetMissedAndExitsNonZero) {
+  const fs::path dir = TempDir("check");
+  fs::create_directories(dir);
+  std::ofstream(dir / "runs.csv") << kCheckRuns;
+  std::ofstream(dir / "targets.json") << kCheckTargets;
+  const auto r = tw::test::RunGame({"balance", "--check", (dir / "targets.json").string(), "--from",
+                                    (dir / "runs.csv").string()});
+  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+  for (const char* line : {
+           // Cid loses every run where the median hero loses none: outside the band 0 to 5 %.
+           "MISSED: heroes-close", "Cid: 100% [34, 100] n=2: MISSED", "Ann: 0% [0, 66] n=2: held",
+           // Level-ups 30 s apart: the pace holds in both minutes.
+           "held: pace", "minute 0: 30 s", "minute 1: 30 s",
+           "MISSED: no-early-fall", "Moor: 17% [3, 56] n=6: MISSED",
+           // Ann lives 20 min in normal mode and 15.8 in hard; Cid and Bea have no hard runs.
+           "held: hard-harder", "Ann: Moor normal 20.0 min",
+           // The Whip was taken by Cid (whose start it is not), the Dagger by Ann once.
+           "held: picked", "Whip: 50% [9, 91] n=2: held", "Dagger: 17% [3, 56] n=6: held",
+           "balance check: 2 of 5 targets missed: heroes-close, no-early-fall"}) {
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+  }
+  // Held once the one early fall is gone and Cid's runs clear.
+  std::string held = kCheckRuns;
+  held.replace(held.find("45;300"), 6, "300");
+  for (size_t at; (at = held.find(",Cid,Moor,0,kite,")) != std::string::npos;) {
+    const size_t end = held.find('\n', at);
+    held.replace(at, end - at, ",Ann,Moor,0,kite,1200,1,0,30,100,30;60;90,,Dagger,Dagger:8;Whip:1,5,995");
+  }
+  std::ofstream(dir / "held.csv") << held;
+  const auto h = tw::test::RunGame({"balance", "--check", (dir / "targets.json").string(), "--from",
+                                    (dir / "held.csv").string()});
+  EXPECT_EQ(h.exitCode, 0) << h.out << h.err;
+  EXPECT_NE(h.out.find("balance check: all 5 targets held on 8 runs"), std::string::npos) << h.out;
+  fs::remove_all(dir);
+}
+
+// A targets file or a table that is not what the check reads is refused with what is wrong,
+// never a trace of the script's insides.
+TEST(BalanceCheck, ABadTargetsFileOrTableIsRefusedWithAReason) {
+  const fs::path dir = TempDir("badcheck");
+  fs::create_directories(dir);
+  std::ofstream(dir / "runs.csv") << kCheckRuns;
+  std::ofstream(dir / "targets.json") << kCheckTargets;
+  const std::string good = (dir / "targets.json").string();
+  struct Case {
+    std::string targets, runs, says;
+  };
+  const std::string t1 = R"({"targets": [{"id": "a", "title": "t", "rule": "r", "kind": "range", "bot": "kite", )";
+  const std::vector<Case> cases = {
+      {"{\"targets\": [", "", "not JSON"},
+      {"[]", "", "non-empty list \"targets\""},
+      {R"({"targets": [{"id": "a", "title": "t", "kind": "range"}]})", "", "no \"rule\""},
+      {t1 + R"("measure": "luck", "estimate_within": [0, 1]}]})", "", "\"measure\" must be one of"},
+      {t1 + R"("measure": "clear_rate", "estimate_within": [1, 0]}]})", "", "low <= high"},
+      {t1 + R"("measure": "clear_rate", "estimate_within": [0, 1e999]}]})", "", "two numbers"},
+      {t1 + R"("measure": "clear_rate", "estimate_within": [0, 1], "per": ["luck"]}]})", "", "\"per\" takes"},
+      {t1 + R"("measure": "pick_rate", "estimate_within": [0, 1]}]})", "", "read per \"weapon\""},
+      {R"({"targets": [{"id": "a", "title": "t", "rule": "r", "kind": "band", "bot": "kite", )"
+       R"("measure": "clear_rate", "across": "character"}]})", "", "needs \"band\""},
+      {"", "seed,character\n1,Ann\n", "missing columns"},
+      {"", "seed,character,map,hard,bot,survived_seconds,cleared,level,gold\n1,Ann,Moor,0,kite,long,1,1,1\n",
+       "line 2: survived_seconds is not a number"},
+      {"", "seed,character,map,hard,bot,survived_seconds,cleared,level,gold\n1,Ann,Moor,0,kite\n", "line 2: 9 columns"},
+      {"", "\xff\xfe binary", "not UTF-8"},
+  };
+  for (const Case& c : cases) {
+    std::string targets = good, runs = (dir / "runs.csv").string();
+    if (!c.targets.empty()) std::ofstream(targets = (dir / "bad.json").string()) << c.targets;
+    if (!c.runs.empty()) std::ofstream(runs = (dir / "bad.csv").string()) << c.runs;
+    const auto r = tw::test::RunGame({"balance", "--check", targets, "--from", runs});
+    EXPECT_EQ(r.exitCode, 2) << c.says << "\n" << r.out << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.says << "\n" << r.err;
+    EXPECT_EQ(r.err.find("Traceback"), std::string::npos) << r.err;
+  }
+  // --from reads a table only to check it; without --out there is nothing to write.
+  EXPECT_EQ(tw::test::RunGame({"balance", "--from", (dir / "runs.csv").string()}).exitCode, 2);
+  const auto noOut = tw::test::RunGame({"balance", "--runs", "1"});
+  EXPECT_EQ(noOut.exitCode, 2);
+  EXPECT_NE(noOut.err.find("--out DIR is needed"), std::string::npos) << noOut.err;
+  fs::remove_all(dir);
 }
 
 int RunReport(const fs::path& csv, const fs::path& out) {
