@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "engine/core/Quoted.h"
+#include "engine/core/Resources.h"
 #include "engine/scene/Template.h"
 #include "game/player/PlayerData.h"
 #include "game/profile/GameKinds.h"
@@ -291,7 +292,7 @@ std::string BalanceCsvHeader() {
   std::string h =
       "seed,character,map,hard,bot,survived_seconds,cleared,dead,level,level_3min,level_10min,level_20min,kills,"
       "gold,gems_dropped,gems_collected,items_used,relics,evolutions,levelup_times,death_times,"
-      "gold_with_clear_bonus,start_weapon,weapons";
+      "gold_with_clear_bonus,start_weapon,weapons,death_causes,killed_by";
   for (size_t k = 0; k < kWeapons; ++k) {
     h += ",damage_" + nlohmann::json(static_cast<WeaponKind>(k)).get<std::string>();  // the kind's name
   }
@@ -358,6 +359,18 @@ std::string BalanceCsvRow(const BalanceRun& run, const nlohmann::json& s) {
   // The results screen adds its bonus to a cleared run's gold; the run itself never sees it.
   row += "," + std::to_string(static_cast<long>(number("goldEarned")) + (cleared ? ResultManager::kClearBonus : 0)) +
          "," + StartWeapon(run.character) + "," + held;
+  // The enemy kind whose touch brought each fall, and the one that ended a lost run.
+  auto word = [](const nlohmann::json& v) {
+    std::string w = v.is_string() ? v.get<std::string>() : std::string();
+    w.erase(std::remove_if(w.begin(), w.end(), [](char c) { return c == ',' || c == ';' || c == '"' || c == '\n' || c == '\r'; }),
+            w.end());
+    return w;
+  };
+  std::string causes;
+  if (s.contains("deathCauses") && s["deathCauses"].is_array()) {
+    for (const auto& c : s["deathCauses"]) causes += (causes.empty() ? "" : ";") + word(c);
+  }
+  row += "," + causes + "," + (s.contains("killedBy") ? word(s["killedBy"]) : std::string());
   std::array<double, kWeapons> damage{};
   if (s.contains("deals") && s["deals"].is_array()) {
     for (const auto& d : s["deals"]) {
@@ -455,7 +468,12 @@ int RunBalance(const BalanceOptions& given, const std::string& self, const std::
                                    {"hard", o.hard},
                                    {"seconds", o.seconds},
                                    {"version", TW_VERSION},
+                                   {"contentHash", tw::Resources::ContentHash()},
                                    {"profile", o.profile.empty() ? "a fresh profile" : o.profile},
+                                   // A fresh profile holds no files: the hash of none.
+                                   {"profileHash", tw::Resources::FilesHash(o.profile.empty() ? std::vector<std::string>{}
+                                                                                              : std::vector{o.profile},
+                                                                            {""})},
                                    {"commandLine", o.commandLine}};
     std::ofstream file(making, std::ios::trunc);
     file << record.dump(1) << "\n";

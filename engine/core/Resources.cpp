@@ -99,8 +99,13 @@ std::optional<std::string> Resources::ReadFile(const std::string& path) {
 
 const std::string& Resources::ContentHash() {
   std::string& hash = HashOfRoots();
-  if (!hash.empty()) return hash;
+  if (hash.empty()) hash = FilesHash(RootList(), {std::begin(kHashedFolders), std::end(kHashedFolders)});
+  return hash;
+}
+
+std::string Resources::FilesHash(const std::vector<std::string>& roots, const std::vector<std::string>& folders) {
   namespace fs = std::filesystem;
+  std::string hash;
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
   if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) return hash;
   // Each piece goes in with its length first, so that no two different sets of files can give
@@ -110,10 +115,10 @@ const std::string& Resources::ContentHash() {
     EVP_DigestUpdate(ctx.get(), &size, sizeof size);
     EVP_DigestUpdate(ctx.get(), bytes.data(), bytes.size());
   };
-  for (const std::string& root : RootList()) {
+  for (const std::string& root : roots) {
     feed("root");
-    for (const char* folder : kHashedFolders) {
-      const fs::path base = fs::path(root) / folder;
+    for (const std::string& folder : folders) {
+      const fs::path base = folder.empty() ? fs::path(root) : fs::path(root) / folder;
       std::vector<std::string> files;
       std::error_code ec;
       // Links are not followed: the hash is of what the folder itself holds.

@@ -43,6 +43,9 @@ class Resources {
   /// AddContent in the order added. Texts and art leave it alone.
   /// Worked out once for a set of roots; adding or clearing a root starts again.
   static const std::string& ContentHash();
+  /// SHA-256 (64 hex digits) of every regular file below each of `folders` (an empty name: the
+  /// whole root) of each root, as ContentHash reads them; empty when the digest cannot be made.
+  static std::string FilesHash(const std::vector<std::string>& roots, const std::vector<std::string>& folders);
 };
 
 }  // namespace tw

@@ -64,7 +64,7 @@ TEST(Balance, ThePoolWritesTheSameRowsAsOneRunAtATime) {
   for (const char* column : {"seed", "character", "map", "hard", "bot", "survived_seconds", "cleared", "level",
                              "level_3min", "level_10min", "level_20min", "kills", "gold", "gems_dropped",
                              "gems_collected", "items_used", "relics", "evolutions", "levelup_times", "damage_Whip",
-                             "damage_Lightning", "gold_with_clear_bonus", "start_weapon", "weapons"}) {
+                             "damage_Lightning", "gold_with_clear_bonus", "start_weapon", "weapons", "death_causes", "killed_by"}) {
     EXPECT_NE(std::find(header.begin(), header.end(), column), header.end()) << column;
   }
   for (size_t i = 1; i <= 6; ++i) {
