@@ -474,13 +474,18 @@ int RunBalance(const BalanceOptions& given, const std::string& self, const std::
                                    {"profileHash", tw::Resources::FilesHash(o.profile.empty() ? std::vector<std::string>{}
                                                                                               : std::vector{o.profile},
                                                                             {""})},
+                                   {"cluster", o.cluster.empty() ? "this machine" : o.cluster},
                                    {"commandLine", o.commandLine}};
     std::ofstream file(making, std::ios::trunc);
     file << record.dump(1) << "\n";
   }
   int jobs = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
   jobs = std::min<int>(jobs, static_cast<int>(std::max<size_t>(1, runs.size())));
-  std::fprintf(stderr, "balance: %zu runs, %d at a time, into %s\n", runs.size(), jobs, out.c_str());
+  if (o.cluster.empty()) {
+    std::fprintf(stderr, "balance: %zu runs, %d at a time, into %s\n", runs.size(), jobs, out.c_str());
+  } else {
+    std::fprintf(stderr, "balance: %zu runs on the cluster at %s, into %s\n", runs.size(), o.cluster.c_str(), out.c_str());
+  }
 
   HeldSignals signals;
   std::map<pid_t, size_t> running;
@@ -518,22 +523,103 @@ int RunBalance(const BalanceOptions& given, const std::string& self, const std::
                  Clock(left).c_str(), terminal ? "   " : "\n");
     std::fflush(stderr);
   };
-  auto start1 = [&](size_t i) {
-    const BalanceRun& r = runs[i];
-    const fs::path dir = work / std::to_string(i);
-    if (!PrepareProfile(o.profile, dir / "profile")) return false;
-    std::vector<std::string> args = {self, "--profile", (dir / "profile").string(), "--character", r.character,
-                                     "--map", r.map};
+  // What a run plays after the profile: the same on this machine and on a cluster's worker.
+  auto simArgs = [&](const BalanceRun& r) {
+    std::vector<std::string> args = {"--character", r.character, "--map", r.map};
     if (r.hard) args.push_back("--hard");
     for (const char* a : {"sim", "--json", "--seed"}) args.emplace_back(a);
     args.push_back(std::to_string(r.seed));
     args.insert(args.end(), {"--bot", r.bot, "--seconds", Fixed(o.seconds, 3)});
+    return args;
+  };
+  // A run's end, wherever it was played: its exit code, what it printed and its last error line.
+  auto finish = [&](size_t i, int code, const std::string& printed, const std::string& lastError) {
+    ++done;
+    const nlohmann::json summary = nlohmann::json::parse(printed, nullptr, false);
+    if (code != 0 || !summary.is_object()) {
+      ++failed;
+      std::fprintf(stderr, "%sbalance: run %zu (seed %llu, %s on %s) failed with exit %d: %s\n", terminal ? "\n" : "",
+                   i, static_cast<unsigned long long>(runs[i].seed), runs[i].character.c_str(), runs[i].map.c_str(),
+                   code, tw::Quoted(lastError).c_str());
+      return false;
+    }
+    rows[i] = BalanceCsvRow(runs[i], summary);
+    played[i] = true;
+    if (summary.value("cleared", false)) ++cleared;
+    return true;
+  };
+  auto start1 = [&](size_t i) {
+    const fs::path dir = work / std::to_string(i);
+    if (!PrepareProfile(o.profile, dir / "profile")) return false;
+    std::vector<std::string> args = {self, "--profile", (dir / "profile").string()};
+    const std::vector<std::string> sim = simArgs(runs[i]);
+    args.insert(args.end(), sim.begin(), sim.end());
     const pid_t pid = Spawn(args, dir / "out.json", dir / "err.txt", false, signals.CallersMask());
     if (pid == 0) return false;
     running[pid] = i;
     return true;
   };
-  while (done < runs.size()) {
+  if (!o.cluster.empty()) {
+    // The cluster's client hands the runs to the workers and writes a line for each run as it
+    // ends; the lines are taken in as they come, so progress reads as it does here.
+    nlohmann::json asked = {{"game", o.workerGame.empty() ? "tarnwick" : o.workerGame},
+                            {"profile", o.profile},
+                            {"runs", nlohmann::json::array()}};
+    for (size_t i = 0; i < runs.size(); ++i) asked["runs"].push_back({{"index", i}, {"args", simArgs(runs[i])}});
+    const fs::path askedFile = work / "cluster-runs.json", endedFile = work / "cluster-ended.jsonl";
+    std::ofstream(askedFile, std::ios::trunc) << asked.dump() << "\n";
+    const fs::path script = fs::path(toolsDir) / "balance_cluster.py";
+    const pid_t client = Spawn({Python(), script.string(), o.cluster, askedFile.string(), endedFile.string()}, {}, {},
+                               true, signals.CallersMask());
+    if (client == 0) {
+      std::fprintf(stderr, "balance: cannot start the cluster's client %s\n", script.c_str());
+      return 1;
+    }
+    std::vector<bool> ended(runs.size(), false);
+    size_t readTo = 0;
+    // Takes the whole lines written since the last look.
+    auto takeLines = [&] {
+      const std::string text = ReadAll(endedFile);
+      size_t nl = 0;
+      while ((nl = text.find('\n', readTo)) != std::string::npos) {
+        const nlohmann::json line = nlohmann::json::parse(text.substr(readTo, nl - readTo), nullptr, false);
+        readTo = nl + 1;
+        const size_t i = line.is_object() ? line.value("index", runs.size()) : runs.size();
+        if (i >= runs.size() || ended[i]) continue;
+        ended[i] = true;
+        finish(i, line.value("exit", -1), line.value("out", std::string()), line.value("err", std::string()));
+        showProgress();
+      }
+    };
+    int status = 0;
+    pid_t gone = 0;
+    while ((gone = ::waitpid(client, &status, WNOHANG)) == 0) {
+      stopIfAsked(client);
+      signals.Wait(1000);
+      takeLines();
+    }
+    stopIfAsked();
+    takeLines();
+    const int code = gone == client ? ExitCode(status) : -1;
+    size_t missing = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+      if (!ended[i]) {
+        ++missing;
+        ++failed;
+        ++done;
+      }
+    }
+    if (code != 0 || missing != 0) {
+      std::fprintf(stderr, "%sbalance: the cluster at %s ended with exit %d, %zu runs without a result\n",
+                   terminal ? "\n" : "", o.cluster.c_str(), code, missing);
+    }
+    // The client could not reach the cluster at all: nothing to write.
+    if (code == 2 && done == missing) {
+      fs::remove_all(work, ec);
+      return 1;
+    }
+  }
+  while (o.cluster.empty() && done < runs.size()) {
     while (running.size() < static_cast<size_t>(jobs) && next < runs.size()) {
       stopIfAsked();
       const size_t i = next++;
@@ -557,19 +643,8 @@ int RunBalance(const BalanceOptions& given, const std::string& self, const std::
     if (it == running.end()) continue;
     const size_t i = it->second;
     running.erase(it);
-    ++done;
     const fs::path dir = work / std::to_string(i);
-    const nlohmann::json summary = nlohmann::json::parse(ReadAll(dir / "out.json"), nullptr, false);
-    const int code = ExitCode(status);
-    if (code != 0 || !summary.is_object()) {
-      ++failed;
-      std::fprintf(stderr, "%sbalance: run %zu (seed %llu, %s on %s) failed with exit %d: %s\n", terminal ? "\n" : "",
-                   i, static_cast<unsigned long long>(runs[i].seed), runs[i].character.c_str(), runs[i].map.c_str(),
-                   code, tw::Quoted(LastLine(ReadAll(dir / "err.txt"))).c_str());
-    } else {
-      rows[i] = BalanceCsvRow(runs[i], summary);
-      played[i] = true;
-      if (summary.value("cleared", false)) ++cleared;
+    if (finish(i, ExitCode(status), ReadAll(dir / "out.json"), LastLine(ReadAll(dir / "err.txt")))) {
       fs::remove_all(dir, ec);
     }
     showProgress();

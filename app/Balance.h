@@ -31,6 +31,10 @@ struct BalanceOptions {
   std::string check;
   /// A runs.csv to check instead of playing runs.
   std::string from;
+  /// A Dask scheduler (tcp://HOST:PORT) whose workers play the runs instead of this machine.
+  std::string cluster;
+  /// The game each worker runs (default: `tarnwick`, the installed package's, on its path).
+  std::string workerGame;
   /// The command line as given, for the page's record of what made it.
   std::string commandLine;
 };

@@ -229,6 +229,11 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
       ->excludes(firstSeed);
   CLI::Option* check = balance->add_option("--check", b.check, "targets file to hold the runs against (exit 1 on a miss)")
       ->check(RegularFile());
+  balance->add_option("--cluster", b.cluster, "a Dask scheduler (tcp://HOST:PORT) whose workers play the runs")
+      ->check(NotEmpty("an address"));
+  balance->add_option("--worker-game", b.workerGame,
+                      "the game a cluster's worker runs (default: tarnwick on the worker's path)")
+      ->check(NotEmpty("a program"));
   balance->add_option("--from", b.from, "check this runs.csv instead of playing runs")->check(RegularFile())->needs(check);
   balance->add_option("--seconds", b.seconds, "game seconds a run may last at most")->check(Finite(1, kMaxSeconds));
 

@@ -3,153 +3,301 @@
 report.html with its PNG plots into a folder. The page uses no network: the plots sit beside it
 and the styling is inline.
 
-    balance_report.py RUNS_CSV OUT_DIR
+    balance_report.py RUNS_CSV OUT_DIR [PROVENANCE_JSON]
+
+Every figure on the page carries the number of runs it rests on and a 95 % interval (see
+balance_stats). With the provenance the balance command writes, the page records what it was
+made from; the targets in balance_targets.json beside this script are held against the runs.
 
 Exit codes: 0 written, 2 the CSV cannot be read, 3 matplotlib is missing.
 """
-import csv
 import html
+import json
 import os
-import statistics
 import sys
-from collections import defaultdict
 
-RUN_END = 1200.0  # a cleared run lasts twenty minutes
+import balance_stats as bs
+from balance_stats import groups, mode_name
 
-
-def read_runs(path):
-    with open(path, newline="", encoding="utf-8") as f:
-        reader = csv.DictReader(f)
-        needed = {"seed", "character", "map", "hard", "bot", "survived_seconds", "cleared", "level", "gold"}
-        missing = needed - set(reader.fieldnames or [])
-        if missing:
-            raise ValueError("missing columns: " + ", ".join(sorted(missing)))
-        runs = []
-        for row in reader:
-            row["survived_seconds"] = float(row["survived_seconds"] or 0)
-            row["cleared"] = row["cleared"] == "1"
-            row["hard"] = row["hard"] == "1"
-            row["level"] = int(row["level"] or 1)
-            row["gold"] = float(row["gold"] or 0)
-            times = row.get("levelup_times") or ""
-            row["levelups"] = [float(t) for t in times.split(";") if t]
-            falls = row.get("death_times") or ""
-            row["falls"] = [float(t) for t in falls.split(";") if t]
-            runs.append(row)
-        return runs, [c for c in reader.fieldnames if c.startswith("damage_")]
+# Colours told apart with the common kinds of colour blindness (Okabe and Ito), always paired
+# with a marker shape or a hatch so that nothing is told by colour alone.
+PALETTE = ["#0072B2", "#E69F00", "#009E73", "#CC79A7", "#56B4E9", "#D55E00", "#F0E442", "#000000"]
+MARKERS = ["o", "s", "^", "D", "v", "P", "X", "*"]
+HATCHES = ["", "//", "..", "xx", "\\\\", "oo", "--", "++"]
+MODE_STYLE = {False: {"hatch": "", "alpha": 0.9}, True: {"hatch": "//", "alpha": 0.55}}
 
 
-def mode_name(run):
-    return run["map"] + (" hard" if run["hard"] else "")
+def err(fig):
+    """Matplotlib's asymmetric error for a Figure, zero where it has no interval."""
+    if not fig.defined() or fig.lo is None:
+        return 0.0, 0.0
+    return max(0.0, fig.value - fig.lo), max(0.0, fig.hi - fig.value)
 
 
-def groups(runs, key):
-    out = defaultdict(list)
-    for r in runs:
-        out[key(r)].append(r)
-    return dict(sorted(out.items()))
+def maps_of(runs):
+    order = ["Moor", "Lava", "Glacier"]
+    found = sorted({r["map"] for r in runs}, key=lambda m: (order.index(m) if m in order else 99, m))
+    return found
 
 
-def share(part, whole):
-    return 100.0 * part / whole if whole else 0.0
-
-
-def median(values):
-    return statistics.median(values) if values else float("nan")
-
-
-def finish(plt, fig, ax, path, xlabel, ylabel, title):
-    ax.set_xlabel(xlabel)
-    ax.set_ylabel(ylabel)
-    ax.set_title(title)
-    ax.grid(alpha=0.3)
-    ax.legend(fontsize=7)
+def save(plt, fig, path):
     fig.tight_layout()
-    fig.savefig(path, dpi=90)
+    fig.savefig(path, dpi=80)
     plt.close(fig)
 
 
-def plot_survival(plt, runs, path):
-    fig, ax = plt.subplots(figsize=(8, 4.5))
-    minutes = [m / 2 for m in range(0, 41)]
-    for (bot, mode), rs in groups(runs, lambda r: (r["bot"], mode_name(r))).items():
-        alive = [share(sum(1 for r in rs if r["cleared"] or r["survived_seconds"] >= m * 60), len(rs)) for m in minutes]
-        ax.step(minutes, alive, where="post", label=f"{bot}, {mode} ({len(rs)})")
-    ax.set_ylim(0, 102)
-    finish(plt, fig, ax, path, "minute", "runs alive (%)", "Survival per map")
+def plot_clears(plt, runs, path):
+    """Clear rate per hero, one panel per bot and map, normal beside hard, Wilson intervals."""
+    bots = sorted({r["bot"] for r in runs})
+    maps = maps_of(runs)
+    heroes = sorted({r["character"] for r in runs})
+    fig, axes = plt.subplots(len(bots), len(maps), figsize=(5.2 * len(maps), 3.4 * len(bots)), squeeze=False)
+    for i, bot in enumerate(bots):
+        for j, m in enumerate(maps):
+            ax = axes[i][j]
+            for k, hard in enumerate((False, True)):
+                xs, ys, es, ns = [], [], [[], []], []
+                for h, hero in enumerate(heroes):
+                    rs = [r for r in runs if r["bot"] == bot and r["map"] == m and r["hard"] == hard
+                          and r["character"] == hero]
+                    if not rs:
+                        continue
+                    f = bs.measure("clear_rate", rs)
+                    xs.append(h + (k - 0.5) * 0.4)
+                    ys.append(100 * f.value)
+                    lo, hi = err(f)
+                    es[0].append(100 * lo)
+                    es[1].append(100 * hi)
+                    ns.append(f.n)
+                if xs:
+                    ax.bar(xs, ys, width=0.4, yerr=es, capsize=2, color=PALETTE[k], edgecolor="black",
+                           linewidth=0.5, label=f"{'hard' if hard else 'normal'} (n={min(ns)}-{max(ns)} a hero)",
+                           **MODE_STYLE[hard])
+            ax.set_xticks(range(len(heroes)))
+            ax.set_xticklabels(heroes, rotation=60, fontsize=7)
+            ax.set_ylim(0, 105)
+            ax.set_title(f"{bot} on {m}", fontsize=9)
+            ax.set_ylabel("cleared (%)", fontsize=8)
+            ax.grid(alpha=0.3, axis="y")
+            ax.legend(fontsize=6, loc="upper right")
+    fig.suptitle("Clear rate per hero, normal beside hard (bars: 95 % Wilson interval)", fontsize=10)
+    save(plt, fig, path)
+
+
+def plot_deaths(plt, runs, path):
+    """When lost runs end: a histogram per bot and map, normal and hard apart."""
+    bots = sorted({r["bot"] for r in runs})
+    maps = maps_of(runs)
+    fig, axes = plt.subplots(len(bots), len(maps), figsize=(5.2 * len(maps), 3.0 * len(bots)), squeeze=False)
+    bins = list(range(0, 22))
+    for i, bot in enumerate(bots):
+        for j, m in enumerate(maps):
+            ax = axes[i][j]
+            for k, hard in enumerate((False, True)):
+                rs = [r for r in runs if r["bot"] == bot and r["map"] == m and r["hard"] == hard]
+                if not rs:
+                    continue
+                lost = [r["survived_seconds"] / 60 for r in rs if not r["cleared"]]
+                med = bs.measure("median_survival_minutes", rs)
+                ax.hist(lost, bins=bins, histtype="stepfilled" if not hard else "step", color=PALETTE[k],
+                        hatch=MODE_STYLE[hard]["hatch"], alpha=0.6 if not hard else 1.0, linewidth=1.5,
+                        label=f"{'hard' if hard else 'normal'}: {len(lost)} of {len(rs)} lost; "
+                              f"median end {med.text(1, 1, ' min')}")
+                if med.defined():
+                    ax.axvline(med.value, color=PALETTE[k], linestyle="-" if not hard else "--", linewidth=1)
+                    if med.lo is not None:
+                        ax.axvspan(med.lo, med.hi, color=PALETTE[k], alpha=0.12)
+            ax.set_title(f"{bot} on {m}", fontsize=9)
+            ax.set_xlabel("minute of the run's end (lost runs)", fontsize=8)
+            ax.set_ylabel("runs", fontsize=8)
+            ax.grid(alpha=0.3)
+            ax.legend(fontsize=6)
+    fig.suptitle("Death times (line and band: median end of all runs, a clear counting 20, with its 95 % "
+                 "order-statistic interval)", fontsize=10)
+    save(plt, fig, path)
+
+
+def killer_kinds(runs, most=7):
+    counts = {}
+    for r in runs:
+        if r["killed_by"]:
+            counts[r["killed_by"]] = counts.get(r["killed_by"], 0) + 1
+    top = sorted(counts, key=lambda k: (-counts[k], k))[:most]
+    return top
+
+
+def plot_killers(plt, runs, path):
+    """What ended the lost runs (the enemy kind of the last hit), by the minute they ended."""
+    bots = sorted({r["bot"] for r in runs})
+    fig, axes = plt.subplots(len(bots), 1, figsize=(10, 3.4 * len(bots)), squeeze=False)
+    for i, bot in enumerate(bots):
+        ax = axes[i][0]
+        lost = [r for r in runs if r["bot"] == bot and not r["cleared"] and r["survived_seconds"] < bs.RUN_END]
+        kinds = killer_kinds(lost)
+        names = kinds + ["other", "unknown"]
+        minutes = list(range(0, 21))
+        bottom = [0] * len(minutes)
+        for k, kind in enumerate(names):
+            def hit(r):
+                if kind == "unknown":
+                    return not r["killed_by"]
+                if kind == "other":
+                    return bool(r["killed_by"]) and r["killed_by"] not in kinds
+                return r["killed_by"] == kind
+            counts = [sum(1 for r in lost if int(r["survived_seconds"] // 60) == m and hit(r)) for m in minutes]
+            if not any(counts):
+                continue
+            ax.bar(minutes, counts, bottom=bottom, color=PALETTE[k % len(PALETTE)], hatch=HATCHES[k % len(HATCHES)],
+                   edgecolor="black", linewidth=0.4, label=f"{kind} ({sum(counts)})")
+            bottom = [b + c for b, c in zip(bottom, counts)]
+        for m, total in zip(minutes, bottom):
+            if total:
+                ax.text(m, total, f"n={total}", ha="center", va="bottom", fontsize=6)
+        ax.set_title(f"{bot}: what ended the {len(lost)} lost runs, by minute", fontsize=9)
+        ax.set_xlabel("minute of the run's end", fontsize=8)
+        ax.set_ylabel("runs", fontsize=8)
+        ax.set_xticks(minutes)
+        ax.grid(alpha=0.3, axis="y")
+        ax.legend(fontsize=6, ncol=2, loc="upper left", bbox_to_anchor=(1, 1))
+    save(plt, fig, path)
+
+
+def plot_weapons(plt, runs, weapons, path):
+    """Per weapon and map: kite's pick rate and the damage share in runs holding it."""
+    maps = maps_of(runs)
+    fig, axes = plt.subplots(2, 1, figsize=(12, 8))
+    panels = [("pick_rate", [r for r in runs if r["bot"] == "kite"] or runs,
+               "picked (% of runs, heroes starting with it left out)"),
+              ("damage_share", runs, "median share of the run's damage (%, runs holding it)")]
+    for ax, (name, pool, label) in zip(axes, panels):
+        for k, m in enumerate(maps):
+            rs = [r for r in pool if r["map"] == m]
+            xs, ys, es, ns = [], [], [[], []], []
+            for w, weapon in enumerate(weapons):
+                f = bs.measure(name, rs, {"weapon": weapon})
+                if not f.defined():
+                    continue
+                xs.append(w + (k - (len(maps) - 1) / 2) * 0.25)
+                ys.append(100 * f.value)
+                lo, hi = err(f)
+                es[0].append(100 * lo)
+                es[1].append(100 * hi)
+                ns.append(f.n)
+            if not xs:
+                continue
+            ax.errorbar(xs, ys, yerr=es, fmt=MARKERS[k], color=PALETTE[k], capsize=2, markersize=6,
+                        markeredgecolor="black", linestyle="none", label=f"{m} (n={min(ns)}-{max(ns)})")
+            for x, y, n in zip(xs, ys, ns):
+                ax.annotate(str(n), (x, y), textcoords="offset points", xytext=(0, -9), ha="center", fontsize=5)
+        ax.set_xticks(range(len(weapons)))
+        ax.set_xticklabels(weapons, rotation=45, fontsize=7, ha="right")
+        ax.set_ylabel(label, fontsize=8)
+        ax.set_ylim(bottom=0)
+        ax.grid(alpha=0.3)
+        ax.legend(fontsize=7, title="map (runs a point rests on)", title_fontsize=7)
+    axes[0].set_title("Weapons: pick rate of kite (95 % Wilson interval) and damage share of both bots "
+                      "(95 % order-statistic interval of the median); numbers under a point: its n", fontsize=9)
+    save(plt, fig, path)
+
+
+def level_at(r, seconds):
+    return 1 + sum(1 for t in r["levelups"] if t <= seconds)
+
+
+def alive_at(r, seconds):
+    return r["cleared"] or r["survived_seconds"] >= seconds
 
 
 def plot_levels(plt, runs, path):
-    fig, ax = plt.subplots(figsize=(8, 4.5))
+    """The level curve: median level of the runs alive at each minute, with the runs it rests on."""
+    fig, (ax, nx) = plt.subplots(2, 1, figsize=(10, 6.5), gridspec_kw={"height_ratios": [3, 1]}, sharex=True)
     minutes = list(range(0, 21))
-    for (bot, mode), rs in groups(runs, lambda r: (r["bot"], mode_name(r))).items():
-        medians = []
-        for m in minutes:
-            lv = [1 + sum(1 for t in r["levelups"] if t <= m * 60) for r in rs if r["cleared"] or r["survived_seconds"] >= m * 60]
-            medians.append(median(lv) if lv else float("nan"))
-        ax.plot(minutes, medians, marker=".", label=f"{bot}, {mode}")
-    finish(plt, fig, ax, path, "minute", "median level (runs alive)", "Level over time")
+    for k, ((bot, mode), rs) in enumerate(groups(runs, lambda r: (r["bot"], mode_name(r))).items()):
+        figs = [bs.median_figure([level_at(r, m * 60) for r in rs if alive_at(r, m * 60)]) for m in minutes]
+        xs = [m for m, f in zip(minutes, figs) if f.defined()]
+        ys = [f.value for f in figs if f.defined()]
+        colour, marker = PALETTE[k % len(PALETTE)], MARKERS[(k // len(PALETTE) + k) % len(MARKERS)]
+        style = "--" if "hard" in mode else "-"
+        ax.plot(xs, ys, marker=marker, linestyle=style, color=colour, markersize=4, label=f"{bot}, {mode}")
+        band = [(m, f.lo, f.hi) for m, f in zip(minutes, figs) if f.defined() and f.lo is not None]
+        if band:
+            ax.fill_between([b[0] for b in band], [b[1] for b in band], [b[2] for b in band], color=colour, alpha=0.1)
+        nx.plot(minutes, [f.n for f in figs], marker=marker, linestyle=style, color=colour, markersize=3)
+    ax.set_ylabel("median level (runs alive)", fontsize=8)
+    ax.set_title("Level over time (band: 95 % order-statistic interval of the median)", fontsize=9)
+    ax.grid(alpha=0.3)
+    ax.legend(fontsize=6, ncol=2)
+    nx.set_ylabel("runs alive (n)", fontsize=8)
+    nx.set_xlabel("minute", fontsize=8)
+    nx.set_xticks(minutes)
+    nx.grid(alpha=0.3)
+    save(plt, fig, path)
+
+
+def plot_level_gaps(plt, runs, path):
+    """Seconds between level-ups ending in each minute, per bot, against the 20 to 40 s aim."""
+    fig, ax = plt.subplots(figsize=(10, 4))
+    minutes = list(range(0, 20))
+    for k, (bot, rs) in enumerate(groups(runs, lambda r: r["bot"]).items()):
+        figs = [bs.measure("levelup_gap_seconds", rs, {"minute": m}) for m in minutes]
+        xs = [m + 0.5 + (k - 0.5) * 0.15 for m, f in zip(minutes, figs) if f.defined()]
+        shown = [f for f in figs if f.defined()]
+        ax.errorbar(xs, [f.value for f in shown], yerr=[[err(f)[0] for f in shown], [err(f)[1] for f in shown]],
+                    fmt=MARKERS[k], color=PALETTE[k], capsize=2, markeredgecolor="black", label=bot)
+        for x, f in zip(xs, shown):
+            ax.annotate(str(f.n), (x, f.value), textcoords="offset points", xytext=(5, 2), fontsize=5)
+    ax.axhspan(20, 40, color="#009E73", alpha=0.1, label="aim: 20 to 40 s")
+    ax.set_xlabel("minute of the run", fontsize=8)
+    ax.set_ylabel("median s since the level-up before", fontsize=8)
+    ax.set_title("Level-up pace per minute (95 % order-statistic interval; numbers: level-ups a point rests on)",
+                 fontsize=9)
+    ax.set_xticks(minutes)
+    ax.grid(alpha=0.3)
+    ax.legend(fontsize=7)
+    save(plt, fig, path)
 
 
 def plot_gold(plt, runs, path):
-    by = groups(runs, lambda r: f"{r['bot']}\n{mode_name(r)}")
-    fig, ax = plt.subplots(figsize=(8, 4.5))
-    ax.boxplot([[r["gold"] for r in rs] for rs in by.values()])
-    ax.set_xticks(range(1, len(by) + 1))
-    ax.set_xticklabels(list(by.keys()), fontsize=7)
-    ax.set_ylabel("gold earned in the run")
-    ax.set_title("Gold per run")
+    """Median gold a run brings, without and with the clear bonus, per bot and map and mode."""
+    order = maps_of(runs)
+    by = {(b, f"{m}{' hard' if h else ''}"): rs for (b, _, m, h), rs in
+          groups(runs, lambda r: (r["bot"], order.index(r["map"]), r["map"], r["hard"])).items()}
+    fig, ax = plt.subplots(figsize=(max(6, 1.1 * len(by)), 4.2))
+    for k, (column, label) in enumerate((("gold", "earned in the run"), ("gold_bonus", "with the clear bonus"))):
+        figs = [bs.median_figure([r[column] for r in rs]) for rs in by.values()]
+        xs = [i + (k - 0.5) * 0.38 for i in range(len(by))]
+        ax.bar(xs, [f.value for f in figs], width=0.38, color=PALETTE[k], hatch=HATCHES[k], edgecolor="black",
+               linewidth=0.5, yerr=[[err(f)[0] for f in figs], [err(f)[1] for f in figs]], capsize=2, label=label)
+    ax.set_xticks(range(len(by)))
+    ax.set_xticklabels([f"{b}\n{m}\nn={len(rs)}" for (b, m), rs in by.items()], fontsize=7)
+    ax.set_ylabel("median gold per run", fontsize=8)
+    ax.set_title("Gold per run, without and with the clear bonus (95 % order-statistic interval)", fontsize=9)
     ax.grid(alpha=0.3, axis="y")
-    fig.tight_layout()
-    fig.savefig(path, dpi=90)
-    plt.close(fig)
-
-
-def plot_damage(plt, runs, damage_columns, path):
-    by = groups(runs, lambda r: r["character"])
-    totals = {c: sum(float(r.get(c) or 0) for r in runs) for c in damage_columns}
-    shown = [c for c in damage_columns if totals[c] > 0]
-    fig, ax = plt.subplots(figsize=(9, 5))
-    bottoms = [0.0] * len(by)
-    cmap = plt.get_cmap("tab20")
-    for k, column in enumerate(shown):
-        values = []
-        for rs in by.values():
-            whole = sum(float(r.get(c) or 0) for r in rs for c in damage_columns)
-            values.append(share(sum(float(r.get(column) or 0) for r in rs), whole))
-        ax.bar(list(by.keys()), values, bottom=bottoms, label=column[len("damage_"):], color=cmap(k % 20))
-        bottoms = [b + v for b, v in zip(bottoms, values)]
-    ax.set_ylabel("share of damage (%)")
-    ax.set_title("Damage share per weapon, per character")
-    ax.tick_params(axis="x", labelrotation=45, labelsize=7)
-    ax.legend(fontsize=6, ncol=2, loc="upper left", bbox_to_anchor=(1, 1))
-    fig.tight_layout()
-    fig.savefig(path, dpi=90)
-    plt.close(fig)
-
-
-def plot_characters(plt, runs, path):
-    by = groups(runs, lambda r: r["character"])
-    bots = sorted({r["bot"] for r in runs})
-    fig, ax = plt.subplots(figsize=(9, 4.5))
-    width = 0.8 / max(1, len(bots))
-    for k, bot in enumerate(bots):
-        xs, ys = [], []
-        for i, rs in enumerate(by.values()):
-            mine = [r for r in rs if r["bot"] == bot]
-            if mine:
-                xs.append(i + k * width)
-                ys.append(median([r["survived_seconds"] / 60 for r in mine]))
-        ax.bar(xs, ys, width=width, label=bot)
-    ax.set_xticks([i + 0.4 - width / 2 for i in range(len(by))])
-    ax.set_xticklabels(list(by.keys()), rotation=45, fontsize=7)
-    ax.set_ylabel("median minutes survived")
-    ax.set_title("Per character")
     ax.legend(fontsize=7)
-    ax.grid(alpha=0.3, axis="y")
-    fig.tight_layout()
-    fig.savefig(path, dpi=90)
-    plt.close(fig)
+    save(plt, fig, path)
+
+
+def plot_survival(plt, runs, path):
+    """Share of runs alive over time per bot and map, with the Wilson band."""
+    fig, ax = plt.subplots(figsize=(10, 4.5))
+    minutes = [m / 2 for m in range(0, 41)]
+    for k, ((bot, mode), rs) in enumerate(groups(runs, lambda r: (r["bot"], mode_name(r))).items()):
+        figs = [bs.wilson(sum(1 for r in rs if alive_at(r, m * 60)), len(rs)) for m in minutes]
+        colour = PALETTE[k % len(PALETTE)]
+        style = "--" if "hard" in mode else "-"
+        ax.step(minutes, [100 * f.value for f in figs], where="post", color=colour, linestyle=style,
+                label=f"{bot}, {mode} (n={len(rs)})")
+        ax.plot(minutes[::4], [100 * f.value for f in figs][::4], MARKERS[k % len(MARKERS)], color=colour,
+                markersize=4, markeredgecolor="black")
+        ax.fill_between(minutes, [100 * f.lo for f in figs], [100 * f.hi for f in figs], step="post",
+                        color=colour, alpha=0.08)
+    ax.set_ylim(0, 102)
+    ax.set_xlabel("minute", fontsize=8)
+    ax.set_ylabel("runs alive (%)", fontsize=8)
+    ax.set_title("Survival per bot and map (band: 95 % Wilson interval)", fontsize=9)
+    ax.grid(alpha=0.3)
+    ax.legend(fontsize=6, ncol=2)
+    save(plt, fig, path)
 
 
 def table(headers, rows):
@@ -158,29 +306,21 @@ def table(headers, rows):
     return f"<table><tr>{head}</tr>{body}</table>"
 
 
-def level_at(rs, seconds):
-    lv = [1 + sum(1 for t in r["levelups"] if t <= seconds) for r in rs if r["cleared"] or r["survived_seconds"] >= seconds]
-    return f"{median(lv):.0f}" if lv else "-"
+def pct(f):
+    return f.text(100, 0, "%")
 
 
 def summary_rows(runs):
     rows = []
     for (bot, mode, character), rs in groups(runs, lambda r: (r["bot"], mode_name(r), r["character"])).items():
-        deaths = [r["survived_seconds"] / 60 for r in rs if not r["cleared"]]
-        gaps = []
-        for r in rs:
-            mid = [t for t in r["levelups"] if 300 <= t <= 900]
-            gaps += [b - a for a, b in zip(mid, mid[1:])]
-        dropped = sum(float(r.get("gems_dropped") or 0) for r in rs)
-        collected = sum(float(r.get("gems_collected") or 0) for r in rs)
         rows.append([bot, mode, character, len(rs),
-                     f"{median([r['survived_seconds'] / 60 for r in rs]):.1f}",
-                     f"{median(deaths):.1f}" if deaths else "-",
-                     f"{share(sum(r['cleared'] for r in rs), len(rs)):.0f}%",
-                     f"{share(sum(1 for r in rs if r['cleared'] or r['survived_seconds'] >= 900), len(rs)):.0f}%",
-                     level_at(rs, 180), level_at(rs, 600), level_at(rs, 1200),
-                     f"{median(gaps):.0f}" if gaps else "-",
-                     f"{share(collected, dropped):.0f}%"])
+                     pct(bs.measure("clear_rate", rs)),
+                     bs.measure("median_survival_minutes", rs).text(1, 1),
+                     bs.measure("mean_survival_minutes", rs).text(1, 1),
+                     bs.median_figure([level_at(r, 600) for r in rs if alive_at(r, 600)]).text(1, 0),
+                     bs.median_figure([g for r in rs for m, g in bs.levelup_gaps(r) if 3 <= m < 10]).text(1, 0),
+                     bs.median_figure([r["gold"] for r in rs]).text(1, 0),
+                     bs.median_figure([r["gold_bonus"] for r in rs]).text(1, 0)])
     return rows
 
 
@@ -193,12 +333,70 @@ def first_hour_rows(runs):
         after = [(r["falls"][1] if len(r["falls"]) > 1 else r["survived_seconds"]) - r["falls"][0]
                  for r in rs if r["falls"] and not (len(r["falls"]) == 1 and r["survived_seconds"] <= r["falls"][0])]
         rows.append([bot, mode, len(rs),
-                     f"{median(first):.0f}",
-                     f"{share(sum(1 for t in first if t < 60), len(rs)):.0f}%",
-                     f"{median(after):.0f}" if after else "-",
-                     f"{share(sum(1 for t in after if t >= 10), len(after)):.0f}%" if after else "-",
-                     f"{median([r['gold'] for r in rs]):.0f}"])
+                     bs.median_figure(first).text(1, 0),
+                     pct(bs.wilson(sum(1 for t in first if t < 60), len(rs))),
+                     bs.median_figure(after).text(1, 0) if after else "- (n=0)",
+                     pct(bs.wilson(sum(1 for t in after if t >= 10), len(after))) if after else "- (n=0)",
+                     bs.median_figure([r["gold"] for r in rs]).text(1, 0)])
     return rows
+
+
+def killer_rows(runs):
+    rows = []
+    for (bot, mode), rs in groups(runs, lambda r: (r["bot"], mode_name(r))).items():
+        lost = [r for r in rs if not r["cleared"] and r["survived_seconds"] < bs.RUN_END]
+        for kind in killer_kinds(lost, 3):
+            rows.append([bot, mode, len(lost), kind, pct(bs.wilson(sum(1 for r in lost if r["killed_by"] == kind),
+                                                                   len(lost)))])
+    return rows
+
+
+def weapon_rows(runs, weapons):
+    rows = []
+    for m in maps_of(runs):
+        rs = [r for r in runs if r["map"] == m]
+        kite = [r for r in rs if r["bot"] == "kite"]
+        for w in weapons:
+            rows.append([m, w, pct(bs.measure("pick_rate", kite, {"weapon": w})),
+                         bs.measure("damage_share", rs, {"weapon": w}).text(100, 1, "%")])
+    return rows
+
+
+def provenance_html(made, csv_path, runs):
+    if not made:
+        seeds = sorted({int(r["seed"]) for r in runs if r["seed"].isdigit()})
+        made = {"seeds": seeds, "bots": sorted({r["bot"] for r in runs}),
+                "characters": sorted({r["character"] for r in runs}), "maps": maps_of(runs),
+                "note": "no provenance.json beside the table: read from the runs themselves"}
+    rows = []
+    names = {"seeds": "seeds", "seedsDrawn": "seeds drawn at random", "bots": "bots", "characters": "characters",
+             "maps": "maps", "hard": "hard mode as well", "seconds": "game seconds a run may last",
+             "version": "game version", "contentHash": "content hash (templates and data)",
+             "profile": "profile", "profileHash": "profile hash", "commandLine": "command line",
+             "cluster": "cluster", "note": "note"}
+    for key, value in made.items():
+        if isinstance(value, list):
+            value = ", ".join(str(v) for v in value)
+        rows.append(f"<tr><th>{html.escape(names.get(key, key))}</th><td><code>{html.escape(str(value))}"
+                    f"</code></td></tr>")
+    return f"<table class=\"made\">{''.join(rows)}</table><p>Table: {html.escape(os.path.basename(csv_path))}, " \
+           f"{len(runs)} runs.</p>"
+
+
+def targets_html(runs, weapons):
+    """The shipped targets held against these runs, as `balance --check` would print them."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "balance_targets.json")
+    try:
+        import balance_check
+        doc = balance_check.read_targets(path)
+    except (ImportError, ValueError) as e:
+        return f"<p>The targets could not be read: {html.escape(str(e))}</p>"
+    lines = []
+    results = balance_check.check(doc, runs, weapons, say=lines.append)
+    head = "".join(f"<li class=\"{'miss' if m else 'held'}\">{html.escape(i)}: "
+                   f"{'missed (' + str(len(m)) + ')' if m else 'held'}</li>" for i, m in results)
+    return (f"<ul>{head}</ul><details><summary>Every figure the targets read</summary>"
+            f"<pre>{html.escape(chr(10).join(lines))}</pre></details>")
 
 
 def main(argv):
@@ -214,45 +412,67 @@ def main(argv):
               "runs.csv holds the figures", file=sys.stderr)
         return 3
     try:
-        runs, damage_columns = read_runs(argv[1])
-    except (OSError, ValueError, csv.Error) as e:
+        runs, weapons = bs.read_runs(argv[1])
+    except bs.RunsError as e:
         print(f"balance report: cannot read {argv[1]}: {e}", file=sys.stderr)
         return 2
+    made = {}
+    if len(argv) == 4:
+        try:
+            with open(argv[3], encoding="utf-8") as f:
+                made = json.load(f)
+            if not isinstance(made, dict):
+                raise ValueError("not an object")
+        except (OSError, ValueError) as e:
+            print(f"balance report: the provenance {argv[3]} cannot be read ({e}); the page says so", file=sys.stderr)
+            made = {"note": f"the provenance file could not be read: {e}"}
     out = argv[2]
     os.makedirs(out, exist_ok=True)
-    plots = [("survival.png", "Share of runs alive over time, per bot and map",
-              lambda p: plot_survival(plt, runs, p)),
-             ("levels.png", "Median level of the runs still alive, per minute",
-              lambda p: plot_levels(plt, runs, p)),
-             ("gold.png", "Gold earned per run", lambda p: plot_gold(plt, runs, p)),
-             ("damage.png", "Share of the damage dealt by each weapon, per character",
-              lambda p: plot_damage(plt, runs, damage_columns, p)),
-             ("characters.png", "Median minutes survived per character and bot",
-              lambda p: plot_characters(plt, runs, p))]
+    plots = [("clears.png", "Clear rate per hero per map, normal beside hard", lambda p: plot_clears(plt, runs, p)),
+             ("deaths.png", "When lost runs end", lambda p: plot_deaths(plt, runs, p)),
+             ("killers.png", "What killed the player, by minute", lambda p: plot_killers(plt, runs, p)),
+             ("weapons.png", "Weapons: pick rate and damage share by map",
+              lambda p: plot_weapons(plt, runs, weapons, p)),
+             ("levels.png", "Level over time, with the runs each point rests on", lambda p: plot_levels(plt, runs, p)),
+             ("levelgaps.png", "Level-up pace per minute", lambda p: plot_level_gaps(plt, runs, p)),
+             ("gold.png", "Gold per run, without and with the clear bonus", lambda p: plot_gold(plt, runs, p)),
+             ("survival.png", "Share of runs alive over time", lambda p: plot_survival(plt, runs, p))]
     figures = []
     if runs:
         for name, caption, draw in plots:
             draw(os.path.join(out, name))
             figures.append(f'<figure><img src="{name}" alt="{html.escape(caption)}">'
                            f"<figcaption>{html.escape(caption)}</figcaption></figure>")
-    headers = ["bot", "map", "character", "runs", "median min", "median death min", "cleared",
-               "alive at 15 min", "level 3 min", "level 10 min", "level 20 min", "s per level-up (min 5-15)",
-               "gems collected"]
     page = f"""<!DOCTYPE html>
 <html lang="en"><head><meta charset="utf-8"><title>Tarnwick balance report</title>
 <style>
 body {{ font-family: sans-serif; margin: 2em; background: #1d1a24; color: #eee; }}
-table {{ border-collapse: collapse; font-size: 0.85em; margin-bottom: 2em; }}
-td, th {{ border: 1px solid #555; padding: 0.2em 0.6em; text-align: right; }}
+table {{ border-collapse: collapse; font-size: 0.8em; margin-bottom: 2em; }}
+td, th {{ border: 1px solid #555; padding: 0.2em 0.5em; text-align: right; }}
 th {{ background: #332e40; }}
-figure {{ display: inline-block; margin: 0 1em 1em 0; background: #fff; color: #222; padding: 0.4em; }}
+table.made td {{ text-align: left; max-width: 70em; word-break: break-all; }}
+figure {{ display: block; margin: 0 0 1em 0; background: #fff; color: #222; padding: 0.4em; max-width: 1300px; }}
 img {{ max-width: 100%; }}
+li.miss {{ color: #ffb0a0; }} li.held {{ color: #a0e0b0; }}
+pre {{ font-size: 0.75em; }}
 </style></head><body>
 <h1>Balance report</h1>
-<p>{len(runs)} simulated runs from {html.escape(os.path.basename(argv[1]))}.</p>
+<p>Every figure carries the runs it rests on (n) and its 95 % interval in brackets: Wilson for
+rates, the order-statistic interval for medians (none below 6 values), the normal interval for
+means. A clear counts as 20 minutes lived.</p>
+<h2>What it was made from</h2>
+{provenance_html(made, argv[1], runs)}
+<h2>Targets</h2>
+{targets_html(runs, weapons) if runs else "<p>No runs.</p>"}
+<h2>Plots</h2>
 {"".join(figures) if figures else "<p>No runs to draw.</p>"}
 <h2>Per bot, map and character</h2>
-{table(headers, summary_rows(runs))}
+{table(["bot", "map", "character", "runs", "cleared", "median min lived", "mean min lived", "level at 10 min",
+        "s per level-up (min 3-10)", "median gold", "median gold with clear bonus"], summary_rows(runs))}
+<h2>What killed the player</h2>
+{table(["bot", "map", "lost runs", "enemy kind of the last hit", "share of lost runs"], killer_rows(runs))}
+<h2>Weapons by map</h2>
+{table(["map", "weapon", "picked by kite", "median damage share (both bots)"], weapon_rows(runs, weapons))}
 <h2>The start and the revive</h2>
 {table(["bot", "map", "runs", "median first fall s", "first fall before 1 min", "median s after a revive",
         "lived 10 s after a revive", "median gold"], first_hour_rows(runs))}
