@@ -22,7 +22,15 @@ import os
 import sys
 import time
 
-CONNECT_SECONDS = 20
+def connect_seconds():
+    """How long to try reaching the scheduler: TARNWICK_CLUSTER_TIMEOUT seconds, else 20."""
+    try:
+        return max(1.0, float(os.environ.get("TARNWICK_CLUSTER_TIMEOUT", "20")))
+    except ValueError:
+        return 20.0
+
+
+
 # A scheduler with no workers would hold the runs for ever: this long without one is an error.
 NO_WORKER_SECONDS = 60
 
@@ -95,8 +103,8 @@ def main(argv):
         say(f"cannot read the runs for the cluster {asked_path}: {e}")
         return 2
     try:
-        client = Client(address, timeout=f"{CONNECT_SECONDS}s")
-    except (OSError, TimeoutError, ValueError) as e:
+        client = Client(address, timeout=f"{connect_seconds()}s")
+    except (OSError, TimeoutError, ValueError, TypeError) as e:
         say(f"cannot reach the cluster at {address}: {e}")
         return 2
     with client, open(ended_path, "a", encoding="utf-8") as ended:

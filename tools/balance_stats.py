@@ -37,8 +37,10 @@ class Figure:
             return f"- (n={self.n})"
 
         def f(v):
-            return "?" if v is None else f"{v * scale:.{decimals}f}"
+            return f"{v * scale:.{decimals}f}"
 
+        if self.lo is None:
+            return f"{f(self.value)}{unit} [too few for an interval] n={self.n}"
         return f"{f(self.value)}{unit} [{f(self.lo)}, {f(self.hi)}] n={self.n}"
 
 

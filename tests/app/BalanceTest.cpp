@@ -380,10 +380,131 @@ TEST(BalanceCheck, ABadTargetsFileOrTableIsRefusedWithAReason) {
   fs::remove_all(dir);
 }
 
-int RunReport(const fs::path& csv, const fs::path& out) {
+// A Dask scheduler and its workers on 127.0.0.1, ended with the test.
+class LocalCluster {
+ public:
+  explicit LocalCluster(const fs::path& dir) : dir_(dir) {
+    fs::create_directories(dir);
+    const fs::path file = dir / "scheduler.json";
+    scheduler_ = Start("scheduler", {"dask-scheduler", "--host", "127.0.0.1", "--port", "0", "--no-dashboard",
+                                     "--scheduler-file", file.string()});
+    Within(60, [&] {
+      const nlohmann::json j = nlohmann::json::parse(ReadText(file), nullptr, false);
+      if (j.is_object() && j.contains("address")) address_ = j["address"].get<std::string>();
+      return !address_.empty();
+    });
+  }
+  ~LocalCluster() {
+    for (const pid_t pid : workers_) End(pid);
+    End(scheduler_);
+  }
+  LocalCluster(const LocalCluster&) = delete;
+  LocalCluster& operator=(const LocalCluster&) = delete;
+
+  /// Starts a worker of one thread, in this process's reach: the runs it plays are its children.
+  pid_t AddWorker() {
+    const std::string name = "worker" + std::to_string(workers_.size() + 1);
+    const pid_t pid = Start(name, {"dask-worker", address_, "--nthreads", "1", "--no-nanny", "--no-dashboard",
+                                   "--local-directory", (dir_ / name).string()});
+    workers_.push_back(pid);
+    return pid;
+  }
+  /// Waits until `n` workers have joined; false when they have not within a minute.
+  bool WaitForWorkers(int n) const {
+    const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+    const std::string command = python + " -c \"from distributed import Client; c = Client('" + address_ +
+                                "', timeout=30); c.wait_for_workers(" + std::to_string(n) + ", timeout=60)\" " +
+                                "> /dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  const std::string& Address() const { return address_; }
+  std::string Log(const std::string& name) const { return ReadText(dir_ / (name + ".err")); }
+
+ private:
+  pid_t Start(const std::string& name, const std::vector<std::string>& argv) {
+    return tw::test::StartProgram(argv, environ, "/dev/null", (dir_ / (name + ".err")).string());
+  }
+  static void End(pid_t pid) {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    if (!Within(10, [&] { return ::waitpid(pid, &status, WNOHANG) != 0; })) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+    }
+  }
+  fs::path dir_;
+  pid_t scheduler_ = 0;
+  std::vector<pid_t> workers_;
+  std::string address_;
+};
+
+// The runs sent to a cluster of two workers come back as the same runs.csv a run on this machine
+// writes for the same seeds, row for row, even when a worker is lost in the middle of a run: its
+// run is played again by the other.
+TEST(BalanceCluster, TwoWorkersWriteTheLocalRowsEvenWhenOneIsLost) {
+  const fs::path dir = TempDir("cluster");
+  LocalCluster cluster(dir / "cluster");
+  ASSERT_FALSE(cluster.Address().empty()) << "no scheduler (python3-distributed, from scripts/install-deps.sh)\n"
+                                          << cluster.Log("scheduler");
+  const pid_t lost = cluster.AddWorker();
+  cluster.AddWorker();
+  ASSERT_TRUE(cluster.WaitForWorkers(2)) << cluster.Log("worker1") << cluster.Log("worker2");
+
+  const std::vector<std::string> runs = {"balance", "--runs", "3", "--seed", "11", "--characters", "Priestess,Grandma",
+                                         "--maps", "Moor", "--bots", "kite,novice", "--seconds", "240"};
+  std::vector<std::string> local = runs;
+  local.insert(local.end(), {"--jobs", "2", "--out", (dir / "local").string()});
+  const auto home = tw::test::RunGame(local);
+  ASSERT_EQ(home.exitCode, 0) << home.err;
+
+  std::vector<std::string> remote = {TW_BINARY};
+  remote.insert(remote.end(), runs.begin(), runs.end());
+  remote.insert(remote.end(), {"--cluster", cluster.Address(), "--worker-game", TW_BINARY, "--out",
+                               (dir / "remote").string()});
+  const std::string err = (dir / "remote.err").string();
+  const pid_t balance = tw::test::StartProgram(remote, environ, "/dev/null", err);
+  ASSERT_NE(balance, 0);
+  // The first worker is lost, run and all, while it plays one.
+  std::vector<pid_t> playing;
+  const bool caught = Within(60, [&] { return !(playing = LiveChildren(lost)).empty(); });
+  ::kill(lost, SIGKILL);
+  for (const pid_t run : playing) ::kill(run, SIGKILL);
+  int status = 0;
+  const bool ended = Within(120, [&] { return ::waitpid(balance, &status, WNOHANG) == balance; });
+  if (!ended) {
+    ::kill(balance, SIGTERM);
+    ::waitpid(balance, &status, 0);
+  }
+  ASSERT_TRUE(ended) << ReadText(err);
+  EXPECT_TRUE(caught) << "the first worker played nothing";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(err);
+  EXPECT_EQ(ReadText(dir / "remote" / "runs.csv"), ReadText(dir / "local" / "runs.csv")) << ReadText(err);
+  EXPECT_NE(ReadText(err).find("left the cluster; its runs are played again by the others"), std::string::npos)
+      << ReadText(err);
+  EXPECT_NE(ReadText(dir / "remote" / "provenance.json").find(cluster.Address()), std::string::npos);
+  fs::remove_all(dir);
+}
+
+// A cluster that is not there is said to be so, soon, and nothing is written.
+TEST(BalanceCluster, AnAddressWithNoClusterIsReportedNotWaitedOn) {
+  const fs::path out = TempDir("nocluster");
+  const auto start = std::chrono::steady_clock::now();
+  const auto r = tw::test::RunGame({"balance", "--runs", "1", "--characters", "Priestess", "--maps", "Moor", "--bots",
+                                    "kite", "--seconds", "2", "--cluster", "tcp://127.0.0.1:9", "--out", out.string()},
+                                   {{"TARNWICK_CLUSTER_TIMEOUT", "2"}});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_NE(r.err.find("cannot reach the cluster at tcp://127.0.0.1:9"), std::string::npos) << r.err;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+  EXPECT_FALSE(fs::exists(out / "runs.csv"));
+  fs::remove_all(out);
+}
+
+int RunReport(const fs::path& csv, const fs::path& out, const fs::path& made = {}) {
   const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
   const std::string command = python + " " + TW_TOOLS_DIR "/balance_report.py " + csv.string() + " " +
-                              out.string() + " 2>/dev/null";
+                              out.string() + " " + made.string() + " 2>/dev/null";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -400,11 +521,14 @@ TEST(BalanceReport, APageWithItsPlotsFromATinyTable) {
            "2,Priestess,Moor,0,novice,400.5,0,1,12,6,,,800,40,500,200,1,0,0,30.0;70.0,45.0;400.5,50,0\n"
            "1,Grandma,Moor,1,kite,650.0,0,1,18,8,19,,2500,100,900,600,4,2,0,25.0,600.0;650.0,0,700\n";
   }
-  const int rc = RunReport(dir / "runs.csv", dir);
+  std::ofstream(dir / "provenance.json") << R"({"seeds": [1, 2], "commandLine": "tarnwick balance --runs 2",
+                                              "contentHash": "c0ffee"})";
+  const int rc = RunReport(dir / "runs.csv", dir, dir / "provenance.json");
   if (rc == 3) GTEST_SKIP() << "matplotlib is not installed";
   ASSERT_EQ(rc, 0);
   const std::string page = ReadText(dir / "report.html");
-  for (const char* plot : {"survival.png", "levels.png", "gold.png", "damage.png", "characters.png"}) {
+  for (const char* plot : {"clears.png", "deaths.png", "killers.png", "weapons.png", "levels.png", "levelgaps.png",
+                           "gold.png", "survival.png"}) {
     EXPECT_NE(page.find(std::string("src=\"") + plot + "\""), std::string::npos) << plot;
     EXPECT_GT(fs::file_size(dir / plot), 1000U) << plot;
   }
@@ -415,9 +539,19 @@ TEST(BalanceReport, APageWithItsPlotsFromATinyTable) {
   // more on its revive.
   const size_t start = page.find("The start and the revive");
   ASSERT_NE(start, std::string::npos);
-  EXPECT_NE(page.find("<td>novice</td><td>Moor</td><td>1</td><td>45</td><td>100%</td><td>356</td><td>100%</td>", start),
+  // Every cell with its n and interval (one run is too few for a median's).
+  EXPECT_NE(page.find("<td>novice</td><td>Moor</td><td>1</td><td>45 [too few for an interval] n=1</td>"
+                      "<td>100% [21, 100] n=1</td><td>356 [too few for an interval] n=1</td><td>100% [21, 100] n=1</td>",
+                      start),
             std::string::npos)
       << page.substr(start);
+  // What the page was made from.
+  EXPECT_NE(page.find("<th>seeds</th><td><code>1, 2</code>"), std::string::npos);
+  EXPECT_NE(page.find("<code>c0ffee</code>"), std::string::npos);
+  EXPECT_NE(page.find("<code>tarnwick balance --runs 2</code>"), std::string::npos);
+  // The kite's cleared run and Grandma's lost hard run side by side: 100 % and 0 % cleared.
+  EXPECT_NE(page.find("<td>kite</td><td>Moor</td><td>Priestess</td><td>1</td><td>100% [21, 100] n=1</td>"),
+            std::string::npos);
 
   // A table without the columns it needs is refused, not drawn half.
   { std::ofstream(dir / "bad.csv") << "seed,character\n1,Priestess\n"; }
