@@ -377,6 +377,8 @@ def provenance_html(made, csv_path, runs):
     for key, value in made.items():
         if isinstance(value, list):
             value = ", ".join(str(v) for v in value)
+        elif isinstance(value, bool):
+            value = "yes" if value else "no"
         rows.append(f"<tr><th>{html.escape(names.get(key, key))}</th><td><code>{html.escape(str(value))}"
                     f"</code></td></tr>")
     return f"<table class=\"made\">{''.join(rows)}</table><p>Table: {html.escape(os.path.basename(csv_path))}, " \

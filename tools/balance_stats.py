@@ -221,7 +221,11 @@ def measure(name, runs, params=None):
     if name == "failure_rate":
         return wilson(sum(not r["cleared"] for r in runs), len(runs))
     if name == "mean_survival_minutes":
-        return mean_figure([survived_minutes(r) for r in runs])
+        f = mean_figure([survived_minutes(r) for r in runs])
+        # No run lives less than 0 or more than the clear: the interval stays within.
+        if f.lo is not None:
+            f.lo, f.hi = max(0.0, f.lo), min(RUN_END / 60.0, f.hi)
+        return f
     if name == "median_survival_minutes":
         return median_figure([survived_minutes(r) for r in runs])
     if name == "fall_before_rate":
