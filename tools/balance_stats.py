@@ -9,6 +9,7 @@ the check holds against a target is the number the page shows.
 - means: the normal interval, mean +- 1.96 standard errors.
 """
 import csv
+import functools
 import math
 import statistics
 from collections import defaultdict
@@ -54,11 +55,7 @@ def wilson(hits, n):
     return Figure(p, max(0.0, centre - half), min(1.0, centre + half), n, "rate")
 
 
-def _binomial_half_cdf(k, n):
-    """P(X <= k) for X ~ Binomial(n, 1/2)."""
-    return sum(math.comb(n, i) for i in range(0, k + 1)) / 2.0 ** n
-
-
+@functools.lru_cache(maxsize=None)
 def median_ranks(n):
     """The 1-based ranks (l, u) of the order statistics that hold the median with at least 95 %
     confidence, or None when n is too small for any pair to."""
@@ -69,10 +66,12 @@ def median_ranks(n):
         half = Z95 * math.sqrt(n) / 2
         lo = max(1, int(math.floor(n / 2 - half)))
         return lo, n - lo + 1
-    lo = 1
-    # The largest l with P(X < l) <= 2.5 %: then [x_(l), x_(n-l+1)] covers the median >= 95 %.
-    while _binomial_half_cdf(lo, n) <= 0.025:
+    # The largest l with P(X < l) <= 2.5 % for X ~ Binomial(n, 1/2): then [x_(l), x_(n-l+1)]
+    # covers the median at least 95 % of the time. Counted exactly, in whole numbers.
+    lo, below, limit = 1, 1 + n, 0.025 * 2 ** n  # below: the ways to have at most `lo` hits
+    while below <= limit:
         lo += 1
+        below += math.comb(n, lo)
     return lo, n - lo + 1
 
 
