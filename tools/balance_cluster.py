@@ -127,7 +127,11 @@ def main(argv):
         lost_since = None
         used = set()
         while pending:
-            done, pending = wait(pending, timeout=2, return_when="FIRST_COMPLETED")
+            try:
+                done, pending = wait(pending, timeout=2, return_when="FIRST_COMPLETED")
+            except TimeoutError:
+                # Nothing ended within the look: see how the workers are doing and wait again.
+                done = set()
             for future in done:
                 try:
                     result = future.result()
@@ -159,4 +163,9 @@ def main(argv):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    try:
+        sys.exit(main(sys.argv))
+    except (OSError, TimeoutError) as e:
+        # The scheduler went away part way: the runs that ended are written, the rest are missing.
+        say(f"the cluster went away: {type(e).__name__}: {e}")
+        sys.exit(1)

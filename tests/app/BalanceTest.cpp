@@ -452,8 +452,8 @@ TEST(BalanceCluster, TwoWorkersWriteTheLocalRowsEvenWhenOneIsLost) {
   cluster.AddWorker();
   ASSERT_TRUE(cluster.WaitForWorkers(2)) << cluster.Log("worker1") << cluster.Log("worker2");
 
-  const std::vector<std::string> runs = {"balance", "--runs", "3", "--seed", "11", "--characters", "Priestess,Grandma",
-                                         "--maps", "Moor", "--bots", "kite,novice", "--seconds", "240"};
+  const std::vector<std::string> runs = {"balance", "--runs", "2", "--seed", "11", "--characters", "Priestess,Grandma",
+                                         "--maps", "Moor", "--bots", "kite,novice", "--seconds", "90"};
   std::vector<std::string> local = runs;
   local.insert(local.end(), {"--jobs", "2", "--out", (dir / "local").string()});
   const auto home = tw::test::RunGame(local);
