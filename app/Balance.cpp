@@ -384,9 +384,11 @@ std::string BalanceCsvRow(const BalanceRun& run, const nlohmann::json& s) {
   return row;
 }
 
-int CheckBalance(const std::string& targets, const std::string& csv, const std::string& toolsDir) {
+namespace {
+
+// The check script under signals already held: a stop ends it and then this program.
+int CheckHeld(HeldSignals& signals, const std::string& targets, const std::string& csv, const std::string& toolsDir) {
   const fs::path script = fs::path(toolsDir) / "balance_check.py";
-  HeldSignals signals;
   const pid_t pid = Spawn({Python(), script.string(), targets, csv}, {}, {}, true, signals.CallersMask());
   if (pid == 0) {
     std::fprintf(stderr, "balance: cannot start the targets check %s\n", script.c_str());
@@ -404,6 +406,13 @@ int CheckBalance(const std::string& targets, const std::string& csv, const std::
   if (code == 0 || code == 1 || code == 2) return code;
   std::fprintf(stderr, "balance: the targets check %s ended with %d (python3 is needed)\n", script.c_str(), code);
   return 2;
+}
+
+}  // namespace
+
+int CheckBalance(const std::string& targets, const std::string& csv, const std::string& toolsDir) {
+  HeldSignals signals;
+  return CheckHeld(signals, targets, csv, toolsDir);
 }
 
 int RunBalance(const BalanceOptions& given, const std::string& self, const std::string& toolsDir) {
@@ -700,7 +709,7 @@ int RunBalance(const BalanceOptions& given, const std::string& self, const std::
     std::fprintf(stderr, "balance: wrote %s\n", page.c_str());
   }
   if (failed != 0) return 1;
-  return o.check.empty() ? 0 : CheckBalance(o.check, csv.string(), toolsDir);
+  return o.check.empty() ? 0 : CheckHeld(signals, o.check, csv.string(), toolsDir);
 }
 
 }  // namespace app

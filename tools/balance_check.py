@@ -108,6 +108,10 @@ def read_targets(path):
             m = _pair(t, "minutes", where)
             if m is None:
                 raise TargetsError(f"{where}: per minute needs \"minutes\": [first, last]")
+        params = t.get("params", {})
+        if not isinstance(params, dict) or not all(isinstance(v, (int, float)) and not isinstance(v, bool)
+                                                   and math.isfinite(v) for v in params.values()):
+            raise TargetsError(f"{where}: \"params\" must be an object of numbers (such as {{\"minute\": 1}})")
         select = t.get("select", {})
         if not isinstance(select, dict) or not all(k in ("map", "hard", "character") for k in select):
             raise TargetsError(f"{where}: \"select\" takes map, hard and character")

@@ -355,6 +355,8 @@ TEST(BalanceCheck, ABadTargetsFileOrTableIsRefusedWithAReason) {
       {t1 + R"("measure": "clear_rate", "estimate_within": [0, 1e999]}]})", "", "two numbers"},
       {t1 + R"("measure": "clear_rate", "estimate_within": [0, 1], "per": ["luck"]}]})", "", "\"per\" takes"},
       {t1 + R"("measure": "pick_rate", "estimate_within": [0, 1]}]})", "", "read per \"weapon\""},
+      {t1 + R"("measure": "fall_before_rate", "estimate_within": [0, 0], "params": "one"}]})", "",
+       "\"params\" must be an object of numbers"},
       {R"({"targets": [{"id": "a", "title": "t", "rule": "r", "kind": "band", "bot": "kite", )"
        R"("measure": "clear_rate", "across": "character"}]})", "", "needs \"band\""},
       {"", "seed,character\n1,Ann\n", "missing columns"},
