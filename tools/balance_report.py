@@ -126,39 +126,48 @@ def killer_kinds(runs, most=7):
     return top
 
 
+def family(kind):
+    """An enemy kind's family: its name without the number of its row (Devil702 -> Devil)."""
+    return kind.rstrip("0123456789") or kind
+
+
 def plot_killers(plt, runs, path):
-    """What ended the lost runs (the enemy kind of the last hit), by the minute they ended."""
+    """What ended the lost runs (the enemy kind of the last hit), by the minute they ended; the
+    kinds are many, so the plot groups them by family and the table below names the kinds."""
     bots = sorted({r["bot"] for r in runs})
     fig, axes = plt.subplots(len(bots), 1, figsize=(10, 3.4 * len(bots)), squeeze=False)
+    colours = PALETTE + ["#999999", "#FFFFFF", "#663300"]
+    # One colour and hatch a family in every panel.
+    counts = {}
+    for r in runs:
+        if not r["cleared"] and r["survived_seconds"] < bs.RUN_END:
+            f = family(r["killed_by"]) if r["killed_by"] else "unknown"
+            counts[f] = counts.get(f, 0) + 1
+    names = sorted(counts, key=lambda k: (k == "unknown", -counts[k], k))
     for i, bot in enumerate(bots):
         ax = axes[i][0]
         lost = [r for r in runs if r["bot"] == bot and not r["cleared"] and r["survived_seconds"] < bs.RUN_END]
-        kinds = killer_kinds(lost)
-        names = kinds + ["other", "unknown"]
         minutes = list(range(0, 21))
         bottom = [0] * len(minutes)
-        for k, kind in enumerate(names):
-            def hit(r):
-                if kind == "unknown":
-                    return not r["killed_by"]
-                if kind == "other":
-                    return bool(r["killed_by"]) and r["killed_by"] not in kinds
-                return r["killed_by"] == kind
-            counts = [sum(1 for r in lost if int(r["survived_seconds"] // 60) == m and hit(r)) for m in minutes]
-            if not any(counts):
+        for k, name in enumerate(names):
+            per = [sum(1 for r in lost if int(r["survived_seconds"] // 60) == m and
+                       (family(r["killed_by"]) if r["killed_by"] else "unknown") == name) for m in minutes]
+            if not any(per):
                 continue
-            ax.bar(minutes, counts, bottom=bottom, color=PALETTE[k % len(PALETTE)], hatch=HATCHES[k % len(HATCHES)],
-                   edgecolor="black", linewidth=0.4, label=f"{kind} ({sum(counts)})")
-            bottom = [b + c for b, c in zip(bottom, counts)]
+            ax.bar(minutes, per, bottom=bottom, color=colours[k % len(colours)], hatch=HATCHES[k % len(HATCHES)],
+                   edgecolor="black", linewidth=0.4, label=f"{name} ({sum(per)})")
+            bottom = [b + c for b, c in zip(bottom, per)]
         for m, total in zip(minutes, bottom):
             if total:
                 ax.text(m, total, f"n={total}", ha="center", va="bottom", fontsize=6)
-        ax.set_title(f"{bot}: what ended the {len(lost)} lost runs, by minute", fontsize=9)
+        ax.set_ylim(0, max(bottom + [1]) * 1.15)
+        ax.set_title(f"{bot}: what ended the {len(lost)} lost runs, by minute (enemy family of the last hit)",
+                     fontsize=9)
         ax.set_xlabel("minute of the run's end", fontsize=8)
         ax.set_ylabel("runs", fontsize=8)
         ax.set_xticks(minutes)
         ax.grid(alpha=0.3, axis="y")
-        ax.legend(fontsize=6, ncol=2, loc="upper left", bbox_to_anchor=(1, 1))
+        ax.legend(fontsize=6, ncol=2, loc="upper left", bbox_to_anchor=(1, 1), title="family (runs)", title_fontsize=6)
     save(plt, fig, path)
 
 
