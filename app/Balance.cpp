@@ -17,6 +17,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -418,6 +419,10 @@ int CheckBalance(const std::string& targets, const std::string& csv, const std::
 int RunBalance(const BalanceOptions& given, const std::string& self, const std::string& toolsDir) {
   BalanceOptions o = given;
   if (!o.from.empty()) return CheckBalance(o.check, o.from, toolsDir);
+  if (!o.cluster.empty() && !o.mods.empty()) {
+    std::fprintf(stderr, "balance: --mods folders are not sent to a cluster's workers: play modded runs here\n");
+    return 2;
+  }
   if (o.out.empty()) {
     std::fprintf(stderr, "balance: --out DIR is needed (or --from RUNS_CSV with --check TARGETS)\n");
     return 2;
@@ -468,26 +473,23 @@ int RunBalance(const BalanceOptions& given, const std::string& self, const std::
   // What the page is made from, beside the runs: whoever reads it can make it again.
   const fs::path made = out / "provenance.json";
   const fs::path making = work / "provenance.json";
-  {
-    const nlohmann::json record = {{"seeds", o.seeds},
-                                   {"seedsDrawn", given.seeds.empty() && !o.firstSeedGiven},
-                                   {"bots", o.bots},
-                                   {"characters", o.characters},
-                                   {"maps", o.maps},
-                                   {"hard", o.hard},
-                                   {"seconds", o.seconds},
-                                   {"version", TW_VERSION},
-                                   {"contentHash", tw::Resources::ContentHash()},
-                                   {"profile", o.profile.empty() ? "a fresh profile" : o.profile},
-                                   // A fresh profile holds no files: the hash of none.
-                                   {"profileHash", tw::Resources::FilesHash(o.profile.empty() ? std::vector<std::string>{}
-                                                                                              : std::vector{o.profile},
-                                                                            {""})},
-                                   {"cluster", o.cluster.empty() ? "this machine" : o.cluster},
-                                   {"commandLine", o.commandLine}};
-    std::ofstream file(making, std::ios::trunc);
-    file << record.dump(1) << "\n";
-  }
+  nlohmann::json record = {{"seeds", o.seeds},
+                           {"seedsDrawn", given.seeds.empty() && !o.firstSeedGiven},
+                           {"bots", o.bots},
+                           {"characters", o.characters},
+                           {"maps", o.maps},
+                           {"hard", o.hard},
+                           {"seconds", o.seconds},
+                           {"version", TW_VERSION},
+                           {"contentHash", tw::Resources::ContentHash()},
+                           {"profile", o.profile.empty() ? "a fresh profile" : o.profile},
+                           // A fresh profile holds no files: the hash of none.
+                           {"profileHash", tw::Resources::FilesHash(
+                                               o.profile.empty() ? std::vector<std::string>{} : std::vector{o.profile}, {""})},
+                           {"cluster", o.cluster.empty() ? "this machine" : o.cluster},
+                           {"mods", o.mods},
+                           {"commandLine", o.commandLine}};
+
   int jobs = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
   jobs = std::min<int>(jobs, static_cast<int>(std::max<size_t>(1, runs.size())));
   if (o.cluster.empty()) {
@@ -517,6 +519,7 @@ int RunBalance(const BalanceOptions& given, const std::string& self, const std::
   };
 
   std::vector<std::string> rows(runs.size());
+  std::set<std::string> modSets;
   std::vector<bool> played(runs.size(), false);
   size_t next = 0, done = 0, failed = 0, cleared = 0;
   const auto start = std::chrono::steady_clock::now();
@@ -554,6 +557,10 @@ int RunBalance(const BalanceOptions& given, const std::string& self, const std::
     }
     rows[i] = BalanceCsvRow(runs[i], summary);
     played[i] = true;
+    // The players' content the runs played on, as they report it.
+    if (summary.contains("mods") && summary["mods"].is_object() && summary["mods"].contains("set")) {
+      modSets.insert(summary["mods"]["set"].is_string() ? summary["mods"]["set"].get<std::string>() : std::string());
+    }
     if (summary.value("cleared", false)) ++cleared;
     return true;
   };
@@ -561,6 +568,7 @@ int RunBalance(const BalanceOptions& given, const std::string& self, const std::
     const fs::path dir = work / std::to_string(i);
     if (!PrepareProfile(o.profile, dir / "profile")) return false;
     std::vector<std::string> args = {self, "--profile", (dir / "profile").string()};
+    for (const std::string& m : o.mods) args.insert(args.end(), {"--mods", m});
     const std::vector<std::string> sim = simArgs(runs[i]);
     args.insert(args.end(), sim.begin(), sim.end());
     const pid_t pid = Spawn(args, dir / "out.json", dir / "err.txt", false, signals.CallersMask());
@@ -669,7 +677,14 @@ int RunBalance(const BalanceOptions& given, const std::string& self, const std::
       if (played[i]) file << rows[i] << "\n";
     }
     file.close();
-    if (!file || !Publish(making, made) || !Publish(part, csv)) {
+    record["modSets"] = std::vector<std::string>(modSets.begin(), modSets.end());
+    bool recorded = false;
+    {
+      std::ofstream book(making, std::ios::trunc);
+      book << record.dump(1) << "\n";
+      recorded = static_cast<bool>(book);
+    }
+    if (!file || !recorded || !Publish(making, made) || !Publish(part, csv)) {
       std::fprintf(stderr, "balance: cannot write %s\n", csv.c_str());
       fs::remove_all(part, ec);
       return 1;

@@ -35,6 +35,8 @@ struct BalanceOptions {
   std::string cluster;
   /// The game each worker runs (default: `tarnwick`, the installed package's, on its path).
   std::string workerGame;
+  /// Players' mod folders every run loads (the --mods of the command).
+  std::vector<std::string> mods;
   /// The command line as given, for the page's record of what made it.
   std::string commandLine;
 };

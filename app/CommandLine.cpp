@@ -271,6 +271,7 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
   b.profile = o.profile;
   b.hard = o.run.hard;
   b.firstSeedGiven = firstSeed->count() > 0;
+  b.mods = o.modFolders;
   // As a shell would take it back: plain words bare, anything else in single quotes.
   for (int i = 0; i < argc; ++i) {
     const std::string_view a = argv[i];

@@ -345,20 +345,27 @@ int RunScript(const Options& o) {
 
 // `mods check DIR`: the game's own data, then every mod of DIR loaded as a start would, without
 // a profile; the report on standard output.
-int CheckMods(const Options& o) {
-  tw::SetDebugLogToStderr(o.debugLog);
+// The game's own data and every mod of `folders`, loaded as a start would but without a profile
+// (every mod found, none turned off); the report of what was loaded. With `quiet` the game's
+// notes on its missing profile and deployment settings stay off standard error.
+const mods::ModReport& LoadWithoutProfile(const std::vector<std::filesystem::path>& folders, bool quiet) {
   const tw::DataFolders& data = Data();
   tw::Resources::AddRoot(data.assets.string());
   tw::Resources::AddRoot(data.generated.string());
   tw::Templates::AddFolder((data.assets / "templates").string());
   tw::Localization::LoadFolder((data.assets / "localization").string());
-  // The report says it all: its lines (and the game's notes on its missing profile and
-  // deployment settings, which a check has no use for) stay off standard error.
-  tw::SetErrorLogToStderr(false);
+  if (quiet) tw::SetErrorLogToStderr(false);
   tw::RegisterEngineComponents();
   game::Register();
-  const mods::ModReport& report = mods::ModLoader::Load({o.modsCheck}, false);
+  const mods::ModReport& report = mods::ModLoader::Load(folders, false);
   tw::SetErrorLogToStderr(true);
+  return report;
+}
+
+int CheckMods(const Options& o) {
+  tw::SetDebugLogToStderr(o.debugLog);
+  // The report says it all: its lines stay off standard error.
+  const mods::ModReport& report = LoadWithoutProfile({o.modsCheck}, true);
   std::cout << report.Text();
   return report.Clean() ? 0 : 1;
 }
@@ -387,9 +394,15 @@ int main(int argc, char** argv) {
     return ExportAudio(o);
   }
   if (o.command == "balance") {
-    // The runs are played by child processes, each on its own profile: this one opens none.
-    tw::Resources::AddRoot(TW_ASSET_DIR);
-    tw::Templates::AddFolder(std::string(TW_ASSET_DIR) + "/templates");
+    // The runs are played by child processes, each on its own profile: this one opens none. It
+    // reads the game's data and the --mods folders the runs load, for the codes they offer and
+    // the content hash.
+    if (o.modFolders.empty()) {
+      tw::Resources::AddRoot(TW_ASSET_DIR);
+      tw::Templates::AddFolder(std::string(TW_ASSET_DIR) + "/templates");
+    } else {
+      LoadWithoutProfile({o.modFolders.begin(), o.modFolders.end()}, false);
+    }
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
     return app::RunBalance(o.balance, ec ? std::string(argv[0]) : self.string(), TW_TOOLS_DIR);

@@ -40,6 +40,12 @@ def maps_of(runs):
     return found
 
 
+def legend(ax, **options):
+    """A legend when the panel has anything labelled (a panel with no runs has not)."""
+    if ax.get_legend_handles_labels()[0]:
+        ax.legend(**options)
+
+
 def save(plt, fig, path):
     fig.tight_layout()
     fig.savefig(path, dpi=80)
@@ -79,7 +85,7 @@ def plot_clears(plt, runs, path):
             ax.set_title(f"{bot} on {m}", fontsize=9)
             ax.set_ylabel("cleared (%)", fontsize=8)
             ax.grid(alpha=0.3, axis="y")
-            ax.legend(fontsize=6, loc="upper right")
+            legend(ax, fontsize=6, loc="upper right")
     fig.suptitle("Clear rate per hero, normal beside hard (bars: 95 % Wilson interval)", fontsize=10)
     save(plt, fig, path)
 
@@ -111,7 +117,7 @@ def plot_deaths(plt, runs, path):
             ax.set_xlabel("minute of the run's end (lost runs)", fontsize=8)
             ax.set_ylabel("runs", fontsize=8)
             ax.grid(alpha=0.3)
-            ax.legend(fontsize=6)
+            legend(ax, fontsize=6)
     fig.suptitle("Death times (line and band: median end of all runs, a clear counting 20, with its 95 % "
                  "order-statistic interval)", fontsize=10)
     save(plt, fig, path)
@@ -167,7 +173,7 @@ def plot_killers(plt, runs, path):
         ax.set_ylabel("runs", fontsize=8)
         ax.set_xticks(minutes)
         ax.grid(alpha=0.3, axis="y")
-        ax.legend(fontsize=6, ncol=2, loc="upper left", bbox_to_anchor=(1, 1), title="family (runs)", title_fontsize=6)
+        legend(ax, fontsize=6, ncol=2, loc="upper left", bbox_to_anchor=(1, 1), title="family (runs)", title_fontsize=6)
     save(plt, fig, path)
 
 
@@ -203,7 +209,7 @@ def plot_weapons(plt, runs, weapons, path):
         ax.set_ylabel(label, fontsize=8)
         ax.set_ylim(bottom=0)
         ax.grid(alpha=0.3)
-        ax.legend(fontsize=7, title="map (runs a point rests on)", title_fontsize=7)
+        legend(ax, fontsize=7, title="map (runs a point rests on)", title_fontsize=7)
     axes[0].set_title("Weapons: pick rate of kite (95 % Wilson interval) and damage share of both bots "
                       "(95 % order-statistic interval of the median); numbers under a point: its n", fontsize=9)
     save(plt, fig, path)
@@ -235,7 +241,7 @@ def plot_levels(plt, runs, path):
     ax.set_ylabel("median level (runs alive)", fontsize=8)
     ax.set_title("Level over time (band: 95 % order-statistic interval of the median)", fontsize=9)
     ax.grid(alpha=0.3)
-    ax.legend(fontsize=6, ncol=2)
+    legend(ax, fontsize=6, ncol=2)
     nx.set_ylabel("runs alive (n)", fontsize=8)
     nx.set_xlabel("minute", fontsize=8)
     nx.set_xticks(minutes)
@@ -262,7 +268,7 @@ def plot_level_gaps(plt, runs, path):
                  fontsize=9)
     ax.set_xticks(minutes)
     ax.grid(alpha=0.3)
-    ax.legend(fontsize=7)
+    legend(ax, fontsize=7)
     save(plt, fig, path)
 
 
@@ -282,7 +288,7 @@ def plot_gold(plt, runs, path):
     ax.set_ylabel("median gold per run", fontsize=8)
     ax.set_title("Gold per run, without and with the clear bonus (95 % order-statistic interval)", fontsize=9)
     ax.grid(alpha=0.3, axis="y")
-    ax.legend(fontsize=7)
+    legend(ax, fontsize=7)
     save(plt, fig, path)
 
 
@@ -305,7 +311,7 @@ def plot_survival(plt, runs, path):
     ax.set_ylabel("runs alive (%)", fontsize=8)
     ax.set_title("Survival per bot and map (band: 95 % Wilson interval)", fontsize=9)
     ax.grid(alpha=0.3)
-    ax.legend(fontsize=6, ncol=2)
+    legend(ax, fontsize=6, ncol=2)
     save(plt, fig, path)
 
 

@@ -99,11 +99,12 @@ std::optional<std::string> Resources::ReadFile(const std::string& path) {
 
 const std::string& Resources::ContentHash() {
   std::string& hash = HashOfRoots();
-  if (hash.empty()) hash = FilesHash(RootList(), {std::begin(kHashedFolders), std::end(kHashedFolders)});
+  if (hash.empty()) hash = FilesHash(RootList(), {std::begin(kHashedFolders), std::end(kHashedFolders)}, ContentList());
   return hash;
 }
 
-std::string Resources::FilesHash(const std::vector<std::string>& roots, const std::vector<std::string>& folders) {
+std::string Resources::FilesHash(const std::vector<std::string>& roots, const std::vector<std::string>& folders,
+                                 const std::vector<std::pair<std::string, std::string>>& content) {
   namespace fs = std::filesystem;
   std::string hash;
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
@@ -133,7 +134,7 @@ std::string Resources::FilesHash(const std::vector<std::string>& roots, const st
     }
   }
   // Players' content after all the roots: a mod changes the hash as a changed file would.
-  for (const auto& [label, bytes] : ContentList()) {
+  for (const auto& [label, bytes] : content) {
     feed("content");
     feed(label);
     feed(bytes);

@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tw {
@@ -44,8 +45,10 @@ class Resources {
   /// Worked out once for a set of roots; adding or clearing a root starts again.
   static const std::string& ContentHash();
   /// SHA-256 (64 hex digits) of every regular file below each of `folders` (an empty name: the
-  /// whole root) of each root, as ContentHash reads them; empty when the digest cannot be made.
-  static std::string FilesHash(const std::vector<std::string>& roots, const std::vector<std::string>& folders);
+  /// whole root) of each root, then of each labelled piece of `content`, as ContentHash reads
+  /// them; empty when the digest cannot be made.
+  static std::string FilesHash(const std::vector<std::string>& roots, const std::vector<std::string>& folders,
+                               const std::vector<std::pair<std::string, std::string>>& content = {});
 };
 
 }  // namespace tw

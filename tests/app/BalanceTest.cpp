@@ -269,6 +269,28 @@ TEST(Balance, SeedsAreDrawnForEachReportAndRecorded) {
   fs::remove_all(out);
 }
 
+// A report given players' mods plays them in every run, offers their heroes and maps, and says
+// which mod set its runs played on.
+TEST(Balance, ModsGivenToTheReportArePlayedByEveryRun) {
+  const fs::path out = TempDir("mods");
+  const auto r = tw::test::RunGame({"--mods", TW_TOOLS_DIR "/../docs/examples/mods", "balance", "--runs", "1",
+                                    "--characters", "Ranger", "--maps", "Fen", "--bots", "kite", "--seconds", "2",
+                                    "--out", out.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::vector<std::string> lines = Split(ReadText(out / "runs.csv"), '\n');
+  ASSERT_EQ(lines.size(), 3U);
+  EXPECT_EQ(Split(lines[1], ',')[1], "Ranger");
+  const nlohmann::json made = nlohmann::json::parse(ReadText(out / "provenance.json"));
+  ASSERT_EQ(made["modSets"].size(), 1U);
+  EXPECT_FALSE(made["modSets"][0].get<std::string>().empty());
+  // Their folders are not sent to a cluster's workers: refused, not played without them.
+  const auto c = tw::test::RunGame({"--mods", TW_TOOLS_DIR "/../docs/examples/mods", "balance", "--runs", "1",
+                                    "--cluster", "tcp://127.0.0.1:9", "--out", out.string()});
+  EXPECT_EQ(c.exitCode, 2);
+  EXPECT_NE(c.err.find("not sent to a cluster"), std::string::npos) << c.err;
+  fs::remove_all(out);
+}
+
 // A small table of runs the check reads: a hero that never clears beside ones that always do, a
 // hard mode that lives longer than normal, a first fall in the first minute.
 const char* kCheckRuns =
