@@ -237,6 +237,14 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
   balance->add_option("--from", b.from, "check this runs.csv instead of playing runs")->check(RegularFile())->needs(check);
   balance->add_option("--seconds", b.seconds, "game seconds a run may last at most")->check(Finite(1, kMaxSeconds));
 
+  CLI::App* replay = app.add_subcommand(
+      "replay", "play a recorded run: in the window (1x, 2x, 4x, pause), or headless with --json or --check");
+  replay->add_option("FILE", o.replayFile, "the replay (a .twr file, or a name in the profile's replays folder)")
+      ->required()
+      ->check(NotEmpty("a replay file"));
+  replay->add_flag("--json", o.json, "play headless and print the run summary as one JSON object");
+  replay->add_flag("--check", o.check, "play headless and fail when the summary differs from the recorded one");
+
   CLI::App* layout = app.add_subcommand(
       "layout", "check every screen and panel at every screen size for widgets off the screen and overflowing text");
   layout->add_option("--out", o.layout.out, "folder for the pictures and problems.txt")->required()->check(NotEmpty("a folder"));
@@ -261,7 +269,7 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
     return 2;
   }
 
-  for (CLI::App* cmd : {sim, shot, audio, list, profile, script, balance, layout, modsCommand}) {
+  for (CLI::App* cmd : {sim, shot, audio, list, profile, script, balance, layout, modsCommand, replay}) {
     if (cmd->parsed()) o.command = cmd->get_name();
   }
   for (const CLI::Option* seed : seeds) o.seedGiven = o.seedGiven || seed->count() > 0;

@@ -37,6 +37,9 @@ struct Options {
   std::string savesFolder;
   /// script: the end-to-end script to play.
   std::string scriptFile;
+  /// replay: the replay file, and whether to compare its summary with the recorded one.
+  std::string replayFile;
+  bool check = false;
   bool debugLog = false;
   /// The language of this start's texts, over the saved choice and the system's (a table's column
   /// name or a language code); empty: the saved or the system's.

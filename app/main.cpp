@@ -39,6 +39,8 @@
 #include "game/settings/GameSettings.h"
 #include "app/ScriptPlayer.h"
 #include "game/ProfileReport.h"
+#include "game/replays/ReplayViewer.h"
+#include "game/replays/Replays.h"
 #ifdef TW_COUNT_ALLOCATIONS
 #include "app/AllocationCounter.h"
 #endif
@@ -261,6 +263,9 @@ int SimulateRun(const Options& o, tw::HeadlessPlatform& platform, nlohmann::json
       measuredFrames > 0 ? static_cast<double>(allocationsAfterWarmup) / static_cast<double>(measuredFrames) : 0.0;
   report = nlohmann::json::object();
   game::WriteSummary(report);
+  // The run's replay, with the summary just reported.
+  Replays::FinishRun();
+  report["replay"] = Replays::LastFile().string();
   report["stalled"] = nullptr;
   if (!stalledPanel.empty()) report["stalled"] = {{"panel", stalledPanel}, {"time", report.value("timeElased", 0.0)}};
   report["perf"] = {{"frames", ms.size()},
@@ -370,6 +375,76 @@ int CheckMods(const Options& o) {
   return report.Clean() ? 0 : 1;
 }
 
+// The replay's file: as given, or a name in the profile's replays folder.
+std::filesystem::path ReplayPath(const Options& o) {
+  std::filesystem::path file(o.replayFile);
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec) && file.is_relative() && !Replays::Folder().empty()) file = Replays::Folder() / file;
+  return file;
+}
+
+// Plays a replay headless as `sim` plays a run, and prints its summary (--json) or checks it.
+int PlayReplay(const Options& o) {
+  Replay r;
+  std::string error;
+  const std::filesystem::path file = ReplayPath(o);
+  if (!Replays::Read(file, r, error)) {
+    std::fprintf(stderr, "cannot read the replay: %s\n", error.c_str());
+    return 2;
+  }
+  if (!o.json && !o.check) {
+    // In the window: the run's own HUD under the replay's controls; the window closes at the end.
+    if (!Replays::BeginPlayback(r, error)) {
+      std::fprintf(stderr, "%s: %s\n", file.string().c_str(), error.c_str());
+      return 2;
+    }
+    const GameSettings& settings = GameSettings::Current();
+    tw::SdlOptions window;
+    window.width = settings.windowWidth;
+    window.height = settings.windowHeight;
+    window.display = settings.Display();
+    window.fixedStep = true;
+    ReplayViewer::Open(r.steps, "", false);
+    const int code = tw::RunWindowed("GameScene", window);
+    Replays::EndPlayback();
+    return code;
+  }
+  tw::HeadlessPlatform platform;
+  tw::Engine::SetPlatform(&platform);
+  std::vector<double> ms;
+  const auto wallStart = std::chrono::steady_clock::now();
+  const std::optional<nlohmann::json> result = Replays::PlayToEnd(r, error, &ms);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  tw::Engine::Reset();
+  tw::Engine::SetPlatform(nullptr);
+  if (!result) {
+    std::fprintf(stderr, "%s: %s\n", file.string().c_str(), error.c_str());
+    return error.rfind("cannot play", 0) == 0 ? 2 : 1;
+  }
+  const nlohmann::json& played = *result;
+  const std::string differences = Replays::Differences(r.summary, played);
+  nlohmann::json report = played;
+  report["perf"] = {{"frames", ms.size()},
+                    {"frameMsP50", Percentile(ms, 0.5)},
+                    {"frameMsP99", Percentile(ms, 0.99)},
+                    {"frameMsMax", ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end())},
+                    {"wallSeconds", wall}};
+  if (o.json) {
+    std::cout << report.dump() << "\n";
+  } else {
+    std::cout << "replay " << file.string() << ": " << r.character << " on " << r.map << (r.hard ? " (hard)" : "") << ", "
+              << r.steps << " steps, played in " << wall << " s\n";
+  }
+  if (o.check) {
+    if (!differences.empty()) {
+      std::fprintf(stderr, "the replay played differently from its run:\n%s", differences.c_str());
+      return 1;
+    }
+    if (!o.json) std::cout << "the replay plays its run again exactly\n";
+  }
+  return 0;
+}
+
 int ExportAudio(const Options& o) {
   tw::SoundBank bank;
   if (!bank.LoadFolder((Data().assets / "sound").string())) {
@@ -414,6 +489,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (o.command == "sim") return Sim(o);
+  if (o.command == "replay") return PlayReplay(o);
   if (o.command == "profile") return PrintProfile(o);
   if (o.command == "script") return RunScript(o);
   if (o.command == "layout") {

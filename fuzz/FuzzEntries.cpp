@@ -18,6 +18,7 @@
 #include "engine/runtime/Register.h"
 #include "engine/scene/Template.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "game/replays/Replay.h"
 #include "game/achievements/Register.h"
 #include "game/run/Register.h"
 #include "game/screens/Register.h"
@@ -123,6 +124,24 @@ void LocalizationTable(const uint8_t* data, size_t size) {
     (void)Localization::Format(text.substr(0, text.find(',')), {"a", "b"});
   }
   Localization::Clear();
+}
+
+void ReplayFile(const uint8_t* data, size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  Replay r;
+  std::string error;
+  if (Replay::Decode(bytes, r, error)) {
+    // What reads must write back to what reads the same.
+    Replay again;
+    if (!Replay::Decode(r.Encode(), again, error) || again.events != r.events || again.moves != r.moves ||
+        again.steps != r.steps || again.Header() != r.Header()) {
+      std::abort();
+    }
+  } else if (error.empty()) {
+    std::abort();  // a refusal always says why
+  }
+  nlohmann::json header;
+  (void)Replay::DecodeHeader(bytes, header, error);
 }
 
 void CloudBlob(const uint8_t* data, size_t size) {

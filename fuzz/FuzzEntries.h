@@ -18,6 +18,9 @@ void GameScript(const uint8_t* data, size_t size);
 /// the next file (paths are made safe to write; at most 32 files). The folder is loaded as a
 /// start would, after the game's own data, and taken back.
 void ModFolder(const uint8_t* data, size_t size);
+/// A replay file as a player might be handed one: read whole, its header alone, and encoded again
+/// when it reads (which must read back the same).
+void ReplayFile(const uint8_t* data, size_t size);
 
 /// Puts the engine, the profile store and the log back as they were before the first entry.
 void Finish();

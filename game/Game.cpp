@@ -1,3 +1,4 @@
+#include "game/replays/Replays.h"
 #include "game/Game.h"
 
 #include <stdlib.h>
@@ -91,6 +92,7 @@ void Register() {
   RegisterAchievementComponents();
   RegisterFrontEndComponents();
   RegisterFrontEndScenes();
+  Replays::Register();
   // The run reports its achievements (four weapons, weapon levels, evolutions) to the scene's
   // achievement manager, made on first use.
   Player::SetAchievementUnlocker(

@@ -30,6 +30,7 @@ enemies pickups
 mods
 panels
 run
+replays
 screens
 top'
 RUN_FOLDER=game/run

@@ -10,7 +10,7 @@ seconds=${2:-60}
 shift 2 || true
 root=$(cd "$(dirname "$0")/.." && pwd)
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(csv template localization cloud input_script game_script mod_folder)
+[ ${#targets[@]} -eq 0 ] && targets=(csv template localization cloud input_script game_script mod_folder replay)
 cores=$(nproc)
 parallel=${FUZZ_JOBS:-$((cores < 3 ? cores : 3))}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}

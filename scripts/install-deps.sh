@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libsqlite3-dev libssl-dev nlohmann-json3-dev libcli11-dev fonts-dejavu-core
+  libsqlite3-dev zlib1g-dev libssl-dev nlohmann-json3-dev libcli11-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev libbox2d-dev
   xvfb xauth desktop-file-utils appstream
   clang-14 libclang-rt-14-dev

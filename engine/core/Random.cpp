@@ -5,6 +5,7 @@ namespace {
 // xoshiro256** seeded through splitmix64: fast, well distributed, and the same sequence on every
 // machine (the standard library's distributions are not portable, so we map ranges ourselves).
 uint64_t state[4];
+uint64_t initialSeed = 0x7A27u;
 
 uint64_t SplitMix(uint64_t& x) {
   uint64_t z = (x += 0x9E3779B97F4A7C15ull);
@@ -20,8 +21,26 @@ struct Seeder {
 }  // namespace
 
 void Random::InitState(uint64_t seed) {
+  initialSeed = seed;
   for (uint64_t& s : state) s = SplitMix(seed);
 }
+
+Random::State Random::Seeded(uint64_t seed) {
+  State out{};
+  for (uint64_t& s : out.s) s = SplitMix(seed);
+  return out;
+}
+
+Random::State Random::Exchange(const State& next) {
+  State old{};
+  for (int i = 0; i < 4; ++i) {
+    old.s[i] = state[i];
+    state[i] = next.s[i];
+  }
+  return old;
+}
+
+uint64_t Random::InitialSeed() { return initialSeed; }
 
 uint64_t Random::Next() {
   const uint64_t result = Rotl(state[1] * 5, 7) * 9;

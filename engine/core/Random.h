@@ -17,6 +17,20 @@ class Random {
   static float Value();
   /// Raw 64 bits, for engine internals that need their own streams.
   static uint64_t Next();
+
+  /// The generator's whole state. A player of the game's own making (the simulator's bot) draws
+  /// from a stream of its own by putting its state in for its draws and taking it out again, so
+  /// its choices never move the run's stream and a run plays the same without it.
+  struct State {
+    uint64_t s[4];
+    bool operator==(const State&) const = default;
+  };
+  /// A state seeded as InitState seeds the generator.
+  static State Seeded(uint64_t seed);
+  /// Puts `next` in and returns the state it replaced.
+  static State Exchange(const State& next);
+  /// The seed InitState was last given.
+  static uint64_t InitialSeed();
 };
 
 }  // namespace tw

@@ -8,6 +8,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Tween.h"
 #include "engine/scene/World.h"
+#include "engine/ui/UISystem.h"
 #include "engine/schedule/Scheduler.h"
 
 namespace tw {
@@ -21,6 +22,8 @@ double unstepped = 0;
 // A frame that covers more than this many steps (a stall, a dragged window) drops the rest, so
 // the game never races to catch up.
 constexpr int kMaxStepsPerFrame = 8;
+float speed = 1;
+void (*heldFrame)() = nullptr;
 
 // One step of the game: the clock, input (when `poll`), calls, updates, physics, destruction.
 void Step(float seconds, bool poll) {
@@ -31,6 +34,10 @@ void Step(float seconds, bool poll) {
   Scheduler::Get().RunDueCalls();
   Scheduler::Get().ResumeRoutines();
   SceneManager::Update();
+  // The UI's input pass runs at one place in the step, before every update, whichever canvas
+  // would have run it first: a press then lands at the same point of the step in every session,
+  // which a replay needs to press what the run's player pressed with the same effect.
+  UISystem::ProcessInputOnce();
   World& world = World::Get();
   world.UpdatePass();
   Tweens::Update();
@@ -49,7 +56,18 @@ void Engine::Frame() {
     if (platform != nullptr) platform->Present();
     return;
   }
-  unstepped += platform->FrameSeconds();
+  if (speed <= 0) {
+    // Held: the frame reads input for whoever holds the game and draws what stands.
+    (void)platform->FrameSeconds();
+    Input::State().BeginFrame();
+    platform->PollEvents();
+    if (heldFrame != nullptr) heldFrame();
+    platform->Present();
+    platform->Wait(kFixedStep);
+    unstepped = 0;
+    return;
+  }
+  unstepped += platform->FrameSeconds() * speed;
   int steps = 0;
   // A hair of slack keeps sums of frame times that make exactly one step (4 x 1/240 s) from
   // missing it by rounding.
@@ -74,6 +92,10 @@ int Engine::Run() {
   RaiseQuit();
   return LoopRequests::ExitCode();
 }
+
+void Engine::SetSpeed(float s) { speed = s > 0 ? s : 0; }
+float Engine::Speed() { return speed; }
+void Engine::SetHeldFrame(void (*held)()) { heldFrame = held; }
 
 void Engine::Quit(int code) { LoopRequests::Quit(code); }
 
@@ -108,6 +130,8 @@ void Engine::Reset() {
   quitHandlers.clear();
   LoopRequests::ClearQuit();
   unstepped = 0;
+  speed = 1;
+  heldFrame = nullptr;
 }
 
 }  // namespace tw

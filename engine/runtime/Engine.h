@@ -8,7 +8,7 @@ class Platform;
 
 /// The main loop shared by every backend. One frame, in order: clock; input; posted calls;
 /// scheduled calls;
-/// timed routines; scene loading; Start and Update; tweens; LateUpdate; trigger contacts;
+/// timed routines; scene loading; the UI's input pass; Start and Update; tweens; LateUpdate; trigger contacts;
 /// destruction and scene changes; drawing.
 class Engine {
  public:
@@ -20,6 +20,12 @@ class Engine {
   static void Frame();
   /// The slice of a fixed step.
   static constexpr float kFixedStep = 1.0f / 60.0f;
+  /// How fast a fixed-step platform steps: 1 keeps time, 2 and 4 run two and four steps for each
+  /// step of real time (a replay watched fast). 0 holds the game: frames still read input and
+  /// draw, and `held` (when set) runs in each of them, but nothing steps.
+  static void SetSpeed(float speed);
+  static float Speed();
+  static void SetHeldFrame(void (*held)());
   /// Runs frames until quit is asked for (by the game or the window); returns the exit code.
   static int Run();
   /// Ends Run after the current frame.

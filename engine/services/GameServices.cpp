@@ -38,6 +38,12 @@ GameServices& GameServices::Get() {
 
 void GameServices::Install(std::unique_ptr<GameServices> client) { Client() = std::move(client); }
 
+std::unique_ptr<GameServices> GameServices::Exchange(std::unique_ptr<GameServices> client) {
+  std::unique_ptr<GameServices> old = std::move(Client());
+  Client() = std::move(client);
+  return old;
+}
+
 bool IsValidSavedGameName(const std::string& name) {
   if (name.empty() || name.size() > 100) return false;
   for (char c : name) {

@@ -46,6 +46,8 @@ class GameServices {
   /// The client in use (the local stand-in unless a real platform client was installed).
   static GameServices& Get();
   static void Install(std::unique_ptr<GameServices> client);
+  /// Installs `client` and hands back the one it replaces (to put back later; may be null).
+  static std::unique_ptr<GameServices> Exchange(std::unique_ptr<GameServices> client);
 };
 
 /// The stand-in client of this build: the player's achievements and saved games live in files of

@@ -17,6 +17,11 @@ class Button : public Selectable {
 
   /// Raises onClick as a click would (when interactable).
   void Press();
+  /// Every press that would raise onClick asks `filter` first, which may note it (a replay's
+  /// recorder) or drop it by returning false (a replay playing, which ignores the watcher's
+  /// presses on the run). Null: every press goes through.
+  using PressFilter = bool (*)(Button& button);
+  static void SetPressFilter(PressFilter filter);
   void OnPointerClick(const PointerEvent&) override { Press(); }
   void OnSubmit() override;
   void ApplyLook() override;

@@ -44,8 +44,16 @@ void Selectable::OnDisable() {
   if (Graphic* g = target()) g->SetStateTint(Color::White());
 }
 
+namespace {
+Button::PressFilter pressFilter = nullptr;
+}  // namespace
+
+void Button::SetPressFilter(PressFilter filter) { pressFilter = filter; }
+
 void Button::Press() {
-  if (IsInteractable()) onClick.Invoke();
+  if (!IsInteractable()) return;
+  if (pressFilter != nullptr && !pressFilter(*this)) return;
+  onClick.Invoke();
 }
 
 void Button::ApplyLook() {

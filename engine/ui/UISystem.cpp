@@ -445,6 +445,12 @@ bool UISystem::FocusRect(Rect& out) {
   return true;
 }
 
+namespace {
+void (*afterInput)() = nullptr;
+}  // namespace
+
+void UISystem::SetAfterInput(void (*fn)()) { afterInput = fn; }
+
 void UISystem::ProcessInputOnce() {
   State& st = S();
   if (st.lastInputFrame == Time::frameCount) return;
@@ -578,6 +584,7 @@ void UISystem::ProcessInput() {
       f->OnSubmit();
     }
   }
+  if (afterInput != nullptr) afterInput();
   for (Selectable* s : st.selectables) s->ApplyLook();
 }
 

@@ -47,6 +47,9 @@ class UISystem {
   /// Runs the input pass once a frame (canvases call it from their Update).
   static void ProcessInputOnce();
   static void ProcessInput();
+  /// Runs at the end of every input pass, where the pass itself presses buttons: a replay playing
+  /// presses what the run's player pressed there. Null for none.
+  static void SetAfterInput(void (*fn)());
 
   static Selectable* Focused();
   static void SetFocus(Selectable* s);

@@ -1,3 +1,4 @@
+#include "game/profile/RunTape.h"
 #include "game/panels/GameoverPanel.h"
 
 #include <algorithm>
@@ -114,6 +115,12 @@ void GameoverPanel::ShowOKLabel() {
 
 void GameoverPanel::Update() {
   if (open_ && labelsAt_ != tw::Localization::Version()) ShowOKLabel();
+  // The advert's answer is taken here, a step after it came, so a replay revives on the same step.
+  int watched = 0;
+  if (waitingForAdvert_ && RunTape::Get().Value(RunTape::Kind::Advert, advertAnswered_, advertWatched_ ? 1 : 0, watched)) {
+    advertAnswered_ = false;
+    AdvertDone(watched != 0);
+  }
 }
 
 void GameoverPanel::OKPressed() {
@@ -135,8 +142,17 @@ void GameoverPanel::ADPressed() {
   PanelRun* gm = Run();
   if (gm != nullptr) gm->UseOne(PanelRun::Allowance::AdContinue);
   tw::Adverts& ads = tw::Adverts::Get();
-  if (!ads.IsRewardedReady()) {
+  RunTape& tape = RunTape::Get();
+  int ready = 0;
+  tape.Value(RunTape::Kind::AdvertReady, true, ads.IsRewardedReady() ? 1 : 0, ready);
+  if (ready == 0) {
     ResumeGame();
+    return;
+  }
+  advertAnswered_ = false;
+  if (tape.Playing()) {
+    // A replay shows no advert: the tape says when it ended and how.
+    waitingForAdvert_ = true;
     return;
   }
   // The advert is drawn over the game here, so the run stays frozen behind it; the revive resumes it.
@@ -145,7 +161,10 @@ void GameoverPanel::ADPressed() {
                                    tw::Localization::Get("RunEnd_SecondWindCancel")};
   tw::Ref<GameoverPanel> self(this);
   ads.ShowRewarded(reward, [self](bool watched) {
-    if (GameoverPanel* p = self.Get()) p->AdvertDone(watched);
+    if (GameoverPanel* p = self.Get()) {
+      p->advertAnswered_ = true;
+      p->advertWatched_ = watched;
+    }
   });
 }
 

@@ -68,6 +68,9 @@ class GameoverPanel : public tw::Component {
   bool open_ = false;
   bool closed_ = false;
   bool waitingForAdvert_ = false;
+  /// The advert's answer, waiting for the next Update.
+  bool advertAnswered_ = false;
+  bool advertWatched_ = false;
   /// The localisation version the OK button's words were written at.
   uint64_t labelsAt_ = 0;
   std::string timeLabel_;

@@ -1,3 +1,4 @@
+#include "game/profile/RunTape.h"
 #include "game/panels/InGameUpgradePanel.h"
 
 #include <algorithm>
@@ -301,8 +302,10 @@ void InGameUpgradePanel::SetSkipButton() {
 bool InGameUpgradePanel::Mark(tw::GameObject* obj) {
   // Enter, Enter (or A, A) on one card takes it, without walking to the Select button; a pointer
   // press only ever marks, so a double click cannot take a card by surprise.
-  const bool confirmAgain = obj != nullptr && marked_ == obj && selectedLevel != -1 && tw::Input::SubmitPressed() &&
-                            !tw::Input::PointerUp() && !tw::Input::PointerDown();
+  const bool confirmAgain =
+      obj != nullptr && marked_ == obj && selectedLevel != -1 &&
+      RunTape::Get().Flag(RunTape::Kind::ConfirmAgain,
+                          tw::Input::SubmitPressed() && !tw::Input::PointerUp() && !tw::Input::PointerDown());
   for (const tw::Ref<tw::GameObject>& b : buttonObjs) {
     if (tw::GameObject* o = b.Get()) {
       if (InGameUpgradeButton* c = o->GetComponent<InGameUpgradeButton>()) c->SetMarked(false);

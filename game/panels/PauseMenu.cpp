@@ -1,3 +1,4 @@
+#include "game/profile/RunTape.h"
 #include "game/panels/PauseMenu.h"
 
 #include "engine/core/Localization.h"
@@ -179,7 +180,9 @@ bool PauseMenu::asking() const {
 }
 
 void PauseMenu::Update() {
-  if (!(tw::Input::BackPressed() || tw::Input::PausePressed()) || tw::Time::frameCount == startFrame_) return;
+  const bool key = tw::Input::BackPressed() || tw::Input::PausePressed();
+  if (tw::Time::frameCount == startFrame_) return;
+  if (!RunTape::Get().Flag(RunTape::Kind::MenuBack, key && tw::Time::frameCount != questionFrame_)) return;
   if (tw::Time::frameCount == questionFrame_) return;
   if (asking()) {
     QuitCancelled();

@@ -1,3 +1,4 @@
+#include "game/profile/RunTape.h"
 #include "game/panels/RelicPanel.h"
 
 #include <algorithm>
@@ -302,7 +303,8 @@ void RelicPanel::RelicPressed(Relic* r, tw::GameObject* obj) {
   if (closed_) return;
   // Confirming the entry that is already marked takes it, so a keyboard or controller player
   // can press twice on one reel without walking to the select button.
-  if (obj != nullptr && marked_.Get() == obj && selectedRelic && tw::Input::SubmitPressed()) {
+  if (obj != nullptr && marked_.Get() == obj && selectedRelic &&
+      RunTape::Get().Flag(RunTape::Kind::ConfirmAgain, tw::Input::SubmitPressed())) {
     SelectPressed();
     return;
   }

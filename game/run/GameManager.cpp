@@ -22,6 +22,7 @@
 #include "game/mods/Mods.h"
 #include "game/player/Player.h"
 #include "game/profile/DataManager.h"
+#include "game/profile/RunTape.h"
 #include "game/run/RunCommandLine.h"
 
 tw::Vector2 GameManager::MoveInput(float horizontal, float vertical) {
@@ -54,6 +55,8 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
+  // From this frame on the run records what it consumes (or plays a replay's tape).
+  RunTape::Get().Begin();
   LinkActors();
   if (tw::Button* b = debugButton.Get()) {
     b->onClick.AddListener([this] { ToggleDebug(); });
@@ -124,6 +127,8 @@ void GameManager::GameStart() {
   PlayMusic();
 }
 
+void GameManager::OnDestroy() { RunTape::Get().End(); }
+
 // ---- every frame ----
 
 void GameManager::Update() {
@@ -147,7 +152,11 @@ void GameManager::Update() {
 
   // Input. The back key (Escape, a controller's Start) pauses a run in play; the pause menu
   // itself takes the next press to resume.
-  if ((tw::Input::BackPressed() || tw::Input::PausePressed()) && CanPause()) BackPressed();
+  RunTape& tape = RunTape::Get();
+  if (tape.Flag(RunTape::Kind::PauseKey, (tw::Input::BackPressed() || tw::Input::PausePressed()) && CanPause())) BackPressed();
+  // A lost focus is taken here, where the keys are, so a replay opens the pause menu as the run did.
+  if (tape.Flag(RunTape::Kind::FocusLost, focusLostPending_)) FocusLostNow();
+  focusLostPending_ = false;
   ReadControllerLoss();
   // The kept pause menu, switched off as its fade ended, is no longer the open one.
   if (pauseMenu && !PauseMenuOpen()) pauseMenu.Reset();
@@ -158,7 +167,7 @@ void GameManager::Update() {
     h += stick->Horizontal();
     v += stick->Vertical();
   }
-  const tw::Vector2 move = MoveInput(h, v);
+  const tw::Vector2 move = tape.Movement(MoveInput(h, v));
   h = move.x;
   v = move.y;
 

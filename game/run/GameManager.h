@@ -312,6 +312,9 @@ class GameManager : public tw::Component,
   /// The window lost the focus or the game went to the background: opens the pause menu unless
   /// the run already stands still (a panel is open) or the pause menu is open.
   void FocusLost();
+  /// The lost focus taken in the frame's input step.
+  void FocusLostNow();
+  bool focusLostPending_ = false;
   /// True while the run is in play: no panel open, not paused, fading, cleared or dead; the back
   /// key then opens the pause menu.
   bool CanPause() const;
@@ -402,6 +405,7 @@ class GameManager : public tw::Component,
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
   // Building the run (GameManager.cpp, GameManagerLinks.cpp).

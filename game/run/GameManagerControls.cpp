@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "game/run/GameManager.h"
 #include "game/profile/DataManager.h"
+#include "game/profile/RunTape.h"
 #include "game/settings/GameSettings.h"
 #include "game/settings/ScreenFlash.h"
 
@@ -22,7 +23,7 @@ void GameManager::ApplyControlSettings() {
 }
 
 void GameManager::ReadControllerLoss() {
-  if (tw::Input::PadDisconnected()) padLostPending_ = true;
+  if (RunTape::Get().Flag(RunTape::Kind::PadLost, tw::Input::PadDisconnected())) padLostPending_ = true;
   if (!padLostPending_) return;
   if (cleared || DataManager::Instance().playerDead) {
     padLostPending_ = false;

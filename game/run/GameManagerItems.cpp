@@ -12,6 +12,7 @@
 #include "engine/scene/Tween.h"
 #include "engine/scene/World.h"
 #include "engine/ui/RectTransform.h"
+#include "game/profile/RunTape.h"
 #include "game/pickups/ActiveItem.h"
 #include "game/pickups/ActiveItemPool.h"
 #include "game/run/GameManager.h"
@@ -256,6 +257,11 @@ void GameManager::ReadItemKeys() {
   // item, on the left); the slot 1 key (E) or the right shoulder presses slot 1. Only while the
   // run is moving: a panel has its own keys.
   if (tw::Time::timeScale == 0) return;
-  if (tw::Input::ActionDown(tw::Action::Item2) || tw::Input::GetKeyDown(tw::Key::PadLeftShoulder)) Item2Pressed();
-  if (tw::Input::ActionDown(tw::Action::Item1) || tw::Input::GetKeyDown(tw::Key::PadRightShoulder)) Item1Pressed();
+  RunTape& tape = RunTape::Get();
+  if (tape.Flag(RunTape::Kind::ItemKey2, tw::Input::ActionDown(tw::Action::Item2) || tw::Input::GetKeyDown(tw::Key::PadLeftShoulder))) {
+    Item2Pressed();
+  }
+  if (tape.Flag(RunTape::Kind::ItemKey1, tw::Input::ActionDown(tw::Action::Item1) || tw::Input::GetKeyDown(tw::Key::PadRightShoulder))) {
+    Item1Pressed();
+  }
 }

@@ -190,6 +190,8 @@ bool GameManager::CanPause() const {
          !DataManager::Instance().playerDead;
 }
 
-void GameManager::FocusLost() {
+void GameManager::FocusLost() { focusLostPending_ = true; }
+
+void GameManager::FocusLostNow() {
   if (CanPause()) BackPressed();
 }

@@ -35,6 +35,7 @@
 #include "game/player/PlayerEnemyCollider.h"
 #include "game/run/RunCommandLine.h"
 #include "game/run/SimBot.h"
+#include "game/profile/RunTape.h"
 #include "game/enemies/StageData.h"
 #include "game/profile/DataManager.h"
 #include "game/enemies/Stage1.h"
@@ -55,6 +56,7 @@
 namespace {
 
 void AddCommandLineBot() {
+  NoteBotOfRun("");
   const CommandLineBot& asked = CommandLineBotSettings();
   if (!asked.configured) return;
   const tw::Platform* platform = tw::Engine::GetPlatform();
@@ -66,6 +68,7 @@ void AddCommandLineBot() {
     bot = "kite";
   }
   if (bot == "none" && !asked.invincible) return;
+  NoteBotOfRun(bot);
   // Made after the scene's objects, so the bot's choice reaches the run driver a frame later,
   // as a player's would.
   SimBot* b = tw::World::Get().Create("SimBot")->AddComponent<SimBot>();
@@ -159,6 +162,7 @@ void RegisterGameScene() {
   tw::SceneManager::Register(
       "GameScene",
       [] {
+        RunTape::Get().SceneBuilding();
         tw::Templates::Instantiate("GameScene");
         AddCommandLineBot();
       },

@@ -86,6 +86,18 @@ bool ConfigureRunFromCommandLine(const std::string& character, const std::string
 
 const CommandLineBot& CommandLineBotSettings() { return Bot(); }
 
+void RestoreCommandLineBot(const CommandLineBot& bot) { Bot() = bot; }
+
+namespace {
+std::string& RunBot() {
+  static std::string bot;
+  return bot;
+}
+}  // namespace
+
+const std::string& BotOfRun() { return RunBot(); }
+void NoteBotOfRun(const std::string& bot) { RunBot() = bot; }
+
 std::string ListCodes() {
   std::string out = "characters (--character CODE or KIND):\n";
   const auto text = tw::Resources::LoadText("Characters");

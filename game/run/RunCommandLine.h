@@ -22,6 +22,12 @@ struct CommandLineBot {
   bool invincible = false;
 };
 const CommandLineBot& CommandLineBotSettings();
+/// Puts back settings read before (a replay configures its own run, then lets go).
+void RestoreCommandLineBot(const CommandLineBot& bot);
+/// The bot the last run's scene was built with ("kite", ...; "none" for a bot that only makes the
+/// player invincible); empty when a person played it.
+const std::string& BotOfRun();
+void NoteBotOfRun(const std::string& bot);
 
 /// The codes `--character` and `--map` take, one a line with what they name: every character
 /// (its code, kind name, name and price) and every map (its code and price), from the shipped

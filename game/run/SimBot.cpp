@@ -13,6 +13,7 @@
 #include "game/run/GameManager.h"
 #include "game/player/Player.h"
 #include "game/profile/DataManager.h"
+#include "game/profile/RunTape.h"
 #include "game/settings/ChoiceDelay.h"
 #include "game/panels/ClearPanel.h"
 #include "game/panels/GameoverPanel.h"
@@ -22,17 +23,93 @@
 #include "game/pickups/ActiveItemPool.h"
 #include "game/weapons/WeaponData.h"
 
+namespace {
+// The bot draws from a stream of its own, seeded from the run's seed, so its choices never move
+// the run's draws: a replay, which has no bot thinking, draws the same as the run did.
+struct OwnStream {
+  explicit OwnStream(tw::Random::State& own) : own_(own), game_(tw::Random::Exchange(own)) {}
+  ~OwnStream() { own_ = tw::Random::Exchange(game_); }
+  OwnStream(const OwnStream&) = delete;
+  OwnStream& operator=(const OwnStream&) = delete;
+  tw::Random::State& own_;
+  tw::Random::State game_;
+};
+}  // namespace
+
+float SimBot::Draw() {
+  const OwnStream own(stream_);
+  return tw::Random::Value();
+}
+
+float SimBot::DrawRange(float min, float max) {
+  const OwnStream own(stream_);
+  return tw::Random::Range(min, max);
+}
+
+int SimBot::DrawRange(int min, int max) {
+  const OwnStream own(stream_);
+  return tw::Random::Range(min, max);
+}
+
+void SimBot::Awake() { stream_ = tw::Random::Seeded(tw::Random::InitialSeed() ^ 0xB07B07B07ull); }
+
+void SimBot::PlayTape() {
+  RunTape& tape = RunTape::Get();
+  RunTape::Kind kind{};
+  tw::GameObject* at = nullptr;
+  GameManager* gm = DataManager::Instance().gameManager.Get();
+  while (tape.NextBotAction(kind, at)) {
+    switch (kind) {
+      case RunTape::Kind::BotPress:
+        if (tw::Button* b = at != nullptr ? at->GetComponent<tw::Button>() : nullptr) tape.PressFromTape(*b);
+        break;
+      case RunTape::Kind::BotFinish:
+        if (ChoiceDelay* d = at != nullptr ? at->GetComponent<ChoiceDelay>() : nullptr) d->Finish();
+        break;
+      case RunTape::Kind::BotItem1:
+        if (gm != nullptr) gm->Item1Pressed();
+        break;
+      case RunTape::Kind::BotItem2:
+        if (gm != nullptr) gm->Item2Pressed();
+        break;
+      case RunTape::Kind::BotSelect:
+        if (RelicPanel* panel = tw::World::Get().FindObjectOfType<RelicPanel>()) panel->SelectPressed();
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void SimBot::FinishDelay(tw::Component& panel) {
+  if (ChoiceDelay* d = panel.gameObject().GetComponent<ChoiceDelay>()) {
+    RunTape::Get().NoteBot(RunTape::Kind::BotFinish, &panel.gameObject());
+    d->Finish();
+  }
+}
+
+void SimBot::PressItem(int slot) {
+  GameManager* gm = DataManager::Instance().gameManager.Get();
+  if (gm == nullptr) return;
+  RunTape::Get().NoteBot(slot == 1 ? RunTape::Kind::BotItem1 : RunTape::Kind::BotItem2);
+  if (slot == 1) {
+    gm->Item1Pressed();
+  } else {
+    gm->Item2Pressed();
+  }
+}
+
 void SimBot::NextLeg() {
-  const float roll = tw::Random::Value();
+  const float roll = Draw();
   float deflection = 1;
   if (roll < 0.1f) {
     deflection = 0;
   } else if (roll < 0.25f) {
     deflection = 0.5f;
   }
-  const float angle = tw::Random::Range(0.0f, 2 * tw::kPi);
+  const float angle = DrawRange(0.0f, 2 * tw::kPi);
   axes_ = {std::cos(angle) * deflection, std::sin(angle) * deflection};
-  legLeft_ = tw::Random::Range(1.0f, 4.0f);
+  legLeft_ = DrawRange(1.0f, 4.0f);
 }
 
 tw::Vector2 SimBot::AwayFromEnemies() const {
@@ -133,9 +210,9 @@ void SimBot::UseItems() {
   };
   // Slot 2 holds the older item, slot 1 the newer.
   if (wanted(gm->itemOwned.front())) {
-    gm->Item2Pressed();
+    PressItem(2);
   } else if (gm->itemOwned.size() > 1 && wanted(gm->itemOwned[1])) {
-    gm->Item1Pressed();
+    PressItem(1);
   }
 }
 
@@ -145,6 +222,18 @@ void SimBot::Update() {
       if (Player* p = gm->player.Get()) p->invincible = true;
     }
   }
+  RunTape& tape = RunTape::Get();
+  // A replay of a run the bot played does here, in the bot's place in the frame, what it did.
+  if (tape.Playing()) {
+    PlayTape();
+    return;
+  }
+  tape.SetBotActing(true);
+  Think();
+  tape.SetBotActing(false);
+}
+
+void SimBot::Think() {
   // Every panel the bot answers stops the clock; looking for one only then keeps the search of
   // the whole scene out of ordinary frames.
   if (tw::Time::timeScale == 0) {
@@ -174,7 +263,7 @@ void SimBot::Update() {
 
 tw::Vector2 SimBot::NoviceLook() {
   // A newcomer glances up every half second to a second and a half; between glances it holds on.
-  lookLeft_ = tw::Random::Range(0.5f, 1.5f);
+  lookLeft_ = DrawRange(0.5f, 1.5f);
   const tw::Vector2 away = AwayFromEnemies();
   const float danger = std::min(away.Magnitude(), 2.0f);
   // It notices only the crowd pressing on it, and a gem or container right by its feet.
@@ -206,9 +295,9 @@ tw::Vector2 SimBot::TowardNearestEnemy() const {
 
 tw::Vector2 SimBot::NewcomerLook() {
   // Someone new watches their own character more than the field: a look every second or two.
-  lookLeft_ = tw::Random::Range(0.8f, 2.0f);
+  lookLeft_ = DrawRange(0.8f, 2.0f);
   const tw::Vector2 away = AwayFromEnemies();
-  const float roll = tw::Random::Value();
+  const float roll = Draw();
   // Now and then the nearest enemy looks like something to walk to.
   if (roll < 0.12f) return TowardNearestEnemy();
   tw::Vector2 pull = axes_ * 0.8f + TowardGem(2.0f) + TowardLoot(4.0f, 2.0f);
@@ -216,7 +305,7 @@ tw::Vector2 SimBot::NewcomerLook() {
   // The item slots get pressed to see what they do, not when they would help.
   if (roll > 0.95f) {
     if (GameManager* gm = DataManager::Instance().gameManager.Get(); gm != nullptr && gm->itemAvailable && !gm->itemOwned.empty()) {
-      gm->Item2Pressed();
+      PressItem(2);
     }
   }
   return pull.Magnitude() > 0.05f ? pull.Normalized() : tw::Vector2{};
@@ -258,8 +347,8 @@ void SimBot::PickLevelUpChoice() {
   InGameUpgradePanel* panel = tw::World::Get().FindObjectOfType<InGameUpgradePanel>();
   if (panel == nullptr || panel->closed() || panel->buttonObjs.empty()) return;
   // A bot has no stray key to guard against: it chooses without the player's delay.
-  if (ChoiceDelay* d = panel->gameObject().GetComponent<ChoiceDelay>()) d->Finish();
-  int pick = tw::Random::Range(0, static_cast<int>(panel->buttonObjs.size()));
+  FinishDelay(*panel);
+  int pick = DrawRange(0, static_cast<int>(panel->buttonObjs.size()));
   const GameManager* gm = DataManager::Instance().gameManager.Get();
   const Player* player = gm != nullptr ? gm->player.Get() : nullptr;
   if (kite && !novice && player != nullptr && panel->offer.size() == panel->buttonObjs.size()) {
@@ -287,14 +376,15 @@ void SimBot::PickLevelUpChoice() {
 void SimBot::PickRelic() {
   RelicPanel* panel = tw::World::Get().FindObjectOfType<RelicPanel>();
   if (panel == nullptr || panel->closed()) return;
-  if (ChoiceDelay* d = panel->gameObject().GetComponent<ChoiceDelay>()) d->Finish();
+  FinishDelay(*panel);
   if (panel->buttons.empty()) {
+    RunTape::Get().NoteBot(RunTape::Kind::BotSelect);
     panel->SelectPressed();
     return;
   }
   // The leftmost reel carries the evolution when one is due.
   const bool evolution = panel->toUpgrade != WeaponKind::Nothing && !novice && !newcomer;
-  const int pick = evolution ? 0 : tw::Random::Range(0, static_cast<int>(panel->buttons.size()));
+  const int pick = evolution ? 0 : DrawRange(0, static_cast<int>(panel->buttons.size()));
   tw::GameObject* reel = panel->buttons[static_cast<size_t>(pick)].Get();
   if (tw::Button* b = reel != nullptr ? reel->GetComponent<tw::Button>() : nullptr) b->Press();
   if (tw::Button* b = panel->selectButton.Get()) {

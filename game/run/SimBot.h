@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/core/Math.h"
+#include "engine/core/Random.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Settings.h"
 #include "game/profile/GameKinds.h"
@@ -55,10 +56,24 @@ class SimBot : public tw::Component {
   tw::Vector2 axes() const { return axes_; }
 
  protected:
+  void Awake() override;
   void Update() override;
   void OnDisable() override;
 
  private:
+  /// One frame of the bot's play.
+  void Think();
+  /// A replay: the bot's recorded actions of this step.
+  void PlayTape();
+  /// Ends a choice panel's delay, noted for the replay.
+  void FinishDelay(tw::Component& panel);
+  /// Uses item slot 1 or 2, noted for the replay.
+  void PressItem(int slot);
+  /// The bot's own draws (see Awake).
+  float Draw();
+  float DrawRange(float min, float max);
+  int DrawRange(int min, int max);
+  tw::Random::State stream_{};
   void NextLeg();
   /// With the level-up panel open, presses one of its choices (a seeded draw) and then Select,
   /// as a player would.

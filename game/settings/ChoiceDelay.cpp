@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
+#include "game/profile/RunTape.h"
 #include "game/settings/GameSettings.h"
 
 namespace {
@@ -25,7 +26,9 @@ void ChoiceDelay::Update() {
     return;
   }
   Hold(kFaintest + (1 - kFaintest) * std::clamp(elapsed / seconds_, 0.0f, 1.0f));
-  if (tw::Input::SubmitPressed() || tw::Input::PointerDown()) onEarlyPress.Invoke();
+  if (RunTape::Get().Flag(RunTape::Kind::EarlyPress, tw::Input::SubmitPressed() || tw::Input::PointerDown())) {
+    onEarlyPress.Invoke();
+  }
 }
 
 void ChoiceDelay::Hold(float shown) {

@@ -57,10 +57,13 @@ TEST(Sim, TheFrameRateDoesNotChangeTheRun) {
   const fs::path profile = fs::temp_directory_path() / ("tw-sim-rate-" + std::to_string(::getpid()));
   nlohmann::json base = Sim({"--seconds", "40", "--invincible"}, profile / "60");
   ASSERT_TRUE(base.contains("timeElased"));
+  // Each run's replay has a file of its own.
   base.erase("perf");
+  base.erase("replay");
   for (const char* rate : {"30", "240"}) {
     nlohmann::json run = Sim({"--seconds", "40", "--invincible", "--frame-rate", rate}, profile / rate);
     run.erase("perf");
+    run.erase("replay");
     EXPECT_EQ(run, base) << "at " << rate << " frames a second";
   }
   fs::remove_all(profile);

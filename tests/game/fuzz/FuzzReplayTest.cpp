@@ -28,6 +28,7 @@ const Target kTargets[] = {
     {"input_script", tw::fuzz::InputScript},
     {"game_script", tw::fuzz::GameScript},
     {"mod_folder", tw::fuzz::ModFolder},
+    {"replay", tw::fuzz::ReplayFile},
 };
 
 std::vector<fs::path> Files(const fs::path& dir) {

@@ -1,0 +1,77 @@
+// `tarnwick replay`: a simulated run's replay plays headless to the summary `sim` printed, and a
+// file that cannot be played ends the command with the reason, touching nothing.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/app/RunProgram.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path Folder(const char* name) {
+  const fs::path dir = fs::temp_directory_path() / (std::string(name) + "-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+TEST(ReplayCommand, ASimulatedRunsReplayPlaysToTheSummarySimPrinted) {
+  const fs::path profile = Folder("tw-replay-cmd");
+  const auto sim = tw::test::RunGame({"sim", "--json", "--profile", profile.string(), "--seed", "7", "--seconds", "150",
+                                      "--character", "Rogue", "--map", "Lava"});
+  ASSERT_EQ(sim.exitCode, 0) << sim.err;
+  nlohmann::json ran = nlohmann::json::parse(sim.out, nullptr, false);
+  ASSERT_TRUE(ran.is_object()) << sim.out;
+  const fs::path file = ran.value("replay", "");
+  ASSERT_TRUE(fs::exists(file)) << file;
+  EXPECT_EQ(file.parent_path(), profile / "replays");
+  // Recording takes nothing from the heap in play.
+  EXPECT_EQ(ran["perf"]["framesAllocatingAfterWarmup"], 0) << ran["perf"].dump();
+
+  const auto check = tw::test::RunGame({"replay", file.string(), "--check", "--profile", profile.string()});
+  EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+  const auto json = tw::test::RunGame({"replay", file.filename().string(), "--json", "--profile", profile.string()});
+  ASSERT_EQ(json.exitCode, 0) << json.err;
+  nlohmann::json played = nlohmann::json::parse(json.out, nullptr, false);
+  ASSERT_TRUE(played.is_object()) << json.out;
+  EXPECT_TRUE(played["perf"].contains("wallSeconds"));
+  for (const char* apart : {"perf", "replay", "stalled", "booked"}) {
+    ran.erase(apart);
+    played.erase(apart);
+  }
+  EXPECT_EQ(played, ran);
+  // Playing wrote no replay of its own.
+  EXPECT_EQ(std::distance(fs::directory_iterator(profile / "replays"), fs::directory_iterator()), 1);
+  fs::remove_all(profile);
+}
+
+TEST(ReplayCommand, AFileThatCannotBePlayedEndsWithTheReasonAndIsLeftAlone) {
+  const fs::path profile = Folder("tw-replay-bad-cmd");
+  const fs::path cut = profile / "cut.twr";
+  {
+    std::ofstream out(cut, std::ios::binary);
+    out << "TWREPLAY" << '\x01' << "\x10\x00\x00\x00" << "xx";
+  }
+  const auto before = fs::file_size(cut);
+  for (const std::vector<std::string>& extra : {std::vector<std::string>{"--check"}, std::vector<std::string>{}}) {
+    std::vector<std::string> args = {"replay", cut.string(), "--profile", profile.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const auto r = tw::test::RunGame(args);
+    EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
+    EXPECT_NE(r.err.find("cut short"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(fs::file_size(cut), before);
+  const auto missing = tw::test::RunGame({"replay", (profile / "none.twr").string(), "--json", "--profile", profile.string()});
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_NE(missing.err.find("cannot read"), std::string::npos) << missing.err;
+  fs::remove_all(profile);
+}
+
+}  // namespace
