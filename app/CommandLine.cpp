@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -74,6 +75,15 @@ CLI::Validator NotEmpty(const std::string& what) {
   return CLI::Validator(
       [what](std::string& text) -> std::string { return text.empty() ? "needs " + what + ", not an empty value" : ""; },
       "", "not empty");
+}
+
+// A day of the calendar, as the daily run names it.
+CLI::Validator Day() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        return game::ValidDailyDate(text) ? "" : "\"" + text + "\" is no day: give YYYY-MM-DD, from 2000-01-01 to 2999-12-31";
+      },
+      "YYYY-MM-DD", "day");
 }
 
 // A folder, or a path where one can be made; never an empty path (that would mean "here").
@@ -185,6 +195,7 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
   std::vector<CLI::Option*> seeds, seconds;
   CLI::App* sim = app.add_subcommand("sim", "simulate a run headless and print its summary");
   AddRunOptions(*sim, o, seeds, seconds);
+  CLI::Option* daily = sim->add_option("--daily", o.run.daily, "play that day's daily run (YYYY-MM-DD, UTC)")->check(Day());
   sim->add_option("--frame-rate", o.frameRate, "frames a second the game is drawn at; the game still steps 1/60 s")
       ->check(Finite(1, 1000));
 
@@ -204,6 +215,9 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
 
   CLI::App* profile = app.add_subcommand("profile", "print the profile's values and unlocked achievements");
   profile->add_flag("--json", o.json, "print them as one JSON object");
+
+  CLI::App* runs = app.add_subcommand("runs", "print the profile's run history: every run, best times, lifetime figures");
+  runs->add_flag("--json", o.json, "print it as one JSON object");
 
   CLI::App* script = app.add_subcommand("script", "play the whole game headless from a script of timed steps");
   script->add_option("FILE", o.scriptFile, "the script")->required()->check(RegularFile());
@@ -269,8 +283,20 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
     return 2;
   }
 
-  for (CLI::App* cmd : {sim, shot, audio, list, profile, script, balance, layout, modsCommand, replay}) {
+  for (CLI::App* cmd : {sim, shot, audio, list, profile, runs, script, balance, layout, modsCommand, replay}) {
     if (cmd->parsed()) o.command = cmd->get_name();
+  }
+  // The day chooses the daily run's character, map and seed: none of them can be asked for too.
+  if (daily->count() > 0) {
+    const char* clash = !o.run.character.empty() ? "--character"
+                        : !o.run.map.empty()     ? "--map"
+                        : o.run.hard             ? "--hard"
+                        : !seeds.empty() && seeds.front()->count() > 0 ? "--seed"
+                                                                        : nullptr;
+    if (clash != nullptr) {
+      std::fprintf(stderr, "sim --daily: the day chooses the run; %s cannot be given with it\n", clash);
+      return 2;
+    }
   }
   for (const CLI::Option* seed : seeds) o.seedGiven = o.seedGiven || seed->count() > 0;
   for (const CLI::Option* given : seconds) o.secondsGiven = o.secondsGiven || given->count() > 0;

@@ -41,6 +41,7 @@
 #include "game/ProfileReport.h"
 #include "game/replays/ReplayViewer.h"
 #include "game/replays/Replays.h"
+#include "game/RunsReport.h"
 #ifdef TW_COUNT_ALLOCATIONS
 #include "app/AllocationCounter.h"
 #endif
@@ -109,7 +110,10 @@ bool Boot(const Options& o) {
   tw::PlayerPrefs::Open(*profile);
   tw::DeploymentSettings::Load(tw::DeploymentSettings::Resolve(o.deployment, data.deployment));
   if (!o.savesFolder.empty()) game::SetSavedGamesFolder(o.savesFolder);
-  tw::Random::InitState(o.seedGiven ? o.seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  // A daily run's numbers come from its day alone, from the first draw on.
+  tw::Random::InitState(!o.run.daily.empty() ? game::DailySeed(o.run.daily)
+                        : o.seedGiven        ? o.seed
+                                             : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   tw::RegisterEngineComponents();
   tw::RegisterDemoScene();
   game::Register();
@@ -130,7 +134,7 @@ bool Boot(const Options& o) {
     std::fprintf(stderr, "no scene \"%s\"\n", scene.c_str());
     return false;
   }
-  // Only the commands that build the scene need it; `list` and `profile` do without.
+  // Only the commands that build the scene need it; `list`, `profile` and `runs` do without.
   if (o.command == "play" || o.command == "sim" || o.command == "shot" || o.command == "script") {
     if (const std::string problem = app::SceneProblem(scene); !problem.empty()) {
       std::fprintf(stderr, "%s\n", problem.c_str());
@@ -324,6 +328,16 @@ int PrintProfile(const Options& o) {
   return 0;
 }
 
+int PrintRuns(const Options& o) {
+  const nlohmann::json report = RunsReport();
+  if (o.json) {
+    std::cout << report.dump() << "\n";
+  } else {
+    std::cout << RunsReportText(report);
+  }
+  return 0;
+}
+
 int RunScript(const Options& o) {
   const auto text = tw::Resources::ReadFile(o.scriptFile);
   if (!text) {
@@ -491,6 +505,7 @@ int main(int argc, char** argv) {
   if (o.command == "sim") return Sim(o);
   if (o.command == "replay") return PlayReplay(o);
   if (o.command == "profile") return PrintProfile(o);
+  if (o.command == "runs") return PrintRuns(o);
   if (o.command == "script") return RunScript(o);
   if (o.command == "layout") {
     // The results screen is checked after a short run played as `sim` would.

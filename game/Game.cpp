@@ -25,6 +25,7 @@
 #include "game/player/Player.h"
 #include "game/run/Register.h"
 #include "game/run/RunCommandLine.h"
+#include "game/run/DailyRun.h"
 #include "game/screens/Gallery.h"
 #include "game/screens/Register.h"
 #include "game/audio/AudioClips.h"
@@ -118,9 +119,16 @@ std::string StartScene() {
 
 bool ConfigureRun(const RunOptions& options) {
   SetDeveloperModeFromCommandLine(options.debug);
-  return ConfigureRunFromCommandLine(options.character, options.map, options.hard, options.invincible, options.bot,
-                                     options.intoRun);
+  if (!ConfigureRunFromCommandLine(options.character, options.map, options.hard, options.invincible, options.bot,
+                                   options.intoRun)) {
+    return false;
+  }
+  return options.daily.empty() || DailyRun::Select(options.daily, false);
 }
+
+bool ValidDailyDate(const std::string& date) { return DailyRun::ValidDate(date); }
+
+uint64_t DailySeed(const std::string& date) { return DailyRun::Seed(date); }
 
 void WriteSummary(nlohmann::json& out) { WriteRunSummary(out); }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -18,7 +19,15 @@ struct RunOptions {
   bool intoRun = false;
   /// Developer mode (`--debug`): the run shows its debug button.
   bool debug = false;
+  /// `sim --daily DATE`: that day's daily run (its character, map and seed; practice, so the
+  /// day's attempt stays the player's).
+  std::string daily = {};
 };
+
+/// True for a daily run's day, "YYYY-MM-DD".
+bool ValidDailyDate(const std::string& date);
+/// The seed of that day's daily run.
+uint64_t DailySeed(const std::string& date);
 
 /// Counts the simulator tracks at their peak.
 struct LiveCounts {

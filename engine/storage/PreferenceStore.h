@@ -120,6 +120,10 @@ class PreferenceStore {
   /// reach the heap (a run calls it as it loads, so that an unlock in play saves without it).
   void KeepRoom(size_t keys);
   const std::filesystem::path& Path() const { return path_; }
+  /// The open database, or null while the store lives in memory. Other records of the profile
+  /// keep their own tables in the same file through it (never the preference table); inside an
+  /// `Update` their statements join the update's transaction, so they land with it or not at all.
+  sqlite3* Connection() const { return db_; }
 
  private:
   struct Deleted {};

@@ -103,6 +103,11 @@ class DataManager : public tw::Component {
   /// Code of the chosen map (the "Code" column of "Maps").
   std::string selectedMap;
   bool mapIsHard = false;
+  /// The UTC day ("2027-01-04") of the daily run chosen, empty for any other run. A daily run
+  /// is seeded from its day and played without the shop's upgrades (DailyRun).
+  std::string dailyDate;
+  /// The daily run chosen is the day's first attempt, the one that counts.
+  bool dailyCounts = false;
   /// The chosen character's and map's table rows; empty until chosen.
   std::optional<CSVRow> selectedCharacterAdjust;
   std::optional<CSVRow> selectedMapAdjust;

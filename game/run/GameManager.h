@@ -30,6 +30,7 @@
 #include "engine/ui/Image.h"
 #include "engine/schedule/Routine.h"
 #include "game/relics/Relic.h"
+#include "game/profile/DataManager.h"
 #include "game/relics/RelicData.h"
 #include "game/run/RunSnapshot.h"
 #include "game/weapons/WeaponRun.h"
@@ -414,6 +415,8 @@ class GameManager : public tw::Component,
   void LinkActors();
   // The stat sheet and the character made with it (GameManagerStats.cpp).
   void SetUpgrade();
+  /// The shop's level of an upgrade as this run uses it (none in the daily run).
+  static int UpgradeLevel(DataManager::UpgradeName u);
   void ResetPlayer();
   void SetCharacterAdjust();
   void SetMapAdjust();

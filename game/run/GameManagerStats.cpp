@@ -18,11 +18,17 @@ int IntColumn(const CSVRow& row, std::string_view column) { return CSVObject::In
 
 }  // namespace
 
+int GameManager::UpgradeLevel(Upgrade u) {
+  // The daily run is played without the shop's upgrades, the same for every player.
+  const DataManager& dm = DataManager::Instance();
+  return dm.dailyDate.empty() ? dm.GetUpgrade(u) : 0;
+}
+
 void GameManager::SetUpgrade() {
   const DataManager& dm = DataManager::Instance();
   // What each level adds is the shop's table, the one its descriptions show.
-  auto F = [&dm](Upgrade u) { return UpgradeEffects::Bonus(u, dm.GetUpgrade(u)); };
-  auto L = [&dm](Upgrade u) { return UpgradeEffects::WholeBonus(u, dm.GetUpgrade(u)); };
+  auto F = [](Upgrade u) { return UpgradeEffects::Bonus(u, UpgradeLevel(u)); };
+  auto L = [](Upgrade u) { return UpgradeEffects::WholeBonus(u, UpgradeLevel(u)); };
   damageAdjust += F(Upgrade::Deal);
   playerArmor += L(Upgrade::Armor);
   heal += F(Upgrade::Regeneration);
@@ -58,9 +64,9 @@ void GameManager::ResetPlayer() {
     if (!player) tw::LogError("GameManager: character template " + t->name + " has no Player");
   }
   if (Player* p = player.Get()) {
-    p->MaxHP *= 1 + UpgradeEffects::Bonus(Upgrade::MaxHP, dm.GetUpgrade(Upgrade::MaxHP));
+    p->MaxHP *= 1 + UpgradeEffects::Bonus(Upgrade::MaxHP, UpgradeLevel(Upgrade::MaxHP));
     p->HP = p->MaxHP;
-    p->speed += UpgradeEffects::Bonus(Upgrade::Speed, dm.GetUpgrade(Upgrade::Speed));
+    p->speed += UpgradeEffects::Bonus(Upgrade::Speed, UpgradeLevel(Upgrade::Speed));
     // The pickup radius is set once; later changes to itemArea do not resize it.
     if (tw::Transform* pickup = p->transform().Find("ItemCollider")) pickup->SetLocalScale({itemArea, itemArea, 1});
   }

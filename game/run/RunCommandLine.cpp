@@ -21,6 +21,8 @@ CommandLineBot& Bot() {
   return b;
 }
 
+}  // namespace
+
 // The character templates are named after their kind; the code is the template's charName.
 bool FindCharacter(const std::string& asked, std::string& code, PlayerKind& kind) {
   for (int i = 0; i < static_cast<int>(PlayerKind::Last); ++i) {
@@ -39,6 +41,8 @@ bool FindCharacter(const std::string& asked, std::string& code, PlayerKind& kind
   }
   return false;
 }
+
+namespace {
 
 // A hero a player's mod added, by its code or its template's name: the template, with the code
 // and the kind it plays as.
@@ -81,6 +85,9 @@ bool ConfigureRunFromCommandLine(const std::string& character, const std::string
   if (!characterRow) tw::LogError("no row for the character \"" + code + "\" in the Characters table");
   if (!mapRow) tw::LogError("no map \"" + mapCode + "\"");
   Bot() = {true, bot, invincible};
+  // A run asked for by name is no daily run (sim --daily makes it one afterwards).
+  dm.dailyDate.clear();
+  dm.dailyCounts = false;
   return characterRow && mapRow;
 }
 

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/profile/GameKinds.h"
+
 /// Selects a run straight from the command line: the character (its code, e.g. "Grandma", or its
 /// kind name, e.g. "OldLady"; "Priestess" when empty), the map code ("Moor" when empty) and hard
 /// mode, through DataManager as the selection screens would. `bot` names the simulator's scripted
@@ -13,6 +15,10 @@
 /// with the reason in the error log, when a code names nothing.
 bool ConfigureRunFromCommandLine(const std::string& character, const std::string& map, bool hard, bool invincible,
                                  const std::string& bot, bool intoRun = false);
+
+/// Finds a character by its code ("Grandma") or its kind name ("OldLady"): its code and kind.
+/// False when no character template answers to it.
+bool FindCharacter(const std::string& asked, std::string& code, PlayerKind& kind);
 
 /// What the command line asked of the run's scripted player.
 struct CommandLineBot {

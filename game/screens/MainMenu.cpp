@@ -69,6 +69,7 @@ void MainMenu::Start() {
   Bind(collectionButton, &MainMenu::Collection);
   Bind(modsButton, &MainMenu::Mods);
   Bind(optionButton, &MainMenu::Option);
+  Bind(runsButton, &MainMenu::Runs);
   Bind(infoButton, &MainMenu::SeeInfoPressed);
   FocusTheWayBack();
   // What went wrong with the profile before any scene existed is told here, where the player lands.
@@ -84,6 +85,7 @@ void MainMenu::FocusTheWayBack() {
                                        : from == "AchievementScene" ? achievementButton
                                        : from == "CollectionScene"  ? collectionButton
                                        : from == "ModsScene"        ? modsButton
+                                       : from == "RunsScene"        ? runsButton
                                                                     : startButton;
   tw::Button* b = led ? led->GetComponent<tw::Button>() : nullptr;
   if (b == nullptr || !b->IsInteractable()) b = startButton ? startButton->GetComponent<tw::Button>() : nullptr;
@@ -129,6 +131,7 @@ void MainMenu::Upgrade() { Invoke(&MainMenu::UpgradeScene, kSceneDelay); }
 void MainMenu::Achievement() { Invoke(&MainMenu::AchievementScene, kSceneDelay); }
 void MainMenu::Collection() { Invoke(&MainMenu::CollectionScene, kSceneDelay); }
 void MainMenu::Mods() { Invoke(&MainMenu::ModsScene, kSceneDelay); }
+void MainMenu::Runs() { Invoke(&MainMenu::RunsScene, kSceneDelay); }
 
 void MainMenu::Option() {
   if (tw::GameObject* s = settingCanvas.Get()) s->SetActive(true);
@@ -143,3 +146,4 @@ void MainMenu::UpgradeScene() { tw::SceneManager::LoadScene("UpgradeScene"); }
 void MainMenu::AchievementScene() { tw::SceneManager::LoadScene("AchievementScene"); }
 void MainMenu::CollectionScene() { tw::SceneManager::LoadScene("CollectionScene"); }
 void MainMenu::ModsScene() { tw::SceneManager::LoadScene("ModsScene"); }
+void MainMenu::RunsScene() { tw::SceneManager::LoadScene("RunsScene"); }

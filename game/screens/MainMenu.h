@@ -27,11 +27,13 @@ class MainMenu : public tw::Component {
   /// Leads to the players' mods ("ModsScene").
   tw::Ref<tw::GameObject> modsButton;
   tw::Ref<tw::GameObject> optionButton;
+  /// Opens the run history ("RunsScene").
+  tw::Ref<tw::GameObject> runsButton;
   tw::Ref<tw::GameObject> infoButton;
   /// Where the engine's and the game's notices for the player are shown (hidden when none).
   tw::Ref<tw::Text> notice;
   TW_SETTINGS(upgradeManager, redDot, infoCanvas, tutorialCanvas, settingCanvas, startButton, upgradeButton,
-              achievementButton, collectionButton, modsButton, optionButton, infoButton, notice)
+              achievementButton, collectionButton, modsButton, optionButton, runsButton, infoButton, notice)
 
   /// Seconds between a menu button and the scene it opens.
   static constexpr float kSceneDelay = 0.15f;
@@ -41,6 +43,7 @@ class MainMenu : public tw::Component {
   void Achievement();
   void Collection();
   void Mods();
+  void Runs();
   void Option();
   void SeeInfoPressed();
 
@@ -49,6 +52,7 @@ class MainMenu : public tw::Component {
   void AchievementScene();
   void CollectionScene();
   void ModsScene();
+  void RunsScene();
 
   /// Queues a line for the menu's notice text (a failed run load, a profile problem); shown on
   /// the next menu entry, or at once when the menu is up, and kept until the menu shows it.

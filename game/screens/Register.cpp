@@ -1,4 +1,5 @@
 #include "game/screens/Register.h"
+#include "game/screens/RunsScreen.h"
 
 #include <array>
 #include <string>
@@ -44,14 +45,15 @@ void RegisterFrontEndComponents() {
   tw::ComponentRegistry::Add<ModsSceneManager>("ModsSceneManager");
   tw::ComponentRegistry::Add<ResultManager>("ResultManager");
   tw::ComponentRegistry::Add<ResultWeapon>("ResultWeapon");
+  tw::ComponentRegistry::Add<RunsScreen>("RunsScreen");
   // Quitting on the results screen still pays the run's gold, as the normal button would.
   tw::Engine::OnQuit([] { ResultManager::PayOnQuit(); });
 }
 
 void RegisterFrontEndScenes() {
-  static constexpr std::array<const char*, 9> kScenes = {
-      "MainMenuScene", "CharacterScene",  "MapScene",  "LoadingScene", "ResultScene",
-      "UpgradeScene",  "AchievementScene", "CollectionScene", "ModsScene",
+  static constexpr std::array<const char*, 10> kScenes = {
+      "MainMenuScene", "CharacterScene",   "MapScene",        "LoadingScene", "ResultScene",
+      "UpgradeScene",  "AchievementScene", "CollectionScene", "ModsScene",    "RunsScene",
   };
   for (const char* scene : kScenes) {
     const std::string name(scene);

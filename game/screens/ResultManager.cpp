@@ -10,6 +10,8 @@
 #include "engine/ui/Dialogs.h"
 #include "game/achievements/AchievementConditions.h"
 #include "game/run/GameManager.h"
+#include "game/run/RunTimeline.h"
+#include "game/profile/RunHistory.h"
 #include "game/audio/AudioClips.h"
 #include "game/screens/CharacterFigure.h"
 #include "game/profile/DataManager.h"
@@ -44,6 +46,12 @@ bool ResultManager::AddClearBonus() {
   return true;
 }
 
+int ResultManager::GoldWithoutBonus() {
+  const DataManager& dm = DataManager::Instance();
+  const float gold = dm.goldEarned - (dm.clearBonusAdded ? static_cast<float>(kClearBonus) : 0.0f);
+  return gold > 0 ? static_cast<int>(gold) : 0;
+}
+
 bool ResultManager::Book(std::optional<int> gold) {
   DataManager& dm = DataManager::Instance();
   const bool totals = !dm.runBooked;
@@ -55,6 +63,8 @@ bool ResultManager::Book(std::optional<int> gold) {
     if (totals) {
       if (!dm.GameEnd()) return false;
       CheckRunAchievements();
+      // The run's record joins the booking; one that cannot be written is given up alone.
+      RunHistory::Add(RunTimeline::Current().Record(RunHistory::Now(), GoldWithoutBonus(), std::string()));
     }
     return !pay || dm.AddGold(*gold);
   });

@@ -65,6 +65,8 @@ class ResultManager : public tw::Component {
   /// A cleared run gets the clear bonus added to its gold, once however often this is called.
   /// True when the run was cleared.
   static bool AddClearBonus();
+  /// The run's gold before the clear bonus.
+  static int GoldWithoutBonus();
   /// Books what of the finished run is not booked yet, in one profile update: the lifetime totals
   /// and the end-of-run achievements (their flags and rewards), and with `gold` the gold paid. A
   /// run is booked once (DataManager keeps how far), whatever opens the results screen. False,
