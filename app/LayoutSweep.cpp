@@ -127,6 +127,14 @@ bool ShowLongMods(float at, bool toggle) {
   return true;
 }
 
+// The run history opened again once the widest runs are in it, on its records page if asked.
+bool OpenRunHistory(bool records) {
+  game::FillRunHistoryForLayout();
+  tw::SceneManager::LoadScene("RunsScene");
+  Step(5);
+  return !records || Press("TabRecords");
+}
+
 bool ShowMenuPopup(tw::Ref<tw::GameObject> MainMenu::*popup) {
   MainMenu* menu = tw::World::Get().FindObjectOfType<MainMenu>();
   tw::GameObject* o = menu != nullptr ? (menu->*popup).Get() : nullptr;
@@ -164,6 +172,9 @@ std::vector<Target> Targets() {
       {"collection", "CollectionScene", {}},
       // A locked evolved weapon: how it is unlocked.
       {"collection-locked", "CollectionScene", [] { return Press("Collection_Weapon_WhipUlt"); }},
+      // The run history with the widest runs there are: a run's page, then the records.
+      {"runs", "RunsScene", [] { return OpenRunHistory(false); }},
+      {"runs-records", "RunsScene", [] { return OpenRunHistory(true); }},
       {"gallery", "Gallery", {}},
       // Caught while it still loads: a few frames later the run has begun.
       {"loading", "LoadingScene", {}, false, 3},

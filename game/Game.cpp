@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "engine/core/Localization.h"
@@ -26,6 +27,7 @@
 #include "game/run/Register.h"
 #include "game/run/RunCommandLine.h"
 #include "game/run/DailyRun.h"
+#include "game/profile/RunHistory.h"
 #include "game/screens/Gallery.h"
 #include "game/screens/Register.h"
 #include "game/audio/AudioClips.h"
@@ -214,6 +216,51 @@ bool OpenSettings(int page) {
 }
 
 int BookRun() { return ResultManager::BookRun(); }
+
+void FillRunHistoryForLayout() {
+  static bool filled = false;
+  if (filled) return;
+  filled = true;
+  auto longest = [](const std::vector<std::string>& codes, const std::function<std::string(const std::string&)>& name) {
+    std::string best;
+    for (const std::string& c : codes) {
+      if (best.empty() || name(c).size() > name(best).size()) best = c;
+    }
+    return best;
+  };
+  const std::string character = longest(CharacterCodes(), [](const std::string& c) {
+    return tw::Localization::Get(DataManager::Instance().GetCharacterNameByCode(c).value_or(c));
+  });
+  const std::string map = longest(MapCodes(), [](const std::string& c) { return tw::Localization::Get("Map_" + c + "_Name"); });
+  constexpr int kMinutes = 21;
+  for (int variant = 0; variant < 2; ++variant) {
+    RunRecord r;
+    r.date = "2027-12-28T23:59:59Z";
+    r.character = character;
+    r.map = map;
+    r.hard = true;
+    r.seconds = variant == 0 ? 1200.5f : 1199;
+    r.level = 999;
+    r.kills = 9999999;
+    r.gold = 9999999;
+    r.goldWithBonus = 9999999;
+    r.cleared = variant == 0;
+    r.dead = variant == 1;
+    r.killedBy = "Jungle212";
+    r.daily = "2027-12-28";
+    r.dailyCounts = variant == 1;
+    for (int k = 0; k < 7; ++k) r.weapons.push_back({k * 2, k % 2 == 0, 8, 9999999});
+    for (int k = 0; k < 13; ++k) r.relics.push_back({k, 5});
+    for (int k = 0; k < 999; k += 10) r.levelUps.push_back(static_cast<float>(k) * 1.2f);
+    for (int m = 0; m < kMinutes; ++m) r.killsPerMinute.push_back(400000 + m * 1000);
+    for (int k = 0; k < 9; ++k) {
+      RunRecord::Damage d{k * 2 + 1, k % 2 == 1, {}};
+      for (int m = 0; m < kMinutes; ++m) d.perMinute.push_back(static_cast<float>(100000 * (k + 1) + m * 5000));
+      r.damage.push_back(std::move(d));
+    }
+    RunHistory::Add(r);
+  }
+}
 
 int ShowGoldEverywhere(int gold) {
   DataManager& dm = DataManager::Instance();

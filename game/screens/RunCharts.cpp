@@ -51,7 +51,7 @@ void RunCharts::Bars(tw::Transform* parent, const std::string& name, tw::Vector2
       ->SetTerm(titleTerm);
   Label(root, "Highest", {size.x * 0.36f, top - kTitleHeight / 2}, {size.x * 0.28f, kTitleHeight}, kLabelFont,
         tw::TextAnchor::MiddleRight, false)
-      ->SetText(tw::Localization::Short(std::round(highest * 10) / 10, 1));
+      ->SetText(tw::Localization::Number(std::llround(highest)));
 
   const float plotY = top - kTitleHeight - plotHeight / 2;
   tw::GameObject* plot = tw::ui::Make("Plot", root, {0.5f, 0.5f}, {0, plotY}, {size.x, plotHeight});

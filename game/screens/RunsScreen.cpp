@@ -37,7 +37,7 @@ constexpr Color kHeader{0.227f, 0.192f, 0.345f, 1};
 constexpr Color kPanel{0.16f, 0.145f, 0.25f, 1};
 constexpr Color kSoft{0.82f, 0.8f, 0.9f, 1};
 constexpr Color kGold{1, 0.88f, 0.54f, 1};
-constexpr Color kTabOff{0.62f, 0.6f, 0.68f, 1};
+constexpr Color kTabOff{0.8f, 0.78f, 0.84f, 1};
 constexpr Color kRowChosen{1, 0.86f, 0.45f, 1};
 constexpr float kHeaderHeight = 150;
 // The pages lie between the header and the bottom of the 1920 x 1080 design.
@@ -49,19 +49,27 @@ constexpr Vector2 kListSize{580, kPageHeight};
 constexpr float kListX = -930 + kListSize.x / 2;
 constexpr Vector2 kRunSize{1240, kPageHeight};
 constexpr float kRunX = 930 - kRunSize.x / 2;
-constexpr Vector2 kRow{548, 104};
+constexpr Vector2 kRow{548, 124};
 
 tw::Text* Label(tw::Transform* parent, const std::string& name, Vector2 at, Vector2 size, float font,
                 tw::TextAnchor align = tw::TextAnchor::MiddleLeft, Color color = tw::Color::White(), bool bold = false) {
   tw::GameObject* o = tw::ui::Make(name, parent, {0.5f, 0.5f}, at, size);
   tw::Text* t = tw::ui::AddText(o, "", font, align, color, bold);
   t->raycastTarget = false;
+  // One line each; the layout check says so when one does not fit.
+  t->wrap = false;
+  return t;
+}
+
+tw::Text* Lines(tw::Transform* parent, const std::string& name, Vector2 at, Vector2 size, float font, Color color) {
+  tw::Text* t = Label(parent, name, at, size, font, tw::TextAnchor::MiddleCenter, color);
+  t->wrap = true;
   return t;
 }
 
 tw::GameObject* Panel(tw::Transform* parent, const std::string& name, Vector2 at, Vector2 size) {
   tw::GameObject* o = tw::ui::Make(name, parent, {0.5f, 0.5f}, at, size);
-  tw::ui::AddImage(o, tw::Sprites::Find("UI/Panel"), kPanel)->raycastTarget = false;
+  tw::ui::AddImage(o, nullptr, kPanel)->raycastTarget = false;
   return o;
 }
 
@@ -131,7 +139,7 @@ void RunsScreen::BuildFrame() {
   hr->anchorMin = {0, 1};
   hr->SetOffsetMin({0, -kHeaderHeight});
   hr->SetOffsetMax({0, 0});
-  tw::ui::AddImage(header, tw::Sprites::Find("UI/Panel"), kHeader)->raycastTarget = false;
+  tw::ui::AddImage(header, nullptr, kHeader)->raycastTarget = false;
   tw::GameObject* title = tw::ui::Make("Title", &header->transform(), {0.5f, 0.5f}, {-120, 0}, {620, 120});
   tw::Text* t = tw::ui::AddText(title, "", 76, tw::TextAnchor::MiddleCenter, tw::Color::White(), true);
   t->raycastTarget = false;
@@ -173,11 +181,11 @@ void RunsScreen::BuildList() {
   tw::Transform* page = &listPage_->transform();
   tw::GameObject* list = Panel(page, "List", {kListX, kPageY}, kListSize);
   if (runs_.empty()) {
-    Label(&list->transform(), "Empty", {0, 0}, {kListSize.x - 60, 400}, 34, tw::TextAnchor::MiddleCenter, kSoft)
+    Lines(&list->transform(), "Empty", {0, 0}, {kListSize.x - 60, 400}, 34, kSoft)
         ->SetTerm("Runs_None");
   }
   if (const std::string problem = RunHistory::Problem(); !problem.empty()) {
-    Label(page, "Problem", {kRunX, kPageBottom + 40}, {kRunSize.x, 70}, 26, tw::TextAnchor::MiddleCenter, kGold)
+    Lines(page, "Problem", {kRunX, kPageBottom + 40}, {kRunSize.x, 70}, 26, kGold)
         ->SetText(problem);
   }
   tw::GameObject* view = tw::ui::Stretch("View", &list->transform(), 14);
@@ -211,13 +219,19 @@ void RunsScreen::BuildList() {
       AudioClips::PlayCurrent("Click");
       ShowRun(i);
     });
-    const std::string when = When(r), clock = Clock(r.seconds), tag = DailyTag(r);
-    Label(&row->transform(), "When", {0, 22}, {kRow.x - 36, 44}, 28, tw::TextAnchor::MiddleLeft, tw::ui::kButtonInk, true)
-        ->SetLocalized([when, clock, tag] { return when + "  " + clock + (tag.empty() ? "" : "  " + tag); });
+    const std::string when = When(r), clock = Clock(r.seconds);
+    Label(&row->transform(), "When", {0, 36}, {kRow.x - 36, 38}, 27, tw::TextAnchor::MiddleLeft, tw::ui::kButtonInk, true)
+        ->SetText(when + "   " + clock);
     const std::string character = r.character, map = r.map;
     const bool hard = r.hard;
-    Label(&row->transform(), "What", {0, -22}, {kRow.x - 36, 40}, 26, tw::TextAnchor::MiddleLeft, tw::ui::kButtonInk)
+    Label(&row->transform(), "What", {0, 0}, {kRow.x - 36, 36}, 25, tw::TextAnchor::MiddleLeft, tw::ui::kButtonInk)
         ->SetLocalized([character, map, hard] { return Played(character, map, hard); });
+    const RunRecord copy = r;
+    Label(&row->transform(), "How", {0, -36}, {kRow.x - 30, 34}, 20, tw::TextAnchor::MiddleLeft, tw::ui::kButtonInk)
+        ->SetLocalized([copy] {
+          const std::string tag = DailyTag(copy);
+          return tag.empty() ? Ending(copy) : Ending(copy) + " · " + tag;
+        });
     rows_.emplace_back(b);
   }
 }
@@ -253,7 +267,7 @@ void RunsScreen::ShowRun(size_t index) {
       ->SetText(tag.empty() ? when : when + "  ·  " + tag);
   const std::string clock = Clock(r.seconds);
   const int level = r.level, kills = r.kills, gold = r.gold, bonus = r.goldWithBonus;
-  Label(page, "Numbers", {0, top - 150}, {w, 44}, 30, tw::TextAnchor::MiddleLeft)
+  Label(page, "Numbers", {0, top - 150}, {w, 44}, 26, tw::TextAnchor::MiddleLeft)
       ->SetLocalized([clock, level, kills, gold, bonus] {
         using L = tw::Localization;
         return L::Format("Runs_Numbers", {clock, L::Number(level), L::Number(kills), L::Number(gold), L::Number(bonus)});
@@ -261,28 +275,28 @@ void RunsScreen::ShowRun(size_t index) {
   Label(page, "Ending", {0, top - 196}, {w, 44}, 30, tw::TextAnchor::MiddleLeft, r.cleared ? kGold : kSoft, true)
       ->SetText(Ending(r));
 
-  // The weapons held at the end, with their damage, and the relics.
+  // The weapons held at the end, with their damage, and the relics in two rows beside them.
   const WeaponData* catalogue = weaponData.Get();
-  float x = -w / 2 + 50;
-  for (size_t i = 0; i < r.weapons.size() && i < 7; ++i) {
+  constexpr size_t kWeaponsShown = 7, kRelicColumns = 7;
+  for (size_t i = 0; i < r.weapons.size() && i < kWeaponsShown; ++i) {
     const RunRecord::Weapon& wp = r.weapons[i];
     const auto kind = static_cast<WeaponKind>(wp.kind);
-    tw::GameObject* icon = tw::ui::Make("Weapon", page, {0.5f, 0.5f}, {x, top - 262}, {72, 72});
+    const float x = -w / 2 + 58 + 116 * static_cast<float>(i);
+    tw::GameObject* icon = tw::ui::Make("Weapon", page, {0.5f, 0.5f}, {x, top - 254}, {64, 64});
     tw::Image* image = tw::ui::AddImage(icon, catalogue != nullptr ? catalogue->GetIcon(kind, wp.ult) : nullptr);
     image->preserveAspect = true;
     image->raycastTarget = false;
     const float damage = wp.damage;
-    Label(page, "Damage", {x, top - 318}, {100, 32}, 24, tw::TextAnchor::MiddleCenter, kSoft)
+    Label(page, "Damage", {x, top - 306}, {114, 32}, 21, tw::TextAnchor::MiddleCenter, kSoft)
         ->SetLocalized([damage] { return tw::Localization::Number(static_cast<long long>(damage)); });
-    x += 108;
   }
-  float rx = 60;
-  for (size_t i = 0; i < r.relics.size() && i < 13; ++i) {
-    tw::GameObject* icon = tw::ui::Make("Relic", page, {0.5f, 0.5f}, {rx + 24, top - 280}, {48, 48});
+  for (size_t i = 0; i < r.relics.size() && i < 2 * kRelicColumns; ++i) {
+    const float x = w / 2 - 20 - 46 * static_cast<float>(kRelicColumns - i % kRelicColumns);
+    const float y = top - 254 - 48 * static_cast<float>(i / kRelicColumns);
+    tw::GameObject* icon = tw::ui::Make("Relic", page, {0.5f, 0.5f}, {x, y + 20}, {40, 40});
     tw::Image* image = tw::ui::AddImage(icon, tw::Sprites::Find(Relic::IconName(static_cast<RelicKind>(r.relics[i].kind))));
     image->preserveAspect = true;
     image->raycastTarget = false;
-    rx += 54;
   }
 
   // The charts: level and kills side by side, the weapons' damage under them.
@@ -312,7 +326,8 @@ void RunsScreen::ShowRun(size_t index) {
   RunCharts::Layer others{std::vector<float>(minutes, 0), RunCharts::SeriesColor(7)};
   for (size_t i = 0; i < forms.size(); ++i) {
     if (i < kNamed) {
-      layers.push_back({forms[i]->perMinute, RunCharts::SeriesColor(i == 1 ? 6 : i == 2 ? 3 : i)});
+      static constexpr size_t kOrder[kNamed] = {0, 6, 3, 4, 5, 1};
+      layers.push_back({forms[i]->perMinute, RunCharts::SeriesColor(kOrder[i])});
     } else {
       for (size_t m = 0; m < minutes && m < forms[i]->perMinute.size(); ++m) others.values[m] += forms[i]->perMinute[m];
     }
@@ -342,7 +357,7 @@ void RunsScreen::ShowRun(size_t index) {
     ly -= 38;
   }
   if (layers.empty()) {
-    Label(page, "NoDamage", {w / 2 - 200, damageTop - 125}, {380, 120}, 24, tw::TextAnchor::MiddleCenter, kSoft)
+    Lines(page, "NoDamage", {w / 2 - 200, damageTop - 125}, {380, 120}, 24, kSoft)
         ->SetTerm("Runs_NoDamage");
   }
 }
@@ -375,7 +390,7 @@ void RunsScreen::BuildRecords() {
   scroll->content = crt;
   const std::vector<RunHistory::Best> bests = RunHistory::BestTimes();
   if (bests.empty()) {
-    Label(&best->transform(), "Empty", {0, 0}, {kBestSize.x - 80, 200}, 32, tw::TextAnchor::MiddleCenter, kSoft)
+    Lines(&best->transform(), "Empty", {0, 0}, {kBestSize.x - 80, 200}, 32, kSoft)
         ->SetTerm("Runs_None");
   }
   for (const RunHistory::Best& b : bests) {
@@ -384,11 +399,11 @@ void RunsScreen::BuildRecords() {
     tw::ui::AddImage(row, nullptr, {1, 1, 1, 0.06f});
     row->AddComponent<tw::Selectable>();
     const std::string played = Played(b.character, b.map, b.hard);
-    Label(&row->transform(), "Played", {-kBestRow.x / 2 + 290, 0}, {560, 50}, 28, tw::TextAnchor::MiddleLeft)->SetText(played);
+    Label(&row->transform(), "Played", {-kBestRow.x / 2 + 255, 0}, {470, 50}, 26, tw::TextAnchor::MiddleLeft)->SetText(played);
     const std::string clock = Clock(b.seconds);
     const bool cleared = b.cleared;
     const int level = b.level, runs = b.runs;
-    Label(&row->transform(), "Result", {kBestRow.x / 2 - 230, 0}, {440, 50}, 28, tw::TextAnchor::MiddleRight,
+    Label(&row->transform(), "Result", {kBestRow.x / 2 - 285, 0}, {530, 50}, 26, tw::TextAnchor::MiddleRight,
           cleared ? kGold : kSoft)
         ->SetLocalized([clock, cleared, level, runs] {
           using L = tw::Localization;
@@ -433,8 +448,8 @@ void RunsScreen::BuildRecords() {
     const std::string counted = d.counted ? Clock(d.counted->seconds) : std::string("–");
     const std::string bestClock = Clock(d.best.seconds);
     const int attempts = d.attempts;
-    Label(lt, "Day", {-200, y}, {260, 48}, 28, tw::TextAnchor::MiddleLeft, kSoft)->SetText(d.date);
-    Label(lt, "DayResult", {140, y}, {380, 48}, 26, tw::TextAnchor::MiddleRight)
+    Label(lt, "Day", {-220, y}, {220, 48}, 28, tw::TextAnchor::MiddleLeft, kSoft)->SetText(d.date);
+    Label(lt, "DayResult", {130, y}, {420, 48}, 25, tw::TextAnchor::MiddleRight)
         ->SetLocalized([counted, bestClock, attempts] {
           return tw::Localization::Format("Runs_DailyDay", {counted, bestClock, tw::Localization::Number(attempts)});
         });
