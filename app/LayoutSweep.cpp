@@ -129,7 +129,9 @@ bool ShowLongMods(float at, bool toggle) {
 
 // The run history opened again once the widest runs are in it, on its records page if asked.
 bool OpenRunHistory(bool records) {
-  game::FillRunHistoryForLayout();
+  static bool filled = false;
+  if (!filled) game::FillRunHistoryForLayout();
+  filled = true;
   tw::SceneManager::LoadScene("RunsScene");
   Step(5);
   return !records || Press("TabRecords");

@@ -28,6 +28,7 @@
 #include "game/run/RunCommandLine.h"
 #include "game/run/DailyRun.h"
 #include "game/profile/RunHistory.h"
+#include "engine/storage/DurableFile.h"
 #include "game/screens/Gallery.h"
 #include "game/screens/Register.h"
 #include "game/audio/AudioClips.h"
@@ -218,9 +219,6 @@ bool OpenSettings(int page) {
 int BookRun() { return ResultManager::BookRun(); }
 
 void FillRunHistoryForLayout() {
-  static bool filled = false;
-  if (filled) return;
-  filled = true;
   auto longest = [](const std::vector<std::string>& codes, const std::function<std::string(const std::string&)>& name) {
     std::string best;
     for (const std::string& c : codes) {
@@ -249,6 +247,14 @@ void FillRunHistoryForLayout() {
     r.killedBy = "Jungle212";
     r.daily = "2027-12-28";
     r.dailyCounts = variant == 1;
+    // The newest one's replay is there (a file of that name: the screen only looks for it).
+    if (variant == 1 && !Replays::Folder().empty()) {
+      r.replay = "layout-check.twr";
+      std::error_code ec;
+      std::filesystem::create_directories(Replays::Folder(), ec);
+      std::string error;
+      tw::WriteFileDurably(Replays::Folder() / r.replay, "", error);
+    }
     for (int k = 0; k < 7; ++k) r.weapons.push_back({k * 2, k % 2 == 0, 8, 9999999});
     for (int k = 0; k < 13; ++k) r.relics.push_back({k, 5});
     for (int k = 0; k < 999; k += 10) r.levelUps.push_back(static_cast<float>(k) * 1.2f);

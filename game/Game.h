@@ -63,9 +63,10 @@ int BookRun();
 /// earnings. Nothing else takes it in (the screens were built, the achievements checked, with
 /// what was there before). Returns the balance it replaced, for the check to put back.
 int ShowGoldEverywhere(int gold);
-/// Adds to the open profile's run history (once a session) the widest runs its screen must
+/// Adds to the open profile's run history the widest runs its screen must
 /// show, for the layout check: the longest names in the language shown, hard and daily, every
-/// relic and the most weapons, the largest numbers, a whole run of minutes. Use it on a copy.
+/// relic and the most weapons, the largest numbers, a whole run of minutes, the newest with a
+/// replay file. Use it on a copy.
 void FillRunHistoryForLayout();
 /// The open profile and the copy of it that stands in for it.
 struct ProfileCopy {

@@ -1,4 +1,5 @@
 #include "game/replays/Replays.h"
+#include "game/run/GameManager.h"
 
 #include <unistd.h>
 
@@ -90,7 +91,10 @@ void NoteRun(RunTape& tape) {
   r.developer = DeveloperMode();
   r.bot = BotOfRun();
   r.invincible = CommandLineBotSettings().configured && CommandLineBotSettings().invincible;
-  for (int i = 1; i < Replay::kUpgrades; ++i) r.upgrades[static_cast<size_t>(i)] = dm.GetUpgrade(i);
+  // The levels the run played with (the daily run takes none of the shop's).
+  for (int i = 1; i < Replay::kUpgrades; ++i) {
+    r.upgrades[static_cast<size_t>(i)] = GameManager::UpgradeLevel(static_cast<DataManager::UpgradeName>(i));
+  }
   const tw::Platform* platform = tw::Engine::GetPlatform();
   r.windowed = platform != nullptr && !platform->IsHeadless();
   r.recorded = UtcStamp("%Y-%m-%dT%H:%M:%SZ");

@@ -261,6 +261,9 @@ class GameManager : public tw::Component,
   /// What the player held when the run last ended (GameManagerClock.cpp).
   using RunSnapshot = ::RunSnapshot;
   static RunSnapshot& lastRun();
+  /// The shop's level of an upgrade as the run of the current selection uses it (none in the
+  /// daily run).
+  static int UpgradeLevel(DataManager::UpgradeName u);
   void SnapshotRun();
   /// Some owned relic is of this kind.
   bool hasRelic(RelicKind kind) const;
@@ -415,8 +418,6 @@ class GameManager : public tw::Component,
   void LinkActors();
   // The stat sheet and the character made with it (GameManagerStats.cpp).
   void SetUpgrade();
-  /// The shop's level of an upgrade as this run uses it (none in the daily run).
-  static int UpgradeLevel(DataManager::UpgradeName u);
   void ResetPlayer();
   void SetCharacterAdjust();
   void SetMapAdjust();

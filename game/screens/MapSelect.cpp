@@ -15,6 +15,8 @@
 #include "game/mods/Mods.h"
 #include "game/profile/CSVReader.h"
 #include "game/profile/DataManager.h"
+#include "game/run/DailyRun.h"
+#include "game/audio/AudioClips.h"
 
 namespace {
 
@@ -94,6 +96,22 @@ void MapSelect::Start() {
   Bind(hardButton.Get(), [this] { HardPressed(); });
   Bind(buyButton.Get(), [this] { BuyPressed(); });
   Bind(backButton.Get(), [this] { BackPressed(); });
+  Bind(dailyButton.Get(), [this] { DailyPressed(); });
+  if (tw::Transform* note = dailyButton ? dailyButton->transform().Find("Note") : nullptr) {
+    if (auto* t = note->gameObject().GetComponent<tw::Text>()) {
+      const std::string today = DailyRun::Today();
+      const std::optional<DailyRun::Pick> pick = DailyRun::PickFor(today);
+      const bool counts = DailyRun::AttemptCounts(today);
+      t->SetLocalized([pick, counts] {
+        if (!counts) return tw::Localization::Get("Daily_Practice");
+        if (!pick) return std::string();
+        const DataManager& dm = DataManager::Instance();
+        return tw::Localization::Format(
+            "Daily_Today", {tw::Localization::Get(dm.GetCharacterNameByCode(pick->character).value_or(pick->character)),
+                            tw::Localization::Get(Term(pick->map, "Name"))});
+      });
+    }
+  }
 }
 
 void MapSelect::Update() {
@@ -131,8 +149,21 @@ void MapSelect::Launch(bool hard) {
   }
   dm.selectedMap = selectedMap;
   dm.mapIsHard = hard;
+  dm.dailyDate.clear();
+  dm.dailyCounts = false;
   const std::string scene = tw::SceneManager::Exists(startScene) ? startScene : "GameScene";
   tw::SceneManager::LoadScene(scene);
+}
+
+void MapSelect::DailyPressed() {
+  const std::string today = DailyRun::Today();
+  const bool counts = DailyRun::AttemptCounts(today);
+  // The attempt is taken as it starts: a run left from the pause menu, or a game closed in the
+  // middle of it, has used the day's attempt all the same.
+  if (counts && !DailyRun::TakeAttempt(today)) tw::LogError("MapSelect: today's daily attempt could not be saved");
+  if (!DailyRun::Select(today, counts)) return;
+  AudioClips::PlayCurrent("Click");
+  tw::SceneManager::LoadScene(tw::SceneManager::Exists(startScene) ? startScene : "GameScene");
 }
 
 void MapSelect::NormalPressed() { Launch(false); }

@@ -16,7 +16,8 @@ class MapSelectButton;
 /// Map selection ("MapScene"): a tile for every playable map of the "Maps" table. Selecting an
 /// unlocked map offers a normal and a hard start, either of which stores the map and the
 /// difficulty and goes to the loading screen; a locked map offers the buy button, which spends
-/// the gold and unlocks the map in one profile transaction.
+/// the gold and unlocks the map in one profile transaction. The daily button starts the day's
+/// daily run whatever is chosen.
 ///
 /// A table row is playable when it has a thumbnail in `mapThumpnails` and a stage schedule in
 /// `stageSchedules` whose table loads; other rows are left out with an error line.
@@ -33,6 +34,9 @@ class MapSelect : public tw::Component {
   tw::Ref<tw::GameObject> buyButton;
   tw::Ref<tw::GameObject> hardButton;
   tw::Ref<tw::GameObject> normalButton;
+  /// Today's daily run (DailyRun); its child "Note" says what the day plays, or that today's
+  /// attempt has counted already.
+  tw::Ref<tw::GameObject> dailyButton;
   tw::Ref<tw::GameObject> backButton;
   tw::Ref<tw::Text> gold;
   /// Map code to thumbnail sprite.
@@ -42,8 +46,8 @@ class MapSelect : public tw::Component {
   /// The scene a start goes to ("LoadingScene"; "GameScene" straight when there is no loading
   /// screen).
   std::string startScene = "LoadingScene";
-  TW_SETTINGS(scrollViewContent, tileTemplate, mapTextLabel, toast, buyButton, hardButton, normalButton, backButton,
-              gold, mapThumpnails, stageSchedules, startScene)
+  TW_SETTINGS(scrollViewContent, tileTemplate, mapTextLabel, toast, buyButton, hardButton, normalButton, dailyButton,
+              backButton, gold, mapThumpnails, stageSchedules, startScene)
 
   CSVObject maps;
   std::vector<tw::Ref<MapSelectButton>> buttons;
@@ -54,6 +58,9 @@ class MapSelect : public tw::Component {
   void CharacterSelected(MapSelectButton* button, const std::string& code);
   void NormalPressed();
   void HardPressed();
+  /// Starts today's daily run: the day's character and map, whether bought or not; the day's
+  /// first attempt counts, later ones are practice.
+  void DailyPressed();
   void BuyPressed();
   void BackPressed();
 

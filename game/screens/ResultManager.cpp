@@ -12,6 +12,7 @@
 #include "game/run/GameManager.h"
 #include "game/run/RunTimeline.h"
 #include "game/profile/RunHistory.h"
+#include "game/replays/Replays.h"
 #include "game/audio/AudioClips.h"
 #include "game/screens/CharacterFigure.h"
 #include "game/profile/DataManager.h"
@@ -64,7 +65,7 @@ bool ResultManager::Book(std::optional<int> gold) {
       if (!dm.GameEnd()) return false;
       CheckRunAchievements();
       // The run's record joins the booking; one that cannot be written is given up alone.
-      RunHistory::Add(RunTimeline::Current().Record(RunHistory::Now(), GoldWithoutBonus(), std::string()));
+      RunHistory::Add(RunTimeline::Current().Record(RunHistory::Now(), GoldWithoutBonus(), Replays::LastFileName()));
     }
     return !pay || dm.AddGold(*gold);
   });

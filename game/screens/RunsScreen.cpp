@@ -18,11 +18,13 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIBuild.h"
 #include "engine/ui/UISystem.h"
+#include "engine/ui/Dialogs.h"
 #include "game/audio/AudioClips.h"
 #include "game/panels/GameoverPanel.h"
 #include "game/profile/DataManager.h"
 #include "game/profile/RunHistory.h"
 #include "game/relics/Relic.h"
+#include "game/replays/Replays.h"
 #include "game/run/DailyRun.h"
 #include "game/screens/RunCharts.h"
 #include "game/settings/SettingsWidgets.h"
@@ -116,7 +118,9 @@ size_t Minutes(const RunRecord& r) {
 
 std::optional<std::filesystem::path> RunsScreen::ReplayFile(const RunRecord& run) {
   if (run.replay.empty() || !tw::PlayerPrefs::IsOpen()) return std::nullopt;
-  const std::filesystem::path file = tw::PlayerPrefs::Store().Path().parent_path() / run.replay;
+  const std::filesystem::path folder = Replays::Folder();
+  if (folder.empty()) return std::nullopt;
+  const std::filesystem::path file = folder / run.replay;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
   return file;
@@ -234,12 +238,19 @@ void RunsScreen::BuildList() {
         });
     rows_.emplace_back(b);
   }
+
+  tw::Text* watchLabel = nullptr;
+  tw::Button* watch = settings_ui::MakeButton("Watch", page, {kRunX + kRunSize.x / 2 - 150, kPageY + kRunSize.y / 2 - 62},
+                                              {250, 88}, "", 40, &watchLabel);
+  watchLabel->SetTerm("Runs_Watch");
+  watch->onClick.AddListener([this] { WatchPressed(); });
+  watch->gameObject().SetActive(false);
+  watch_.Reset(watch);
 }
 
 void RunsScreen::ClearPage() {
   if (tw::GameObject* old = runPage_.Get()) tw::Destroy(old);
   runPage_.Reset(nullptr);
-  watch_.Reset(nullptr);
 }
 
 void RunsScreen::ShowRun(size_t index) {
@@ -255,6 +266,11 @@ void RunsScreen::ShowRun(size_t index) {
   const RunRecord& r = runs_[index];
   tw::GameObject* pageObject = Panel(&listPage_->transform(), "Run", {kRunX, kPageY}, kRunSize);
   runPage_.Reset(pageObject);
+  // The one Watch button lies over every run's page, shown while the run's replay is there.
+  if (tw::Button* watch = watch_.Get()) {
+    watch->transform().SetAsLastSibling();
+    watch->gameObject().SetActive(ReplayFile(r).has_value());
+  }
   tw::Transform* page = &pageObject->transform();
   const float top = kRunSize.y / 2;
   const float w = kRunSize.x - 60;
@@ -472,20 +488,23 @@ void RunsScreen::ShowRecords(bool records) {
 }
 
 void RunsScreen::Update() {
-  if (tw::Input::BackPressed()) {
-    BackPressed();
-    return;
-  }
-  // A run's page follows the focus down the list.
-  tw::Selectable* focus = tw::UISystem::Focused();
-  if (focus == lastFocus_.Get()) return;
-  lastFocus_.Reset(focus);
-  for (size_t i = 0; i < rows_.size(); ++i) {
-    if (rows_[i].Get() == focus && focus != nullptr) ShowRun(i);
-  }
+  if (tw::Input::BackPressed()) BackPressed();
 }
 
-void RunsScreen::WatchPressed() {}
+void RunsScreen::WatchPressed() {
+  if (shown_ < 0 || leaving_) return;
+  const std::optional<std::filesystem::path> file = ReplayFile(runs_[static_cast<size_t>(shown_)]);
+  if (!file) return;
+  AudioClips::PlayCurrent("Click");
+  std::string error;
+  // Back here when the replay ends; a file that cannot be played says why and changes nothing.
+  if (!Replays::Watch(*file, error, "RunsScene")) {
+    tw::LogError(error);
+    tw::ShowToast(tw::Localization::Get("Runs_WatchRefused"), 4);
+    return;
+  }
+  leaving_ = true;
+}
 
 void RunsScreen::BackPressed() {
   if (leaving_) return;

@@ -21,8 +21,9 @@
 /// the kills in each minute and each weapon's damage in each minute, stacked, with each weapon's
 /// share); and the records, the best run per character and map beside the lifetime figures and
 /// the daily runs. Every widget takes the focus: the arrow keys, the d-pad and the stick walk it,
-/// a run's page follows the focus down the list, and the back button and back key return to the
-/// title screen. The texts are the localisation table's.
+/// a row pressed (a click, a touch, Enter or A) shows its run's page, and the back button and back
+/// key return to the title screen. The page stays while the focus moves on, so its Watch button
+/// is reached from any row. The texts are the localisation table's.
 class RunsScreen : public tw::Component {
  public:
   /// This screen's weapon catalogue, for the weapons' names and icons.
@@ -66,7 +67,6 @@ class RunsScreen : public tw::Component {
   tw::Ref<tw::Button> recordsTab_;
   tw::Ref<tw::Button> back_;
   tw::Ref<tw::Button> watch_;
-  tw::Ref<tw::Selectable> lastFocus_;
   int shown_ = -1;
   bool leaving_ = false;
 };

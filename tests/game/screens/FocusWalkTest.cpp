@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/scene/GameObject.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UISystem.h"
 #include "game/Game.h"
@@ -40,6 +42,14 @@ bool PressNamed(const char* name) {
   if (b == nullptr) return false;
   b->Press();
   return true;
+}
+
+// The run history opened again with runs in it, on its records page if asked.
+bool OpenRuns(bool records) {
+  game::FillRunHistoryForLayout();
+  tw::SceneManager::LoadScene("RunsScene");
+  for (int i = 0; i < 5; ++i) tw::Engine::Frame();
+  return !records || PressNamed("TabRecords");
 }
 
 std::function<bool()> RunPanel(const char* panel) {
@@ -198,6 +208,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  tw::SceneManager::LoadScene("ModsScene");
                                  return true;
                                }},
+                      WalkCase{"runs_empty", "RunsScene", {}},
+                      // Runs in the history, the newest with its replay (and so its Watch button).
+                      WalkCase{"runs", "RunsScene", [] { return OpenRuns(false); }},
+                      WalkCase{"runs_records", "RunsScene", [] { return OpenRuns(true); }},
                       WalkCase{"results", "ResultScene", {}, true},
                       WalkCase{"levelup", "GameScene", RunPanel("levelup")},
                       WalkCase{"relic_chest", "GameScene", RunPanel("relic")},
