@@ -41,6 +41,12 @@ std::optional<tw::Notice>& CurrentProblem() {
   return problem;
 }
 
+// A table moved aside this session: told until the session ends, whatever reads come after.
+std::optional<tw::Notice>& MovedAside() {
+  static std::optional<tw::Notice> aside;
+  return aside;
+}
+
 void SetProblem(std::string term, std::vector<std::string> values = {}) {
   CurrentProblem() = tw::Notice{std::move(term), std::move(values)};
 }
@@ -136,12 +142,11 @@ bool EnsureTable(sqlite3* db) {
     return false;
   }
   Exec(db, "RELEASE runs_aside");
-  const std::string kept = renamed ? aside : std::string("-");
   tw::LogError("RunHistory: the run history table was not in the shape this game writes; " +
                (renamed ? "it was kept as the table \"" + aside + "\" and " : std::string()) + "a fresh one was made");
-  tw::Notice notice{"Runs_ProblemAside", {kept}};
+  tw::Notice notice = renamed ? tw::Notice{"Runs_ProblemAside", {aside}} : tw::Notice{"Runs_ProblemReplaced", {}};
   tw::Notices::Add(notice);
-  CurrentProblem() = notice;
+  MovedAside() = notice;
   return true;
 }
 
@@ -376,7 +381,21 @@ std::vector<RunRecord> Scan(const std::string& where, int& skipped) {
 
 }  // namespace
 
-bool RunHistory::Add(const RunRecord& r) {
+bool RunHistory::Add(const RunRecord& record) {
+  // Names are written as the history reads them back: a character the reader would refuse is
+  // made readable rather than lost with its run.
+  RunRecord r = record;
+  for (std::string* name : {&r.character, &r.map, &r.killedBy, &r.replay}) {
+    if (name->size() > kMaxName) name->resize(kMaxName);
+    for (char& c : *name) {
+      if (!NameChar(c)) c = '_';
+    }
+    if (!name->empty() && name->front() == '.') name->front() = '_';
+  }
+  if (r.character.empty()) r.character = "_";
+  if (r.map.empty()) r.map = "_";
+  if (!IsStamp(r.date)) r.date = Now();
+  if (!r.daily.empty() && !IsDay(r.daily)) r.daily.clear();
   sqlite3* db = Ready();
   if (db == nullptr) {
     tw::LogError("RunHistory: the run could not be added to the history (no usable history table)");
@@ -512,7 +531,7 @@ std::vector<RunHistory::Day> RunHistory::DailyDays(size_t limit) {
 }
 
 std::string RunHistory::Problem() {
-  const std::optional<tw::Notice>& p = CurrentProblem();
+  const std::optional<tw::Notice>& p = CurrentProblem() ? CurrentProblem() : MovedAside();
   return p ? p->Text() : std::string();
 }
 

@@ -15,10 +15,14 @@ void RunTimeline::Start() {
   kills_.fill(0);
   for (auto& form : damage_) form.fill(0);
   minutes_ = 0;
+  lastSeconds_ = 0;
 }
 
 void RunTimeline::Sample(float runSeconds, const DataManager& dm) {
   const float at = std::isfinite(runSeconds) && runSeconds > 0 ? runSeconds : 0;
+  // A clock that went back is a new run that was not started here: it starts afresh.
+  if (at < lastSeconds_) Start();
+  lastSeconds_ = at;
   const size_t minute = std::min(static_cast<size_t>(at / 60), kMinutes - 1);
   // A minute the samples skipped (a long frame) keeps the totals it ended with.
   for (size_t m = minutes_; m < minute && m > 0; ++m) {
@@ -55,6 +59,8 @@ RunRecord RunTimeline::Record(const std::string& date, int goldWithoutBonus, con
   r.replay = replay;
 
   const RunSnapshot& snapshot = GameManager::lastRun();
+  // What ended a lost run: the enemy whose touch brought the last fall.
+  if (r.dead && !snapshot.loot.deathCauses.empty()) r.killedBy = snapshot.loot.deathCauses.back();
   for (const RunSnapshot::HeldWeapon& w : snapshot.weapons) {
     const int kind = static_cast<int>(w.kind);
     if (kind < 0 || kind >= static_cast<int>(kForms / 2)) continue;
@@ -69,7 +75,7 @@ RunRecord RunTimeline::Record(const std::string& date, int goldWithoutBonus, con
   }
   r.levelUps = snapshot.loot.levelUpTimes;
 
-  for (size_t m = 0; m < minutes_; ++m) r.killsPerMinute.push_back(kills_[m] - (m > 0 ? kills_[m - 1] : 0));
+  for (size_t m = 0; m < minutes_; ++m) r.killsPerMinute.push_back(std::max(0, kills_[m] - (m > 0 ? kills_[m - 1] : 0)));
   for (size_t f = 0; f < kForms; ++f) {
     const auto& totals = damage_[f];
     if (minutes_ == 0 || totals[minutes_ - 1] <= 0) continue;

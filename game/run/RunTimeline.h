@@ -37,4 +37,5 @@ class RunTimeline {
   std::array<int, kMinutes> kills_{};
   std::array<std::array<float, kMinutes>, kForms> damage_{};
   size_t minutes_ = 0;
+  float lastSeconds_ = 0;
 };

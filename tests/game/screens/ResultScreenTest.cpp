@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "game/profile/RunHistory.h"
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -290,11 +292,23 @@ TEST_F(ResultTest, ARunIsBookedOnceWhateverOpensItsScreen) {
   EXPECT_EQ(ResultManager::BookRun(), 0) << "paid already";
   EXPECT_EQ(DataManager::Instance().GetGold(), rewards + 700);
   EXPECT_EQ(PlayerPrefs::GetInt(ProfileKeys::TotalKilled, 0), 40);
+  // The run's history record is written with its booking, once.
+  std::vector<RunRecord> runs = RunHistory::Recent(10);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_TRUE(runs[0].cleared);
+  EXPECT_EQ(runs[0].gold, 100);
+  EXPECT_EQ(runs[0].goldWithBonus, 700);
+  EXPECT_EQ(runs[0].kills, 40);
+  EXPECT_EQ(runs[0].character, "Priestess");
 
   // The next run is booked again.
   Finished(100, 20, 2, 5);
   EXPECT_EQ(ResultManager::BookRun(), 20);
   EXPECT_EQ(PlayerPrefs::GetInt(ProfileKeys::TotalKilled, 0), 45);
+  runs = RunHistory::Recent(10);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_FALSE(runs[0].cleared);
+  EXPECT_EQ(runs[0].goldWithBonus, 20);
 }
 
 // Booking a run is one transaction: a process killed at any moment of it leaves the whole run in
