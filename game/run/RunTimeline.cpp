@@ -75,12 +75,18 @@ RunRecord RunTimeline::Record(const std::string& date, int goldWithoutBonus, con
   }
   r.levelUps = snapshot.loot.levelUpTimes;
 
-  for (size_t m = 0; m < minutes_; ++m) r.killsPerMinute.push_back(std::max(0, kills_[m] - (m > 0 ? kills_[m - 1] : 0)));
+  // A last minute of less than a second (a clear just past the twentieth) is the one before it.
+  size_t minutes = minutes_;
+  if (minutes > 1 && r.seconds - 60.0f * static_cast<float>(minutes - 1) < 1.0f) --minutes;
+  const size_t last = minutes_ > 0 ? minutes_ - 1 : 0;
+  for (size_t m = 0; m < minutes; ++m) r.killsPerMinute.push_back(std::max(0, kills_[m + 1 == minutes ? last : m] - (m > 0 ? kills_[m - 1] : 0)));
   for (size_t f = 0; f < kForms; ++f) {
     const auto& totals = damage_[f];
-    if (minutes_ == 0 || totals[minutes_ - 1] <= 0) continue;
+    if (minutes_ == 0 || totals[last] <= 0) continue;
     RunRecord::Damage d{static_cast<int>(f / 2), f % 2 == 1, {}};
-    for (size_t m = 0; m < minutes_; ++m) d.perMinute.push_back(std::max(0.0f, totals[m] - (m > 0 ? totals[m - 1] : 0)));
+    for (size_t m = 0; m < minutes; ++m) {
+      d.perMinute.push_back(std::max(0.0f, totals[m + 1 == minutes ? last : m] - (m > 0 ? totals[m - 1] : 0)));
+    }
     r.damage.push_back(std::move(d));
   }
   return r;

@@ -110,7 +110,8 @@ std::string DailyTag(const RunRecord& r) {
 }
 
 size_t Minutes(const RunRecord& r) {
-  const size_t bySeconds = static_cast<size_t>(std::ceil(std::max(1.0f, r.seconds) / 60.0f));
+  // A last minute of less than a second counts with the one before, as the record keeps it.
+  const size_t bySeconds = static_cast<size_t>(std::ceil((std::max(1.0f, r.seconds) - 1.0f) / 60.0f));
   return std::clamp<size_t>(std::max(bySeconds, r.killsPerMinute.size()), 1, RunHistory::kMaxSeries);
 }
 
@@ -370,7 +371,7 @@ void RunsScreen::ShowRun(size_t index) {
         ->SetLocalized([name] { return name.empty() ? tw::Localization::Get("Runs_OtherWeapons") : tw::Localization::Get(name); });
     Label(page, "Share", {lx + 145, ly}, {90, 36}, 22, tw::TextAnchor::MiddleRight, kSoft)
         ->SetLocalized([share] { return tw::Localization::Format("Runs_Share", {tw::Localization::Number(share)}); });
-    ly -= 38;
+    ly -= 33;
   }
   if (layers.empty()) {
     Lines(page, "NoDamage", {w / 2 - 200, damageTop - 125}, {380, 120}, 24, kSoft)

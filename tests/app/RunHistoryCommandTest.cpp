@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <numeric>
 #include <string>
@@ -60,7 +62,9 @@ TEST(RunHistoryCommand, AFinishedRunIsKeptWithItsDetails) {
   EXPECT_NEAR(run["seconds"].get<double>(), sim["timeElased"].get<double>(), 1e-3);
   EXPECT_EQ(run["levelUpTimes"].size(), sim["levelUpTimes"].size());
   const std::vector<int> perMinute = run["killsPerMinute"].get<std::vector<int>>();
-  EXPECT_EQ(perMinute.size(), static_cast<size_t>(sim["timeElased"].get<double>() / 60) + 1);
+  // A minute a bar, the last second of a run (or less) counted with the minute before it.
+  const double seconds = sim["timeElased"].get<double>();
+  EXPECT_EQ(perMinute.size(), std::max<size_t>(1, static_cast<size_t>(std::ceil((seconds - 1) / 60))));
   EXPECT_EQ(std::accumulate(perMinute.begin(), perMinute.end(), 0), sim["enemyKilled"].get<int>());
   double damage = 0, dealt = 0;
   for (const auto& d : run["damagePerMinute"]) {
