@@ -69,6 +69,29 @@ tw::Text* Lines(tw::Transform* parent, const std::string& name, Vector2 at, Vect
   return t;
 }
 
+// Makes `view` a scroll view of one column of `cell` rows; the rows go under the content returned.
+tw::GameObject* ScrollList(tw::GameObject* view, Vector2 cell, float spacing) {
+  tw::ui::AddImage(view, nullptr, {0, 0, 0, 0});  // catches the drags and the wheel
+  auto* scroll = view->AddComponent<tw::ScrollRect>();
+  scroll->scrollSensitivity = 140;
+  scroll->smoothTime = 0.18f;
+  tw::GameObject* content = tw::World::Get().Create("Content", &view->transform());
+  auto* crt = content->AddComponent<tw::RectTransform>();
+  crt->anchorMin = {0, 1};
+  crt->anchorMax = {1, 1};
+  crt->pivot = {0.5f, 1};
+  crt->SetOffsetMin({0, 0});
+  crt->SetOffsetMax({0, 0});
+  auto* grid = content->AddComponent<tw::GridLayoutGroup>();
+  grid->cellSize = cell;
+  grid->spacing = {0, spacing};
+  grid->columns = 1;
+  grid->padding = {4, 4, 4, 4};
+  grid->fitContent = true;
+  scroll->content = crt;
+  return content;
+}
+
 tw::GameObject* Panel(tw::Transform* parent, const std::string& name, Vector2 at, Vector2 size) {
   tw::GameObject* o = tw::ui::Make(name, parent, {0.5f, 0.5f}, at, size);
   tw::ui::AddImage(o, nullptr, kPanel)->raycastTarget = false;
@@ -194,24 +217,7 @@ void RunsScreen::BuildList() {
         ->SetText(problem);
   }
   tw::GameObject* view = tw::ui::Stretch("View", &list->transform(), 14);
-  tw::ui::AddImage(view, nullptr, {0, 0, 0, 0});  // catches the drags and the wheel
-  auto* scroll = view->AddComponent<tw::ScrollRect>();
-  scroll->scrollSensitivity = 140;
-  scroll->smoothTime = 0.18f;
-  tw::GameObject* content = tw::World::Get().Create("Content", &view->transform());
-  auto* crt = content->AddComponent<tw::RectTransform>();
-  crt->anchorMin = {0, 1};
-  crt->anchorMax = {1, 1};
-  crt->pivot = {0.5f, 1};
-  crt->SetOffsetMin({0, 0});
-  crt->SetOffsetMax({0, 0});
-  auto* grid = content->AddComponent<tw::GridLayoutGroup>();
-  grid->cellSize = kRow;
-  grid->spacing = {0, 10};
-  grid->columns = 1;
-  grid->padding = {4, 4, 4, 4};
-  grid->fitContent = true;
-  scroll->content = crt;
+  tw::GameObject* content = ScrollList(view, kRow, 10);
 
   rows_.clear();
   for (size_t i = 0; i < runs_.size(); ++i) {
@@ -388,23 +394,8 @@ void RunsScreen::BuildRecords() {
         tw::Color::White(), true)
       ->SetTerm("Runs_BestTitle");
   tw::GameObject* view = tw::ui::Make("View", &best->transform(), {0.5f, 0.5f}, {0, -40}, {kBestSize.x - 40, kBestSize.y - 110});
-  tw::ui::AddImage(view, nullptr, {0, 0, 0, 0});
-  auto* scroll = view->AddComponent<tw::ScrollRect>();
-  scroll->scrollSensitivity = 140;
-  tw::GameObject* content = tw::World::Get().Create("Content", &view->transform());
-  auto* crt = content->AddComponent<tw::RectTransform>();
-  crt->anchorMin = {0, 1};
-  crt->anchorMax = {1, 1};
-  crt->pivot = {0.5f, 1};
-  crt->SetOffsetMin({0, 0});
-  crt->SetOffsetMax({0, 0});
-  auto* grid = content->AddComponent<tw::GridLayoutGroup>();
   constexpr Vector2 kBestRow{1040, 60};
-  grid->cellSize = kBestRow;
-  grid->spacing = {0, 6};
-  grid->columns = 1;
-  grid->fitContent = true;
-  scroll->content = crt;
+  tw::GameObject* content = ScrollList(view, kBestRow, 6);
   const std::vector<RunHistory::Best> bests = RunHistory::BestTimes();
   if (bests.empty()) {
     Lines(&best->transform(), "Empty", {0, 0}, {kBestSize.x - 80, 200}, 32, kSoft)
