@@ -34,9 +34,11 @@ nlohmann::json Json(const tw::test::ProgramResult& r) {
 
 nlohmann::json Runs(const fs::path& profile) { return Json(tw::test::RunGame({"runs", "--profile", profile.string(), "--json"})); }
 
-// The summary without the figures that change from one machine (or one moment) to the next.
+// The summary without the figures that change from one machine (or one moment) to the next, and
+// the name of the replay the run wrote.
 nlohmann::json Played(nlohmann::json summary) {
   summary.erase("perf");
+  summary.erase("replay");
   return summary;
 }
 
@@ -105,8 +107,9 @@ TEST(RunHistoryCommand, AForeignHistoryTableIsToldAndCostsNothing) {
 // from the day, not from the process), and another day's is another run.
 TEST(RunHistoryCommand, ADayPlaysTheSameDailyRunEveryTime) {
   const fs::path profile = FreshProfile("daily");
+  const fs::path scratch = FreshProfile("daily-scratch");
   auto daily = [&](const char* day) {
-    return Played(Json(tw::test::RunGame({"sim", "--json", "--daily", day, "--seconds", "240"})));
+    return Played(Json(tw::test::RunGame({"sim", "--json", "--daily", day, "--seconds", "240", "--profile", scratch.string()})));
   };
   const nlohmann::json first = daily("2027-01-04");
   EXPECT_EQ(first, daily("2027-01-04"));
@@ -121,6 +124,7 @@ TEST(RunHistoryCommand, ADayPlaysTheSameDailyRunEveryTime) {
   ASSERT_EQ(history["daily"].size(), 1u);
   EXPECT_TRUE(history["daily"][0]["counted"].is_null());
   fs::remove_all(profile);
+  fs::remove_all(scratch);
 }
 
 TEST(RunHistoryCommand, TheDailyRunRefusesWhatTheDayChooses) {
