@@ -8,6 +8,8 @@
 #include "game/profile/DataManager.h"
 #include "game/profile/RunHistory.h"
 #include "game/run/RunCommandLine.h"
+#include "game/mods/Mods.h"
+#include "game/player/PlayerData.h"
 
 std::string DailyRun::Today() { return RunHistory::Now().substr(0, 10); }
 
@@ -37,13 +39,23 @@ uint64_t DailyRun::Seed(const std::string& date) {
 }
 
 std::optional<DailyRun::Pick> DailyRun::PickFor(const std::string& date) {
-  const std::vector<std::string> characters = CharacterCodes();
-  const std::vector<std::string> maps = MapCodes();
+  // The game's own characters and maps only: a player's mods change nothing of the day's pick.
+  std::vector<Pick> characters;
+  for (int k = 0; k < static_cast<int>(PlayerKind::Last); ++k) {
+    Pick p;
+    if (FindCharacter(std::string(PlayerData::KindName(static_cast<PlayerKind>(k))), p.character, p.kind)) {
+      characters.push_back(p);
+    }
+  }
+  std::vector<std::string> maps;
+  for (const std::string& code : MapCodes()) {
+    bool modded = false;
+    for (const mods::ModMap& m : mods::Mods::Maps()) modded = modded || m.code == code;
+    if (!modded) maps.push_back(code);
+  }
   if (characters.empty() || maps.empty()) return std::nullopt;
   const uint64_t seed = Seed(date);
-  Pick pick;
-  const std::string& asked = characters[static_cast<size_t>(seed % characters.size())];
-  if (!FindCharacter(asked, pick.character, pick.kind)) return std::nullopt;
+  Pick pick = characters[static_cast<size_t>(seed % characters.size())];
   pick.map = maps[static_cast<size_t>((seed >> 32) % maps.size())];
   return pick;
 }

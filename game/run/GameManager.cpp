@@ -5,8 +5,6 @@
 // enemies, gems, items, relic boxes, evolutions and controls (GameManagerEnemies, Pickups, Items,
 // Relics, Evolution, Controls.cpp), and what the run's actors read of it (GameManagerLinks.cpp).
 #include "game/run/GameManager.h"
-#include "game/run/DailyRun.h"
-#include "engine/core/Random.h"
 #include "game/run/RunTimeline.h"
 
 #include "engine/audio/AudioClip.h"
@@ -76,8 +74,6 @@ void GameManager::Start() {
 
 void GameManager::GameStart() {
   DataManager& dm = DataManager::Instance();
-  // The day's run is the same wherever it is played: its numbers come from its day alone.
-  if (!dm.dailyDate.empty()) tw::Random::InitState(DailyRun::Seed(dm.dailyDate));
   dm.InitializeDPS();
   RunTimeline::Current().Start();
   SetUpgrade();

@@ -35,6 +35,8 @@
 #include "game/player/PlayerEnemyCollider.h"
 #include "game/run/RunCommandLine.h"
 #include "game/run/SimBot.h"
+#include "game/run/DailyRun.h"
+#include "engine/core/Random.h"
 #include "game/profile/RunTape.h"
 #include "game/enemies/StageData.h"
 #include "game/profile/DataManager.h"
@@ -162,6 +164,11 @@ void RegisterGameScene() {
   tw::SceneManager::Register(
       "GameScene",
       [] {
+        // The daily run's numbers come from its day alone, from the scene's first draw on; the
+        // tape then keeps the generator as it stands, so its replay starts from the same.
+        if (const DataManager& dm = DataManager::Instance(); !dm.dailyDate.empty()) {
+          tw::Random::InitState(DailyRun::Seed(dm.dailyDate));
+        }
         RunTape::Get().SceneBuilding();
         tw::Templates::Instantiate("GameScene");
         AddCommandLineBot();
