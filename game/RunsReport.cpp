@@ -113,15 +113,16 @@ std::string RunsReportText(const nlohmann::json& report) {
   }
   out += "best per character and map:\n";
   for (const auto& b : report["best"]) {
-    std::snprintf(line, sizeof line, "  %-15s %-8s%s %s%s, level %d, %d kills (%d runs)\n",
+    std::snprintf(line, sizeof line, "  %-15s %-8s%s %s%s, level %d, %d kills (%d run%s)\n",
                   b["character"].get<std::string>().c_str(), b["map"].get<std::string>().c_str(),
                   b["hard"].get<bool>() ? " hard" : "", Clock(b["seconds"].get<double>()).c_str(),
-                  b["cleared"].get<bool>() ? " cleared" : "", b["level"].get<int>(), b["kills"].get<int>(), b["runs"].get<int>());
+                  b["cleared"].get<bool>() ? " cleared" : "", b["level"].get<int>(), b["kills"].get<int>(), b["runs"].get<int>(),
+                  b["runs"].get<int>() == 1 ? "" : "s");
     out += line;
   }
   const auto& t = report["lifetime"];
-  std::snprintf(line, sizeof line, "lifetime: %d runs, %d cleared, %s played, %lld kills, %lld gold, best level %d\n",
-                t["runs"].get<int>(), t["cleared"].get<int>(), Clock(t["seconds"].get<double>()).c_str(),
+  std::snprintf(line, sizeof line, "lifetime: %d run%s, %d cleared, %s played, %lld kills, %lld gold, best level %d\n",
+                t["runs"].get<int>(), t["runs"].get<int>() == 1 ? "" : "s", t["cleared"].get<int>(), Clock(t["seconds"].get<double>()).c_str(),
                 t["kills"].get<long long>(), t["gold"].get<long long>(), t["bestLevel"].get<int>());
   out += line;
   for (const auto& d : report["daily"]) {
