@@ -28,6 +28,8 @@ nlohmann::json Run(const RunRecord& r) {
                       {"daily", r.daily},
                       {"dailyCounts", r.dailyCounts},
                       {"replay", r.replay},
+                      {"mods", r.mods},
+                      {"modSet", r.modSet},
                       {"replayPresent", RunsScreen::ReplayFile(r).has_value()}};
   nlohmann::json weapons = nlohmann::json::array();
   for (const auto& w : r.weapons) {

@@ -92,6 +92,11 @@ std::vector<std::string> OffList() {
 const ModReport& Mods::Report() { return State().report; }
 const std::vector<ActiveMod>& Mods::Active() { return State().active; }
 std::string Mods::ActiveSetHash() { return State().setHash; }
+std::string Mods::Describe(const std::vector<ActiveMod>& set) {
+  std::string out;
+  for (const ActiveMod& m : set) out += (out.empty() ? "" : ", ") + m.id + (m.version.empty() ? "" : " " + m.version);
+  return out;
+}
 bool Mods::RunCountsForAchievements() { return State().active.empty(); }
 
 const std::vector<std::string>& Mods::Heroes() { return State().heroes; }

@@ -117,6 +117,7 @@ struct ActiveMod {
   std::string id;
   std::string version;
   std::string hash;
+  bool operator==(const ActiveMod&) const = default;
 };
 
 /// A map a mod added: its "Maps" row's code, the template of its stage (an object with a
@@ -140,6 +141,9 @@ class Mods {
   /// One hash of the whole active set (SHA-1 hex of the ids, versions and hashes in order); empty
   /// without mods.
   static std::string ActiveSetHash();
+  /// A set as a player reads it: each mod's id and version in load order ("Fen 1.0.0, Moss 2.1");
+  /// empty for no mods. Run records and replay refusals name sets this way.
+  static std::string Describe(const std::vector<ActiveMod>& set);
   /// False while any mod is loaded: modded runs unlock no achievements.
   static bool RunCountsForAchievements();
 

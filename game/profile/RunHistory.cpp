@@ -19,15 +19,25 @@
 namespace {
 
 // The table exactly as this game makes it; a table of that name in any other shape is not ours.
-constexpr const char* kCreateRuns =
-    "CREATE TABLE runs(id INTEGER PRIMARY KEY, date TEXT NOT NULL, character TEXT NOT NULL, map TEXT NOT NULL, "
-    "hard INTEGER NOT NULL, seconds REAL NOT NULL, level INTEGER NOT NULL, kills INTEGER NOT NULL, "
-    "gold INTEGER NOT NULL, goldWithBonus INTEGER NOT NULL, cleared INTEGER NOT NULL, dead INTEGER NOT NULL, "
-    "killedBy TEXT NOT NULL, "
-    "daily TEXT NOT NULL, dailyCounts INTEGER NOT NULL, replay TEXT NOT NULL, detail TEXT NOT NULL)";
+#define TW_RUNS_COLUMNS                                                                                    \
+  "CREATE TABLE runs(id INTEGER PRIMARY KEY, date TEXT NOT NULL, character TEXT NOT NULL, map TEXT NOT NULL, " \
+  "hard INTEGER NOT NULL, seconds REAL NOT NULL, level INTEGER NOT NULL, kills INTEGER NOT NULL, "          \
+  "gold INTEGER NOT NULL, goldWithBonus INTEGER NOT NULL, cleared INTEGER NOT NULL, dead INTEGER NOT NULL, " \
+  "killedBy TEXT NOT NULL, "                                                                                 \
+  "daily TEXT NOT NULL, dailyCounts INTEGER NOT NULL, replay TEXT NOT NULL, detail TEXT NOT NULL"
+// The columns added since, in order, each as ALTER TABLE ... ADD COLUMN writes it into the schema:
+// a table of an older shape of ours gains them in place, its rows read as made without mods.
+constexpr const char* kAddedColumns[] = {"mods TEXT NOT NULL DEFAULT ''", "modSet TEXT NOT NULL DEFAULT ''"};
+constexpr const char* kCreateRuns = TW_RUNS_COLUMNS ", mods TEXT NOT NULL DEFAULT '', modSet TEXT NOT NULL DEFAULT '')";
+// The shapes this game wrote before, oldest first: the first columns, then each added one.
+constexpr const char* kCreateRunsBeforeMods = TW_RUNS_COLUMNS ")";
+#undef TW_RUNS_COLUMNS
 constexpr const char* kScalars =
     "id, date, character, map, hard, seconds, level, kills, gold, goldWithBonus, cleared, dead, killedBy, daily, "
-    "dailyCounts, replay";
+    "dailyCounts, replay, mods, modSet";
+// The details follow the scalars.
+constexpr int kDetailColumn = 18;
+constexpr size_t kMaxModsText = 512;
 // A hostile table may hold any number of rows: the figures read at most this many, newest first.
 constexpr int kMaxScan = 100000;
 constexpr int kMaxCount = 1000000000;
@@ -89,14 +99,50 @@ std::vector<SchemaObject> RunsObjects(sqlite3* db) {
   return out;
 }
 
-// Makes sure "runs" is this game's table, moving anything else of that name aside. False (with
-// the problem set) when there is no usable table.
+constexpr int kShapes = static_cast<int>(std::size(kAddedColumns));
+
+// How many of the added columns a table of this game's has (kShapes: the shape written now), or
+// -1 when `sql` is no shape this game ever wrote.
+int ShapeOf(const std::string& sql) {
+  std::string shape(kCreateRunsBeforeMods);
+  shape.pop_back();
+  for (int k = 0;; ++k) {
+    if (sql == shape + ")") return k;
+    if (k == kShapes) return -1;
+    shape += std::string(", ") + kAddedColumns[k];
+  }
+}
+
+// Gives a table of an older shape of ours the columns added since, rows and all. False (with the
+// problem set, the table as it was) when the file cannot be changed.
+bool Upgrade(sqlite3* db, int shape) {
+  bool ok = Exec(db, "SAVEPOINT runs_upgrade");
+  for (int k = shape; ok && k < kShapes; ++k) ok = Exec(db, std::string("ALTER TABLE runs ADD COLUMN ") + kAddedColumns[k]);
+  if (!ok) {
+    const std::string why = sqlite3_errmsg(db);
+    Exec(db, "ROLLBACK TO runs_upgrade");
+    Exec(db, "RELEASE runs_upgrade");
+    tw::LogError("RunHistory: the run history table of an older shape cannot be brought up to date (" + why +
+                 "); the history is left alone");
+    SetProblem("Runs_ProblemUnwritable", {why});
+    return false;
+  }
+  Exec(db, "RELEASE runs_upgrade");
+  tw::LogDebug("RunHistory: the run history table was brought up to date (it now names each run's mods)");
+  return true;
+}
+
+// Makes sure "runs" is this game's table: an older shape of ours is brought up to date in place,
+// anything else of that name is moved aside. False (with the problem set) when there is no usable
+// table.
 bool EnsureTable(sqlite3* db) {
-  const std::vector<SchemaObject> objects = RunsObjects(db);
+  std::vector<SchemaObject> objects = RunsObjects(db);
   bool ours = false, foreign = false;
+  int shape = kShapes;
   for (const SchemaObject& o : objects) {
     if (o.type == "table" && o.name == "runs") {
-      ours = o.sql == kCreateRuns;
+      shape = ShapeOf(o.sql);
+      ours = shape >= 0;
       foreign = foreign || !ours;
     } else if (o.type != "index" || o.sql.empty() == false) {
       // A trigger or view of its own, or an index someone else made: not this game's table.
@@ -110,7 +156,15 @@ bool EnsureTable(sqlite3* db) {
     SetProblem("Runs_ProblemUnwritable", {why});
     return false;
   }
-  if (!foreign) return true;
+  if (!foreign && shape == kShapes) return true;
+  if (!foreign) {
+    if (!Upgrade(db, shape)) return false;
+    // The schema now reads as the shape written today; if this SQLite wrote it otherwise, the
+    // table goes aside below like any other, its rows kept.
+    objects = RunsObjects(db);
+    const auto table = std::find_if(objects.begin(), objects.end(), [](const SchemaObject& o) { return o.type == "table"; });
+    if (table != objects.end() && table->sql == kCreateRuns) return true;
+  }
 
   // Triggers and views hold no data: they go. The table is renamed aside whole.
   const std::string aside =
@@ -186,6 +240,15 @@ bool IsStamp(const std::string& s) {
          Digits(s, 14, 2) && s[16] == ':' && Digits(s, 17, 2) && s[19] == 'Z';
 }
 
+// A mod set as a record names it: printable text, no control characters.
+bool IsModsText(const std::string& s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x20 && c != 0x7F; });
+}
+
+bool IsHex(const std::string& s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
 // Column readers: false when the stored value is not of the kind and range this game writes.
 bool Int(sqlite3_stmt* s, int c, int64_t min, int64_t max, int64_t& out) {
   if (sqlite3_column_type(s, c) != SQLITE_INTEGER) return false;
@@ -222,6 +285,8 @@ bool ReadScalars(sqlite3_stmt* s, RunRecord& r) {
   if (!Text(s, 12, RunHistory::kMaxName, r.killedBy) || !IsName(r.killedBy, true)) return false;
   if (!Text(s, 13, 10, r.daily) || (!r.daily.empty() && !IsDay(r.daily)) || !Int(s, 14, 0, 1, counts)) return false;
   if (!Text(s, 15, RunHistory::kMaxName, r.replay) || !IsName(r.replay, true)) return false;
+  if (!Text(s, 16, kMaxModsText, r.mods) || !IsModsText(r.mods)) return false;
+  if (!Text(s, 17, 64, r.modSet) || !IsHex(r.modSet)) return false;
   r.hard = hard == 1;
   r.level = static_cast<int>(level);
   r.kills = static_cast<int>(kills);
@@ -349,7 +414,7 @@ std::vector<RunRecord> Query(const std::string& sql, bool detail, int limit, int
     bool ok = ReadScalars(stmt, r);
     if (ok && detail) {
       std::string text;
-      ok = Text(stmt, 16, RunHistory::kMaxDetail, text) && ReadDetail(text, r);
+      ok = Text(stmt, kDetailColumn, RunHistory::kMaxDetail, text) && ReadDetail(text, r);
     }
     if (ok) {
       out.push_back(std::move(r));
@@ -392,6 +457,12 @@ bool RunHistory::Add(const RunRecord& record) {
     }
     if (!name->empty() && name->front() == '.') name->front() = '_';
   }
+  // A mod set the reader would refuse is written without its odd characters, never dropped.
+  if (r.mods.size() > kMaxModsText) r.mods.resize(kMaxModsText);
+  for (char& c : r.mods) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  }
+  if (r.modSet.size() > 64 || !IsHex(r.modSet)) r.modSet.clear();
   if (r.character.empty()) r.character = "_";
   if (r.map.empty()) r.map = "_";
   if (!IsStamp(r.date)) r.date = Now();
@@ -410,8 +481,8 @@ bool RunHistory::Add(const RunRecord& record) {
   const std::string detail = DetailText(r);
   int rc = sqlite3_prepare_v2(db,
                               "INSERT INTO runs(date, character, map, hard, seconds, level, kills, gold, goldWithBonus, "
-                              "cleared, dead, killedBy, daily, dailyCounts, replay, detail) "
-                              "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)",
+                              "cleared, dead, killedBy, daily, dailyCounts, replay, detail, mods, modSet) "
+                              "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18)",
                               -1, &stmt, nullptr);
   if (rc == SQLITE_OK) {
     auto text = [&](int i, const std::string& s) { sqlite3_bind_text(stmt, i, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT); };
@@ -431,6 +502,8 @@ bool RunHistory::Add(const RunRecord& record) {
     sqlite3_bind_int(stmt, 14, r.dailyCounts ? 1 : 0);
     text(15, r.replay);
     text(16, detail);
+    text(17, r.mods);
+    text(18, r.modSet);
     rc = sqlite3_step(stmt);
   }
   sqlite3_finalize(stmt);

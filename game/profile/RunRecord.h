@@ -33,6 +33,10 @@ struct RunRecord {
   bool dailyCounts = false;
   /// The file name of the run's replay in the profile folder; empty when none was written.
   std::string replay;
+  /// The mods the run played with as a player reads them ("Fen 1.0.0, Moss 2.1") and the set's
+  /// hash; both empty for a run without mods.
+  std::string mods;
+  std::string modSet;
 
   /// A weapon held at the end, with the damage its form dealt in the run.
   struct Weapon {

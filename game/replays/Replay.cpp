@@ -181,6 +181,11 @@ nlohmann::json Replay::Header() const {
   h["format"] = kFormat;
   h["version"] = version;
   h["content"] = content;
+  if (!mods.empty()) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const mods::ActiveMod& m : mods) list.push_back({{"id", m.id}, {"version", m.version}, {"hash", m.hash}});
+    h["mods"] = {{"set", modSet}, {"mods", std::move(list)}};
+  }
   h["seed"] = Hex(seed);
   h["character"] = character;
   h["map"] = map;
@@ -215,6 +220,31 @@ bool Replay::ReadHeader(const nlohmann::json& h, std::string& error) {
   };
   if (!text("version", version, 64)) return fail("version");
   if (!text("content", content, 256)) return fail("content");
+  // No "mods": a run without mods (and every file from before they were named).
+  mods.clear();
+  modSet.clear();
+  if (const auto m = h.find("mods"); m != h.end()) {
+    if (!m->is_object()) return fail("mods");
+    const auto set = m->find("set");
+    const auto list = m->find("mods");
+    if (set == m->end() || !set->is_string() || set->get_ref<const std::string&>().size() > 64) return fail("mods");
+    if (list == m->end() || !list->is_array() || list->empty() || list->size() > kMaxMods) return fail("mods");
+    modSet = *set;
+    for (const nlohmann::json& e : *list) {
+      if (!e.is_object()) return fail("mods");
+      mods::ActiveMod mod;
+      auto field = [&e](const char* key, std::string& out, size_t most) {
+        const auto it = e.find(key);
+        if (it == e.end() || !it->is_string() || it->get_ref<const std::string&>().size() > most) return false;
+        out = *it;
+        return true;
+      };
+      if (!field("id", mod.id, 128) || mod.id.empty() || !field("version", mod.version, 64) || !field("hash", mod.hash, 64)) {
+        return fail("mods");
+      }
+      mods.push_back(std::move(mod));
+    }
+  }
   if (!h.contains("seed") || !FromHex(h["seed"], seed)) return fail("seed");
   if (!text("character", character, 64)) return fail("character");
   if (!text("map", map, 64)) return fail("map");

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/mods/Mods.h"
 #include "game/profile/RunTape.h"
 
 /// One recorded run as a replay file holds it: what the run was (version, content, seed,
@@ -23,11 +24,19 @@ struct Replay {
   /// Files larger than this are not read; payloads larger than this are refused.
   static constexpr size_t kMaxFileBytes = 16u << 20;
   static constexpr size_t kMaxPayloadBytes = 8u << 20;
+  /// The most mods a header may name.
+  static constexpr size_t kMaxMods = 256;
   /// Upgrade levels by UpgradeName (1 to 16; 0 unused).
   static constexpr int kUpgrades = 17;
 
   std::string version;
   std::string content;
+  /// The mods the run played with (Mods::Active()), in load order, and their set hash
+  /// (Mods::ActiveSetHash()); both empty for a run without mods. The header holds them under
+  /// "mods" only when there were any, so a file from before mods were named reads as made
+  /// without them.
+  std::vector<mods::ActiveMod> mods;
+  std::string modSet;
   uint64_t seed = 0;
   std::string character;
   std::string map;

@@ -20,6 +20,7 @@
 #include "engine/services/GameServices.h"
 #include "engine/storage/DurableFile.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "game/mods/Mods.h"
 #include "game/profile/DataManager.h"
 #include "game/profile/ProfileKeys.h"
 #include "game/profile/RunTape.h"
@@ -82,6 +83,8 @@ void NoteRun(RunTape& tape) {
   r = Replay{};
   r.version = TW_VERSION;
   r.content = tw::Resources::ContentHash();
+  r.mods = mods::Mods::Active();
+  r.modSet = mods::Mods::ActiveSetHash();
   r.seed = tw::Random::InitialSeed();
   r.character = dm.selectedCharacter;
   r.map = dm.selectedMap;
@@ -211,7 +214,44 @@ bool Replays::Read(const std::filesystem::path& file, Replay& out, std::string& 
   return true;
 }
 
+Replays::ModDifference Replays::CompareMods(const std::vector<mods::ActiveMod>& then, const std::vector<mods::ActiveMod>& now) {
+  ModDifference d;
+  d.then = mods::Mods::Describe(then);
+  d.now = mods::Mods::Describe(now);
+  if (then == now) return d;
+  if (then.empty()) {
+    d.kind = ModDifference::Kind::MadeWithout;
+    return d;
+  }
+  if (now.empty()) {
+    d.kind = ModDifference::Kind::NoneNow;
+    return d;
+  }
+  // The same mods in the same order, one or more of them changed since.
+  bool sameIds = then.size() == now.size();
+  for (size_t i = 0; sameIds && i < then.size(); ++i) sameIds = then[i].id == now[i].id;
+  d.kind = sameIds ? ModDifference::Kind::Changed : ModDifference::Kind::OtherSet;
+  for (size_t i = 0; sameIds && i < then.size(); ++i) {
+    if (!(then[i] == now[i])) d.changed += (d.changed.empty() ? "" : ", ") + then[i].id;
+  }
+  return d;
+}
+
+std::string Replays::ModRefusal(const std::vector<mods::ActiveMod>& then, const std::vector<mods::ActiveMod>& now) {
+  const ModDifference d = CompareMods(then, now);
+  switch (d.kind) {
+    case ModDifference::Kind::Same: return {};
+    case ModDifference::Kind::MadeWithout: return "made without mods; now: " + d.now;
+    case ModDifference::Kind::NoneNow: return "made with the mods " + d.then + "; now: no mods";
+    case ModDifference::Kind::Changed: return "made with " + d.changed + " at another version or content (then: " + d.then + "; now: " + d.now + ")";
+    case ModDifference::Kind::OtherSet: break;
+  }
+  return "made with the mods " + d.then + "; now: " + d.now;
+}
+
 std::string Replays::Refusal(const Replay& r) {
+  // The mods first: with another set the content differs too, and the set says what to change.
+  if (std::string why = ModRefusal(r.mods, mods::Mods::Active()); !why.empty()) return why;
   const bool otherVersion = r.version != TW_VERSION;
   const bool otherContent = r.content != tw::Resources::ContentHash();
   if (!otherVersion && !otherContent) return {};

@@ -48,8 +48,21 @@ class Replays {
 
   /// Reads and checks a replay file (at most Replay::kMaxFileBytes); false with the reason.
   static bool Read(const std::filesystem::path& file, Replay& out, std::string& error);
-  /// Empty when this build can play `r`, else why not ("made with 0.4.1 on other data").
+  /// Empty when this build can play `r`, else why not: the mod set first ("made with the mods
+  /// Fen 1.0.0; now: no mods"), then the version and content ("made with 0.4.1 on other data").
   static std::string Refusal(const Replay& r);
+  /// How the mods a replay was made with differ from those active now. `then` and `now` are the
+  /// sets as Mods::Describe names them; `changed` the ids of the mods that differ in version or
+  /// content when both sets hold the same mods in the same order.
+  struct ModDifference {
+    enum class Kind { Same, MadeWithout, NoneNow, Changed, OtherSet };
+    Kind kind = Kind::Same;
+    std::string then, now, changed;
+  };
+  static ModDifference CompareMods(const std::vector<mods::ActiveMod>& then, const std::vector<mods::ActiveMod>& now);
+  /// Why a replay made with the mods `then` cannot play with `now` active, in a player's words;
+  /// empty when the sets are the same (ids, versions and content hashes, in load order).
+  static std::string ModRefusal(const std::vector<mods::ActiveMod>& then, const std::vector<mods::ActiveMod>& now);
   /// Readies the next run to play `r`: a throwaway profile with its upgrades and settings, its
   /// character and map, its tape. False with the reason (nothing changed) when it cannot.
   static bool BeginPlayback(const Replay& r, std::string& error);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/mods/Mods.h"
 #include "game/profile/DataManager.h"
 #include "game/run/GameManager.h"
 
@@ -57,6 +58,8 @@ RunRecord RunTimeline::Record(const std::string& date, int goldWithoutBonus, con
   r.daily = dm.dailyDate;
   r.dailyCounts = !dm.dailyDate.empty() && dm.dailyCounts;
   r.replay = replay;
+  r.mods = mods::Mods::Describe(mods::Mods::Active());
+  r.modSet = mods::Mods::ActiveSetHash();
 
   const RunSnapshot& snapshot = GameManager::lastRun();
   // What ended a lost run: the enemy whose touch brought the last fall.

@@ -21,6 +21,7 @@
 #include "engine/ui/Dialogs.h"
 #include "game/audio/AudioClips.h"
 #include "game/panels/GameoverPanel.h"
+#include "game/mods/Mods.h"
 #include "game/profile/DataManager.h"
 #include "game/profile/RunHistory.h"
 #include "game/relics/Relic.h"
@@ -295,8 +296,16 @@ void RunsScreen::ShowRun(size_t index) {
         using L = tw::Localization;
         return L::Format("Runs_Numbers", {clock, L::Number(level), L::Number(kills), L::Number(gold), L::Number(bonus)});
       });
-  Label(page, "Ending", {0, top - 196}, {w, 44}, 30, tw::TextAnchor::MiddleLeft, r.cleared ? kGold : kSoft, true)
+  // A run with mods says which beside its ending, the ending keeping the left half.
+  const bool modded = !r.mods.empty();
+  Label(page, "Ending", {modded ? -w / 4 : 0, top - 196}, {modded ? w / 2 : w, 44}, 30, tw::TextAnchor::MiddleLeft,
+        r.cleared ? kGold : kSoft, true)
       ->SetText(Ending(r));
+  if (modded) {
+    const std::string set = r.mods;
+    Label(page, "Mods", {w / 4, top - 196}, {w / 2, 44}, 22, tw::TextAnchor::MiddleRight, kSoft)
+        ->SetLocalized([set] { return tw::Localization::Format("Runs_Mods", {set}); });
+  }
 
   // The weapons held at the end, with their damage, and the relics in two rows beside them.
   const WeaponData* catalogue = weaponData.Get();
@@ -483,6 +492,24 @@ void RunsScreen::Update() {
   if (tw::Input::BackPressed()) BackPressed();
 }
 
+std::string RunsScreen::WatchRefusal(const std::filesystem::path& file) {
+  using L = tw::Localization;
+  Replay replay;
+  std::string error;
+  if (!Replays::Read(file, replay, error)) return L::Get("Runs_WatchRefused");
+  // Another set of mods is the one refusal a player can put right here: it says what to change.
+  const Replays::ModDifference d = Replays::CompareMods(replay.mods, mods::Mods::Active());
+  using Kind = Replays::ModDifference::Kind;
+  switch (d.kind) {
+    case Kind::Same: break;
+    case Kind::MadeWithout: return L::Format("Runs_WatchRefusedNoMods", {d.now});
+    case Kind::NoneNow: return L::Format("Runs_WatchRefusedMods", {d.then, L::Get("Runs_NoMods")});
+    case Kind::Changed: return L::Format("Runs_WatchRefusedModChanged", {d.changed});
+    case Kind::OtherSet: return L::Format("Runs_WatchRefusedMods", {d.then, d.now});
+  }
+  return L::Get("Runs_WatchRefused");
+}
+
 void RunsScreen::WatchPressed() {
   if (shown_ < 0 || leaving_) return;
   const std::optional<std::filesystem::path> file = ReplayFile(runs_[static_cast<size_t>(shown_)]);
@@ -492,7 +519,7 @@ void RunsScreen::WatchPressed() {
   // Back here when the replay ends; a file that cannot be played says why and changes nothing.
   if (!Replays::Watch(*file, error, "RunsScene")) {
     tw::LogError(error);
-    tw::ShowToast(tw::Localization::Get("Runs_WatchRefused"), 4);
+    tw::ShowToast(WatchRefusal(*file), 6);
     return;
   }
   leaving_ = true;

@@ -57,6 +57,8 @@ class RunsScreen : public tw::Component {
   void BuildRecords();
   void ClearPage();
   void WatchPressed();
+  /// What the toast says when the replay at `file` does not play: the mods that differ, when they do.
+  static std::string WatchRefusal(const std::filesystem::path& file);
 
   std::vector<RunRecord> runs_;
   std::vector<tw::Ref<tw::Button>> rows_;

@@ -75,3 +75,74 @@ TEST(ReplayCommand, AFileThatCannotBePlayedEndsWithTheReasonAndIsLeftAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// A modded run's replay names its mods and plays only with the same set: without the mod, or
+// with the mod changed, it is refused with what differs; the history names the set too.
+TEST(ReplayCommand, AModdedRunsReplayPlaysOnlyWithTheSameMods) {
+  const fs::path profile = Folder("tw-replay-mods");
+  const std::string examples = TW_TOOLS_DIR "/../docs/examples/mods";
+  const auto sim = tw::test::RunGame({"--mods", examples, "sim", "--json", "--profile", profile.string(), "--seed", "3",
+                                      "--seconds", "20", "--character", "Ranger", "--map", "Fen"});
+  ASSERT_EQ(sim.exitCode, 0) << sim.err;
+  const nlohmann::json ran = nlohmann::json::parse(sim.out, nullptr, false);
+  ASSERT_TRUE(ran.is_object()) << sim.out;
+  const std::string file = ran.value("replay", "");
+  ASSERT_TRUE(fs::exists(file)) << file;
+
+  const auto same = tw::test::RunGame({"--mods", examples, "replay", file, "--check", "--profile", profile.string()});
+  EXPECT_EQ(same.exitCode, 0) << same.out << same.err;
+
+  // The same mod at another version: a copy of the example with its version raised.
+  const fs::path changed = profile / "changed";
+  fs::copy(fs::path(examples), changed, fs::copy_options::recursive);
+  std::ifstream in(changed / "Fen" / "mod.json");
+  nlohmann::json meta = nlohmann::json::parse(in, nullptr, false);
+  in.close();
+  ASSERT_TRUE(meta.is_object());
+  meta["version"] = "1.0.1";
+  std::ofstream(changed / "Fen" / "mod.json") << meta.dump();
+
+  struct Case {
+    std::vector<std::string> mods;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{}, "made with the mods Fen 1.0.0; now: no mods"},
+      {{"--mods", changed.string()}, "made with Fen at another version or content"},
+  };
+  for (const Case& c : cases) {
+    for (const char* mode : {"--check", "--json"}) {
+      std::vector<std::string> args = c.mods;
+      for (const std::string& a : {std::string("replay"), file, std::string(mode), std::string("--profile"), profile.string()}) {
+        args.push_back(a);
+      }
+      const auto r = tw::test::RunGame(args);
+      EXPECT_EQ(r.exitCode, 2) << c.says << " " << mode << ": " << r.out << r.err;
+      EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+  }
+
+  // An unmodded run's replay is refused while the mod is on.
+  const auto plain = tw::test::RunGame({"sim", "--json", "--profile", profile.string(), "--seed", "3", "--seconds", "5"});
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  const std::string plainFile = nlohmann::json::parse(plain.out, nullptr, false).value("replay", "");
+  const auto modded = tw::test::RunGame({"--mods", examples, "replay", plainFile, "--check", "--profile", profile.string()});
+  EXPECT_EQ(modded.exitCode, 2);
+  EXPECT_NE(modded.err.find("made without mods; now: Fen 1.0.0"), std::string::npos) << modded.err;
+
+  // The history names the modded run's set, and only that run's.
+  const auto runs = tw::test::RunGame({"runs", "--json", "--profile", profile.string()});
+  ASSERT_EQ(runs.exitCode, 0) << runs.err;
+  const nlohmann::json history = nlohmann::json::parse(runs.out, nullptr, false);
+  ASSERT_TRUE(history.is_object()) << runs.out;
+  ASSERT_EQ(history["runs"].size(), 2u) << runs.out;
+  EXPECT_EQ(history["runs"][0]["mods"], "");
+  EXPECT_EQ(history["runs"][0]["modSet"], "");
+  EXPECT_EQ(history["runs"][1]["mods"], "Fen 1.0.0");
+  EXPECT_EQ(history["runs"][1]["modSet"].get<std::string>().size(), 40u);
+  fs::remove_all(profile);
+}
+
+}  // namespace

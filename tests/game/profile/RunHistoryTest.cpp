@@ -213,6 +213,46 @@ TEST_F(RunHistoryTest, DamagedRowsAreLeftOutAndCounted) {
   EXPECT_EQ(PlayerPrefs::GetInt("Gold"), 4321);
 }
 
+// A table from before the history named mods is brought up to date in place: every row is kept
+// and reads as a run without mods, nothing is moved aside, and modded runs follow.
+TEST_F(RunHistoryTest, AnOlderTableOfOursGainsTheModsWithEveryRowKept) {
+  Sql("CREATE TABLE runs(id INTEGER PRIMARY KEY, date TEXT NOT NULL, character TEXT NOT NULL, map TEXT NOT NULL, "
+      "hard INTEGER NOT NULL, seconds REAL NOT NULL, level INTEGER NOT NULL, kills INTEGER NOT NULL, "
+      "gold INTEGER NOT NULL, goldWithBonus INTEGER NOT NULL, cleared INTEGER NOT NULL, dead INTEGER NOT NULL, "
+      "killedBy TEXT NOT NULL, daily TEXT NOT NULL, dailyCounts INTEGER NOT NULL, replay TEXT NOT NULL, detail TEXT NOT NULL);"
+      "INSERT INTO runs(date, character, map, hard, seconds, level, kills, gold, goldWithBonus, cleared, dead, killedBy, "
+      "daily, dailyCounts, replay, detail) VALUES('2027-01-03T10:00:00Z', 'Rogue', 'Lava', 0, 75.5, 6, 80, 12, 12, 0, 1, "
+      "'Cave612', '', 0, '', '{\"weapons\":[],\"relics\":[],\"levelUps\":[],\"killsPerMinute\":[],\"damage\":[]}');");
+  Sql("INSERT INTO runs SELECT NULL, date, 'Priestess', map, hard, seconds, level, kills, gold, goldWithBonus, cleared, "
+      "dead, killedBy, daily, dailyCounts, replay, detail FROM runs;");
+  RunRecord modded = Sample();
+  modded.mods = "Fen 1.0.0, Moss 2.1";
+  modded.modSet = "0123456789abcdef0123456789abcdef01234567";
+  ASSERT_TRUE(RunHistory::Add(modded));
+
+  const std::vector<RunRecord> runs = RunHistory::Recent(10);
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(runs[0].mods, "Fen 1.0.0, Moss 2.1");
+  EXPECT_EQ(runs[0].modSet, modded.modSet);
+  EXPECT_EQ(runs[2].character, "Rogue");
+  EXPECT_FLOAT_EQ(runs[2].seconds, 75.5f);
+  EXPECT_EQ(runs[2].mods, "");
+  EXPECT_EQ(runs[1].modSet, "");
+  EXPECT_EQ(RunHistory::Problem(), "");
+  EXPECT_TRUE(tw::Notices::Pending().empty());
+  EXPECT_EQ(Count("sqlite_master WHERE name LIKE 'runs_aside_%'"), 0);
+  EXPECT_EQ(PlayerPrefs::GetInt("Gold"), 4321);
+  // The next session finds the table as this game makes it today.
+  PlayerPrefs::Close();
+  PlayerPrefs::Open(dir_);
+  EXPECT_EQ(RunHistory::Recent(10).size(), 3u);
+  EXPECT_EQ(Count("sqlite_master WHERE name LIKE 'runs_aside_%'"), 0);
+  // A mod set with control characters in it is not the kind this game writes: left out, counted.
+  Sql("UPDATE runs SET mods = 'Fen' || char(10) || '1.0' WHERE character = 'Rogue';");
+  EXPECT_EQ(RunHistory::Recent(10).size(), 2u);
+  EXPECT_NE(RunHistory::Problem(), "");
+}
+
 // A table under the history's name that this game did not make: it is kept aside whole in the
 // same file, the history starts afresh, the player is told, and the preferences are untouched.
 struct Foreign {

@@ -136,6 +136,8 @@ TEST(ReplayFile, AHostileHeaderOrInputIsRefused) {
       {"unknown input", [](Replay& r) { r.events.back().kind = static_cast<RunTape::Kind>(200); }, "unknown kind"},
       {"long movement", [](Replay& r) { r.moves.front().length = 200; }, "out of range"},
       {"deep press", [](Replay& r) { r.events.front().depth = RunTape::kMaxDepth + 1; }, "out of range"},
+      {"nameless mod", [](Replay& r) { r.mods = {{"", "1.0.0", "ab"}}; }, "\"mods\""},
+      {"long mod version", [](Replay& r) { r.mods = {{"Fen", std::string(100, '1'), "ab"}}; }, "\"mods\""},
   };
   for (const Case& c : cases) {
     Replay r = Sample();
@@ -145,6 +147,62 @@ TEST(ReplayFile, AHostileHeaderOrInputIsRefused) {
     EXPECT_FALSE(Replay::Decode(r.Encode(), back, error)) << c.name;
     EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
   }
+}
+
+// The mods a run played with go into the header and come back; a file without them (every file
+// from before they were named) reads as made without mods.
+TEST(ReplayFile, TheModSetReadsBackAndAFileWithoutOneIsUnmodded) {
+  Replay r = Sample();
+  Replay back;
+  std::string error;
+  EXPECT_FALSE(r.Header().contains("mods"));
+  ASSERT_TRUE(Replay::Decode(r.Encode(), back, error)) << error;
+  EXPECT_TRUE(back.mods.empty());
+  EXPECT_EQ(back.modSet, "");
+  r.mods = {{"Fen", "1.0.0", "0a1b"}, {"Moss", "2.1", "ffee"}};
+  r.modSet = "c0ffee";
+  ASSERT_TRUE(Replay::Decode(r.Encode(), back, error)) << error;
+  EXPECT_EQ(back.mods, r.mods);
+  EXPECT_EQ(back.modSet, "c0ffee");
+  nlohmann::json header;
+  ASSERT_TRUE(Replay::DecodeHeader(r.Encode(), header, error)) << error;
+  EXPECT_EQ(header["mods"]["mods"][1]["id"], "Moss");
+}
+
+// A replay plays only with the set it was made with; the refusal says what differs, in the words
+// a player knows the mods by.
+TEST(ReplayFile, AnotherModSetIsRefusedWithWhatDiffers) {
+  using Set = std::vector<mods::ActiveMod>;
+  const mods::ActiveMod fen{"Fen", "1.0.0", "aa"}, moss{"Moss", "2.1", "bb"};
+  struct Case {
+    Set then, now;
+    const char* says;  ///< empty: plays
+  };
+  const Case cases[] = {
+      {{}, {}, ""},
+      {{fen, moss}, {fen, moss}, ""},
+      {{fen}, {}, "made with the mods Fen 1.0.0; now: no mods"},
+      {{}, {fen}, "made without mods; now: Fen 1.0.0"},
+      {{fen}, {{"Fen", "1.1.0", "aa"}}, "made with Fen at another version or content"},
+      {{fen, moss}, {fen, {"Moss", "2.1", "cc"}}, "made with Moss at another version or content"},
+      {{fen, moss}, {moss, fen}, "made with the mods Fen 1.0.0, Moss 2.1; now: Moss 2.1, Fen 1.0.0"},
+      {{fen}, {fen, moss}, "made with the mods Fen 1.0.0; now: Fen 1.0.0, Moss 2.1"},
+  };
+  for (const Case& c : cases) {
+    const std::string why = Replays::ModRefusal(c.then, c.now);
+    if (*c.says == '\0') {
+      EXPECT_EQ(why, "") << c.now.size();
+    } else {
+      EXPECT_NE(why.find(c.says), std::string::npos) << why;
+    }
+  }
+  // The mods are named before the content, which they change too.
+  Replay r = Sample();
+  r.mods = {fen};
+  EXPECT_EQ(Replays::Refusal(r).rfind("made with the mods Fen 1.0.0; now: no mods", 0), 0u) << Replays::Refusal(r);
+  std::string error;
+  EXPECT_FALSE(Replays::BeginPlayback(r, error));
+  EXPECT_NE(error.find("now: no mods"), std::string::npos) << error;
 }
 
 TEST(ReplayFile, AnotherVersionOrOtherContentIsRefusedWithWhatItWasMadeWith) {
