@@ -247,7 +247,7 @@ void FillRunHistoryForLayout() {
     r.killedBy = "Jungle212";
     r.daily = "2027-12-28";
     r.dailyCounts = variant == 1;
-    r.mods = "Fenlands-Extended 10.20.300, Moss 2.1, Marsh 1.0.0-beta";
+    r.mods = "Fenlands-Extended 10.20.300, Mossy-Bog-Overhaul 2.1.0-rc1, Marsh-Of-Many-Mires 1.0.0-beta, Deep-Fen 4.4, Reeds 1";
     r.modSet = "0123456789abcdef0123456789abcdef01234567";
     // The newest one's replay is there (a file of that name: the screen only looks for it).
     if (variant == 1 && !Replays::Folder().empty()) {

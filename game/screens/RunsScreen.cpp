@@ -115,6 +115,14 @@ std::string Played(const std::string& character, const std::string& map, bool ha
 }
 
 // "2027-01-04 01:59" from a record's UTC stamp.
+// A mod set short enough for its line: whole mods up to kModSetShown characters, then "…".
+constexpr size_t kModSetShown = 80;
+std::string ShortModSet(const std::string& set) {
+  if (set.size() <= kModSetShown) return set;
+  const size_t cut = set.rfind(", ", kModSetShown);
+  return set.substr(0, cut == std::string::npos || cut == 0 ? kModSetShown : cut) + " …";
+}
+
 std::string When(const RunRecord& r) { return r.date.substr(0, 10) + " " + r.date.substr(11, 5); }
 
 // How the run ended: cleared, or the kind of enemy whose touch ended it.
@@ -296,14 +304,12 @@ void RunsScreen::ShowRun(size_t index) {
         using L = tw::Localization;
         return L::Format("Runs_Numbers", {clock, L::Number(level), L::Number(kills), L::Number(gold), L::Number(bonus)});
       });
-  // A run with mods says which beside its ending, the ending keeping the left half.
-  const bool modded = !r.mods.empty();
-  Label(page, "Ending", {modded ? -w / 4 : 0, top - 196}, {modded ? w / 2 : w, 44}, 30, tw::TextAnchor::MiddleLeft,
-        r.cleared ? kGold : kSoft, true)
+  Label(page, "Ending", {0, top - 196}, {w, 44}, 30, tw::TextAnchor::MiddleLeft, r.cleared ? kGold : kSoft, true)
       ->SetText(Ending(r));
-  if (modded) {
-    const std::string set = r.mods;
-    Label(page, "Mods", {w / 4, top - 196}, {w / 2, 44}, 22, tw::TextAnchor::MiddleRight, kSoft)
+  // A run with mods names them in one line between the weapons and the charts.
+  if (!r.mods.empty()) {
+    const std::string set = ShortModSet(r.mods);
+    Label(page, "Mods", {0, top - 341}, {w, 30}, 20, tw::TextAnchor::MiddleLeft, kSoft)
         ->SetLocalized([set] { return tw::Localization::Format("Runs_Mods", {set}); });
   }
 

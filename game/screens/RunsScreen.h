@@ -35,6 +35,9 @@ class RunsScreen : public tw::Component {
 
   /// The replay file of a run in the profile folder, when the run has one and it is still there.
   static std::optional<std::filesystem::path> ReplayFile(const RunRecord& run);
+  /// What Watch says, in the player's language, when the replay at `file` does not play here:
+  /// the mods that differ when they do, else that the file is of another version or damaged.
+  static std::string WatchRefusal(const std::filesystem::path& file);
 
   /// Shows the run the list holds at `index` (nothing for one it does not).
   void ShowRun(size_t index);
@@ -57,8 +60,6 @@ class RunsScreen : public tw::Component {
   void BuildRecords();
   void ClearPage();
   void WatchPressed();
-  /// What the toast says when the replay at `file` does not play: the mods that differ, when they do.
-  static std::string WatchRefusal(const std::filesystem::path& file);
 
   std::vector<RunRecord> runs_;
   std::vector<tw::Ref<tw::Button>> rows_;

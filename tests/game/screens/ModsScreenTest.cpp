@@ -13,6 +13,8 @@
 #include "game/mods/ModLoader.h"
 #include "game/mods/Mods.h"
 #include "game/profile/ProfileKeys.h"
+#include "game/replays/Replay.h"
+#include "game/screens/RunsScreen.h"
 #include "game/screens/ModsSceneManager.h"
 #include "tests/TestFolders.h"
 #include "tests/game/screens/ScreenFixture.h"
@@ -173,6 +175,37 @@ TEST_F(ModsScreenTest, EveryRefusalOfTheHostileFolderIsOnTheScreen) {
     }
     EXPECT_EQ(Find("Refusal_" + m.id + "_" + std::to_string(m.refusals.size())), nullptr) << m.id;
   }
+}
+
+// Watch on the Runs screen tells a player which mods to turn on or off, in their language.
+TEST_F(ModsScreenTest, WatchSaysWhichModsAReplayWantsInThePlayersLanguage) {
+  mods::ModLoader::Load({mods_}, true);
+  Replay plain;
+  plain.version = "0.0.1";
+  Replay modded = plain;
+  modded.mods = {{"Fen", "1.0.0", "aa"}};
+  const std::string now = mods::Mods::Describe(mods::Mods::Active());
+  ASSERT_NE(now.find("good 1.2"), std::string::npos) << now;
+  std::ofstream(mods_ / "plain.twr", std::ios::binary) << plain.Encode();
+  std::ofstream(mods_ / "modded.twr", std::ios::binary) << modded.Encode();
+  std::ofstream(mods_ / "cut.twr", std::ios::binary) << plain.Encode().substr(0, 20);
+  struct Case {
+    const char* language;
+    const char* file;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"English", "plain.twr", "made without mods; now: " + now},
+      {"English", "modded.twr", "made with the mods Fen 1.0.0; now: " + now},
+      {"German", "plain.twr", "entstand ohne Mods; jetzt: " + now},
+      {"German", "cut.twr", "lässt sich hier nicht abspielen"},
+  };
+  for (const Case& c : cases) {
+    tw::Localization::SetLanguage(c.language);
+    const std::string said = RunsScreen::WatchRefusal(mods_ / c.file);
+    EXPECT_NE(said.find(c.says), std::string::npos) << c.language << " " << c.file << ": " << said;
+  }
+  tw::Localization::SetLanguage("English");
 }
 
 TEST_F(ModsScreenTest, WithoutModsItSaysWhereTheyGo) {
