@@ -112,6 +112,11 @@ std::string RunsReportText(const nlohmann::json& report) {
                   : r["replayPresent"].get<bool>()       ? (", replay " + r["replay"].get<std::string>()).c_str()
                                                          : ", replay gone");
     out += line;
+    // The mod set can be longer than the line's buffer: it follows it.
+    if (const std::string set = r["mods"].get<std::string>(); !set.empty()) {
+      out.pop_back();
+      out += ", mods " + set + "\n";
+    }
   }
   out += "best per character and map:\n";
   for (const auto& b : report["best"]) {

@@ -142,6 +142,8 @@ TEST(ReplayCommand, AModdedRunsReplayPlaysOnlyWithTheSameMods) {
   EXPECT_EQ(history["runs"][0]["modSet"], "");
   EXPECT_EQ(history["runs"][1]["mods"], "Fen 1.0.0");
   EXPECT_EQ(history["runs"][1]["modSet"].get<std::string>().size(), 40u);
+  const auto text = tw::test::RunGame({"runs", "--profile", profile.string()});
+  EXPECT_NE(text.out.find(", mods Fen 1.0.0\n"), std::string::npos) << text.out;
   fs::remove_all(profile);
 }
 
