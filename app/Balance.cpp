@@ -140,7 +140,9 @@ pid_t Spawn(const std::vector<std::string>& args, const fs::path& outFile, const
   const pid_t pid = ::fork();
   if (pid != 0) return pid < 0 ? 0 : pid;
   // In the child: only calls that are safe between fork and exec.
+#ifndef __EMSCRIPTEN__  // (the browser has no processes; its fork always fails)
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
   if (::getppid() != parent) ::_exit(127);
   ::sigprocmask(SIG_SETMASK, &childMask, nullptr);
   auto redirect = [](const char* name, int flags, int to) {

@@ -13,6 +13,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/ShotSize.h"
+#include "engine/core/Compat.h"
 #include "engine/core/Quoted.h"
 #include "game/run/SimBot.h"
 
@@ -33,8 +34,13 @@ template <typename T>
 bool ReadWhole(std::string_view text, T& value) {
   if (text.empty()) return false;
   const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && ptr == end;
+  std::from_chars_result read{};
+  if constexpr (std::is_floating_point_v<T>) {
+    read = tw::FloatFromChars(text.data(), end, value);
+  } else {
+    read = std::from_chars(text.data(), end, value);
+  }
+  return read.ec == std::errc() && read.ptr == end;
 }
 
 std::string Shown(const std::string& text) { return text.empty() ? "an empty value" : tw::Quoted(text); }

@@ -7,10 +7,11 @@
 
 #include "app/SceneProblem.h"
 #include "app/ShotSize.h"
+#include "engine/core/Compat.h"
 #include "engine/core/Quoted.h"
-#include "engine/runtime/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
@@ -37,7 +38,7 @@ bool ParseWait(const std::string& s, long& frames) {
   if (!s.empty() && s.back() == 's') {
     const char* end = s.data() + s.size() - 1;
     double seconds = -1;
-    const auto [p, ec] = std::from_chars(s.data(), end, seconds);
+    const auto [p, ec] = tw::FloatFromChars(s.data(), end, seconds);
     if (ec != std::errc() || p != end || !(seconds >= 0) ||
         seconds * kFramesPerSecond > static_cast<double>(kMaxWaitFrames)) {
       return false;

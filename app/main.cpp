@@ -59,6 +59,10 @@ bool AbsoluteEnv(const char* name) {
 
 std::optional<std::filesystem::path> ProfileDir(const Options& o) {
   if (!o.profile.empty()) return std::filesystem::path(o.profile);
+#ifdef __EMSCRIPTEN__
+  // The page keeps this folder in the browser's storage (web/pre.js).
+  return std::filesystem::path("/profile");
+#endif
   if (std::getenv("XDG_DATA_HOME") != nullptr && !AbsoluteEnv("XDG_DATA_HOME")) unsetenv("XDG_DATA_HOME");
   if (!AbsoluteEnv("XDG_DATA_HOME") && !AbsoluteEnv("HOME")) return std::nullopt;
   // SDL's preference path for the game (on Linux $XDG_DATA_HOME/Tarnwick); it also makes the folder.

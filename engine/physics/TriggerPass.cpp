@@ -9,6 +9,7 @@
 #endif
 
 #include "engine/core/Assert.h"
+#include "engine/core/Compat.h"
 
 #if defined(__GNUC__)
 #define TW_ALWAYS_INLINE [[gnu::always_inline]] inline
@@ -204,7 +205,7 @@ inline void TriggerPass::Grid::Measure(const TriggerProxy& p, bool adaptive) {
   // Points (radius 0) are left out of the histogram: they only ever meet bigger circles, so
   // they say nothing about a good cell.
   if (adaptive && p.radius > 0.0f) {
-    ++radiusHistogram[std::bit_cast<uint32_t>(p.radius) >> kRadiusBinShift];
+    ++radiusHistogram[BitCast<uint32_t>(p.radius) >> kRadiusBinShift];
     ++positiveRadii;
   }
 }
@@ -320,7 +321,7 @@ void TriggerPass::FindPairs(size_t level, std::span<const TriggerProxy> bodies, 
       for (uint32_t bin = 0; bin < kRadiusBins; ++bin) {
         seen += g.radiusHistogram[bin];
         if (seen >= wanted) {
-          half = std::bit_cast<float>((bin + 1) << kRadiusBinShift);  // the bin's upper edge
+          half = BitCast<float>((bin + 1) << kRadiusBinShift);  // the bin's upper edge
           break;
         }
       }

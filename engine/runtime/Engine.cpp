@@ -1,9 +1,14 @@
 #include "engine/runtime/Engine.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "engine/core/LoopRequests.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
+#include "engine/platform/Browser.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Tween.h"
@@ -86,8 +91,29 @@ void Engine::Frame() {
   }
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+// The browser calls this each time it draws the page, at the display's rate; a frame with no
+// step due draws nothing new.
+void BrowserFrame() {
+  if (LoopRequests::QuitRequested() || (platform != nullptr && platform->QuitRequested())) {
+    emscripten_cancel_main_loop();
+    Engine::RaiseQuit();
+    Browser::Stopped();
+    return;
+  }
+  Engine::Frame();
+}
+}  // namespace
+#endif
+
 int Engine::Run() {
   LoopRequests::ClearQuit();
+#ifdef __EMSCRIPTEN__
+  // The page's own loop runs the frames; this returns to the browser and never comes back, so
+  // what must happen when the game stops goes through OnQuit.
+  emscripten_set_main_loop(BrowserFrame, 0, 1);
+#endif
   while (!LoopRequests::QuitRequested() && !(platform != nullptr && platform->QuitRequested())) Frame();
   RaiseQuit();
   return LoopRequests::ExitCode();

@@ -3,9 +3,10 @@
 #include <chrono>
 #include <optional>
 
-#include "engine/core/LoopRequests.h"
+#include "engine/core/Compat.h"
 #include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
+#include "engine/core/LoopRequests.h"
 #include "engine/core/Resources.h"
 #include "engine/storage/DurableFile.h"
 
@@ -23,7 +24,7 @@ int64_t NowTicks() {
   return 621355968000000000LL + std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100;
 }
 int64_t FileTicks(std::filesystem::file_time_type t) {
-  const auto since = std::chrono::file_clock::to_sys(t).time_since_epoch();
+  const auto since = FileTimeToSystem(t).time_since_epoch();
   return 621355968000000000LL + std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100;
 }
 }  // namespace

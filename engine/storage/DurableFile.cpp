@@ -1,6 +1,7 @@
 #include "engine/storage/DurableFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +9,8 @@
 #include <cstring>
 #include <ctime>
 #include <system_error>
+
+#include "engine/platform/Browser.h"
 
 namespace tw {
 namespace fs = std::filesystem;
@@ -23,6 +26,7 @@ bool SyncFolder(const fs::path& folder, std::string& error) {
   const bool ok = ::fsync(fd) == 0;
   if (!ok) error = "cannot flush the folder: " + std::string(std::strerror(errno));
   ::close(fd);
+  if (ok) Browser::KeepFiles();
   return ok;
 }
 
@@ -99,6 +103,16 @@ int MoveIntoFreePlace(const fs::path& temp, const fs::path& path) {
 #if defined(__linux__) && !defined(__EMSCRIPTEN__) && defined(RENAME_NOREPLACE)
   if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return -1;
+#endif
+#ifdef __EMSCRIPTEN__
+  // The browser's file system has no hard links, and only this page's one thread writes to it:
+  // a look and a move cannot be raced.
+  struct stat taken;
+  if (::lstat(path.c_str(), &taken) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  return ::rename(temp.c_str(), path.c_str());
 #endif
   // A file system without the no-replace move: a hard link fails just as well when the name is
   // taken.

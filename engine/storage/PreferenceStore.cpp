@@ -15,8 +15,10 @@
 #include <string>
 #include <system_error>
 
+#include "engine/core/Compat.h"
 #include "engine/core/Log.h"
 #include "engine/core/Notices.h"
+#include "engine/platform/Browser.h"
 #include "engine/storage/DurableFile.h"
 
 namespace tw {
@@ -548,7 +550,7 @@ std::string PreferenceStore::Describe(std::string_view key) const {
   if (const auto* i = std::get_if<std::int32_t>(&found)) return std::to_string(*i);
   if (const auto* f = std::get_if<float>(&found)) {
     char digits[32];
-    const auto end = std::to_chars(digits, digits + sizeof digits, *f).ptr;
+    const auto end = FloatToChars(digits, digits + sizeof digits, *f).ptr;
     return std::string(digits, end);
   }
   if (const auto* text = std::get_if<std::string>(&found)) return "the text " + LogQuoted(*text);
@@ -586,6 +588,7 @@ bool PreferenceStore::Save() {
     return false;
   }
   AfterSave();
+  Browser::KeepFiles();
   return true;
 }
 

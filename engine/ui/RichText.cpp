@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "engine/core/Compat.h"
+
 namespace tw {
 namespace {
 
@@ -111,7 +113,7 @@ void ParseRichText(std::string_view text, float baseSize, bool baseBold, std::ve
         } else if (tag.starts_with("size=")) {
           float v = 0;
           std::string_view num = tag.substr(5);
-          auto r = std::from_chars(num.data(), num.data() + num.size(), v);
+          auto r = FloatFromChars(num.data(), num.data() + num.size(), v);
           if (r.ec == std::errc() && r.ptr == num.data() + num.size() && v > 0) {
             flush();
             Style s = stack.back();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "engine/core/Compat.h"
 #include "engine/core/Log.h"
 #include "game/profile/CSVReader.h"
 
@@ -23,7 +24,7 @@ std::string CSVObject::Text(const CSVValue& value) {
   if (const auto* i = std::get_if<int32_t>(&value)) {
     result = std::to_chars(buffer, buffer + sizeof buffer, *i);
   } else {
-    result = std::to_chars(buffer, buffer + sizeof buffer, std::get<float>(value));
+    result = tw::FloatToChars(buffer, buffer + sizeof buffer, std::get<float>(value));
   }
   return std::string(buffer, result.ptr);
 }

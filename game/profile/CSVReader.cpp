@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/core/Compat.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -119,7 +120,7 @@ std::optional<float> CSVReader::ParseFloat(std::string_view text) {
   }
   if (i != s.size()) return std::nullopt;
   float value = 0.0f;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
+  const auto [end, ec] = tw::FloatFromChars(s.data(), s.data() + s.size(), value);
   if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
   return value;
 }

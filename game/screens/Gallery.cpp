@@ -98,7 +98,7 @@ std::string BreakName(const std::string& name) {
 struct Entry {
   std::string name;
   bool animation = false;
-  auto operator<=>(const Entry&) const = default;
+  bool operator<(const Entry& o) const { return name != o.name ? name < o.name : animation < o.animation; }
 };
 
 struct Section {

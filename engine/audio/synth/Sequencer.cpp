@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "engine/audio/synth/JsonFields.h"
+#include "engine/core/Compat.h"
 
 namespace tw {
 
@@ -126,7 +127,7 @@ bool ParsePositive(std::string_view s, int& out) {
 
 bool ParseVelocity(std::string_view s, float& out) {
   float v = 0.0f;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  const auto [end, ec] = FloatFromChars(s.data(), s.data() + s.size(), v);
   if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !(v >= 0.0f && v <= 4.0f)) return false;
   out = v;
   return true;
@@ -776,7 +777,7 @@ Pcm RenderSong(const Song& song) {
       }
       return v;
     }
-    const auto key = std::make_tuple(e.instrument, e.gate, std::bit_cast<uint32_t>(e.frequency));
+    const auto key = std::make_tuple(e.instrument, e.gate, BitCast<uint32_t>(e.frequency));
     auto it = voices.find(key);
     if (it == voices.end()) {
       it = voices.emplace(key, RenderVoice(in, e.frequency, e.gate, in.seed)).first;

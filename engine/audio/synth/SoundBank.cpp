@@ -186,6 +186,11 @@ const Pcm* SoundBank::TryGet(std::string_view name) const {
 }
 
 void SoundBank::RenderInBackground(const std::vector<std::string>& first) const {
+#if !TW_HAVE_THREADS
+  // One thread only (the browser): each clip is made when first asked for.
+  (void)first;
+  return;
+#endif
   if (worker_.joinable()) return;
   // The work list is made here, on the loading thread; the worker only reads entries.
   std::vector<const Entry*> order;
@@ -202,12 +207,14 @@ void SoundBank::RenderInBackground(const std::vector<std::string>& first) const 
       if (entry->music == music) add(entry.get());
     }
   }
-  worker_ = std::jthread([order = std::move(order)](std::stop_token stop) {
+#if TW_HAVE_THREADS
+  worker_ = StoppableThread([order = std::move(order)](StopToken stop) {
     for (const Entry* e : order) {
       if (stop.stop_requested()) return;
       e->Render();
     }
   });
+#endif
 }
 
 void SoundBank::WaitForBackground() const {

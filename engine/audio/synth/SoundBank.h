@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/audio/synth/Pcm.h"
+#include "engine/core/Compat.h"
 
 namespace tw {
 
@@ -70,7 +71,7 @@ class SoundBank {
   std::map<std::string, std::string, std::less<>> rawSource_;
   std::map<std::string, std::unique_ptr<Entry>, std::less<>> entries_;
   // Last, so that it is stopped and joined before the entries it renders are destroyed.
-  mutable std::jthread worker_;
+  mutable StoppableThread worker_;
 };
 
 }  // namespace tw

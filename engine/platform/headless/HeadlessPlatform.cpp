@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "engine/core/Compat.h"
 #include "engine/core/Log.h"
 #include "engine/core/Quoted.h"
 #include "engine/core/Time.h"
@@ -50,7 +51,7 @@ bool ReadFrame(std::string_view word, uint64_t& frame) {
 }
 
 bool ReadNumber(std::string_view word, float& value) {
-  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+  const auto [end, ec] = FloatFromChars(word.data(), word.data() + word.size(), value);
   return ec == std::errc() && end == word.data() + word.size() && std::isfinite(value);
 }
 

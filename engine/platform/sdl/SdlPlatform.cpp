@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/runtime/Engine.h"
@@ -22,6 +25,13 @@
 
 namespace tw {
 namespace {
+
+// In the browser the page paces the frames at its display's rate: no vsync or frame cap of ours.
+#ifdef __EMSCRIPTEN__
+constexpr bool kOwnPacing = false;
+#else
+constexpr bool kOwnPacing = true;
+#endif
 
 constexpr float kStickDeadZone = 0.2f;
 
@@ -213,7 +223,7 @@ bool SdlPlatform::Open(const SdlOptions& o) {
   windowedY_ = place.y;
   windowedPlaced_ = true;
   KeepWindowedPlace();
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | (o.vsync && o.display.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | (kOwnPacing && o.vsync && o.display.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_ == nullptr) {
     LogError(std::string("window: no renderer: ") + SDL_GetError());
@@ -221,7 +231,7 @@ bool SdlPlatform::Open(const SdlOptions& o) {
     return false;
   }
   // Some GL drivers default to waiting for the display whatever the flags asked for.
-  SDL_RenderSetVSync(renderer_, o.vsync ? 1 : 0);
+  if (kOwnPacing) SDL_RenderSetVSync(renderer_, o.vsync ? 1 : 0);
   drawer_ = std::make_unique<SdlRenderer>(renderer_);
   if (o.audio) {
     audio_ = std::make_unique<SdlAudioDevice>();
@@ -350,6 +360,11 @@ bool SdlPlatform::IsFullscreen() const {
 }
 
 void SdlPlatform::Wait(double seconds) {
+#ifdef __EMSCRIPTEN__
+  // The browser paces the frames (a wait would spin the page's only thread).
+  (void)seconds;
+  return;
+#endif
   if (seconds <= 0) return;
   SDL_Delay(static_cast<Uint32>(std::clamp(seconds * 1000.0, 1.0, 100.0)));
 }
@@ -357,7 +372,7 @@ void SdlPlatform::Wait(double seconds) {
 void SdlPlatform::SetDisplay(const DisplayOptions& o) {
   frameCap_ = std::clamp(o.frameCap, 0, 1000);
   if (o.mode != DisplayMode::Windowed) fullMode_ = o.mode;
-  if (renderer_ != nullptr) SDL_RenderSetVSync(renderer_, o.vsync ? 1 : 0);
+  if (renderer_ != nullptr && kOwnPacing) SDL_RenderSetVSync(renderer_, o.vsync ? 1 : 0);
   if (window_ == nullptr) return;
   const Uint32 want = o.mode == DisplayMode::Exclusive    ? SDL_WINDOW_FULLSCREEN
                       : o.mode == DisplayMode::Borderless ? SDL_WINDOW_FULLSCREEN_DESKTOP
@@ -560,7 +575,7 @@ void SdlPlatform::Present() {
   SDL_RenderPresent(renderer_);
   // The frame cap: sleep out the rest of the frame's share of a second.
   const Uint64 freq = SDL_GetPerformanceFrequency();
-  if (frameCap_ > 0 && lastPresent_ != 0) {
+  if (kOwnPacing && frameCap_ > 0 && lastPresent_ != 0) {
     const double spent = static_cast<double>(SDL_GetPerformanceCounter() - lastPresent_) / static_cast<double>(freq);
     const double left = 1.0 / frameCap_ - spent;
     if (left > 0.0005) SDL_Delay(static_cast<Uint32>(left * 1000.0));
@@ -580,7 +595,15 @@ bool SdlPlatform::SaveCapture(const std::string& path) const {
 }
 
 int RunWindowed(const std::string& scene, const SdlOptions& options) {
+#ifdef __EMSCRIPTEN__
+  // The page keeps running the game after this returns to the browser (see Engine::Run).
+  static SdlPlatform platform;
+  Engine::OnQuit([] {
+    if (PlayerPrefs::IsOpen()) PlayerPrefs::Save();
+  });
+#else
   SdlPlatform platform;
+#endif
   if (!platform.Open(options)) return 1;
   Engine::SetPlatform(&platform);
   if (!SceneManager::Exists(scene)) {
@@ -598,3 +621,10 @@ int RunWindowed(const std::string& scene, const SdlOptions& options) {
 }
 
 }  // namespace tw
+
+#ifdef __EMSCRIPTEN__
+// The page's full-screen button: the same as F11.
+extern "C" EMSCRIPTEN_KEEPALIVE void tw_web_toggle_fullscreen() {
+  if (auto* p = dynamic_cast<tw::SdlPlatform*>(tw::Engine::GetPlatform())) p->ToggleFullscreen();
+}
+#endif
