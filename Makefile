@@ -7,7 +7,9 @@ SECONDS    ?= 60
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: play test bench sanitize fuzz soak package deb-check deps configure build clean
+WEB_BUILD  ?= build-web
+
+.PHONY: play test bench sanitize fuzz soak package deb-check deps configure build clean web web-serve web-check
 
 deps:
 	@bash scripts/install-deps.sh
@@ -69,5 +71,16 @@ package: build
 deb-check: build
 	@bash scripts/deb-check.sh $(BUILD)
 
+# The browser build in $(WEB_BUILD): Debian's emscripten, with the libraries built from Debian's
+# sources into a cache outside the clone (scripts/web-deps.sh; its first run takes ~5 minutes).
+web: deps
+	@BUILD=$(BUILD) WEB_BUILD=$(WEB_BUILD) JOBS=$(JOBS) bash scripts/web.sh build
+# Serves it on http://127.0.0.1:8080/ (PORT=... for another port).
+web-serve:
+	@WEB_BUILD=$(WEB_BUILD) bash scripts/web.sh serve
+# Builds it and plays it through in headless Chromium (screenshots in $(WEB_BUILD)/web-check).
+web-check: deps
+	@BUILD=$(BUILD) WEB_BUILD=$(WEB_BUILD) JOBS=$(JOBS) bash scripts/web.sh check
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

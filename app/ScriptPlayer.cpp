@@ -88,6 +88,8 @@ tw::Button* FindButton(const std::string& name) {
 
 }  // namespace
 
+tw::Button* FindScriptButton(const std::string& name) { return FindButton(name); }
+
 bool ScriptPlayer::Load(const std::string& text, std::string& error) {
   steps_.clear();
   std::istringstream in(text);

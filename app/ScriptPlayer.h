@@ -5,8 +5,13 @@
 #include <vector>
 
 namespace tw {
+class Button;
 class HeadlessPlatform;
 }
+
+/// The first shown, pressable button whose object name or label is `name`, as `click` finds it
+/// (a tile's button by the tile's name too); null when there is none.
+tw::Button* FindScriptButton(const std::string& name);
 
 /// Plays the whole game headless from a plain text script of timed steps, one step a line
 /// ('#' starts a comment):

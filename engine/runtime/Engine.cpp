@@ -95,6 +95,10 @@ void Engine::Frame() {
 namespace {
 // The browser calls this each time it draws the page, at the display's rate; a frame with no
 // step due draws nothing new.
+constexpr size_t kKeptFrameTimes = 600;
+std::vector<double> frameMs;  // a ring of the last frames' times
+size_t nextFrameMs = 0;
+
 void BrowserFrame() {
   if (LoopRequests::QuitRequested() || (platform != nullptr && platform->QuitRequested())) {
     emscripten_cancel_main_loop();
@@ -102,9 +106,23 @@ void BrowserFrame() {
     Browser::Stopped();
     return;
   }
+  const double start = emscripten_get_now();
   Engine::Frame();
+  const double ms = emscripten_get_now() - start;
+  if (frameMs.size() < kKeptFrameTimes) {
+    frameMs.push_back(ms);
+  } else {
+    frameMs[nextFrameMs] = ms;
+    nextFrameMs = (nextFrameMs + 1) % kKeptFrameTimes;
+  }
 }
 }  // namespace
+
+std::vector<double> Engine::RecentFrameMs() {
+  std::vector<double> out(frameMs.begin() + static_cast<std::ptrdiff_t>(nextFrameMs), frameMs.end());
+  out.insert(out.end(), frameMs.begin(), frameMs.begin() + static_cast<std::ptrdiff_t>(nextFrameMs));
+  return out;
+}
 #endif
 
 int Engine::Run() {

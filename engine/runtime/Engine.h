@@ -28,6 +28,11 @@ class Engine {
   static void SetHeldFrame(void (*held)());
   /// Runs frames until quit is asked for (by the game or the window); returns the exit code.
   static int Run();
+#ifdef __EMSCRIPTEN__
+  /// The browser build: how long each of the last frames (at most 600) took to compute, in
+  /// milliseconds, oldest first (the page's own drawing of the canvas after it is not counted).
+  static std::vector<double> RecentFrameMs();
+#endif
   /// Ends Run after the current frame.
   static void Quit(int code = 0);
   static bool QuitRequested();
