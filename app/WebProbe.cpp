@@ -1,4 +1,4 @@
-// The browser build's window for `make web-check` (web/check.mjs): what a test in the page cannot
+// The browser build's window for its page and for `make web-check` (web/check.mjs): what they cannot
 // read from the pixels. It reads, never steers: the check presses keys and clicks the canvas as a
 // player does, at the places this reports.
 #include <emscripten.h>
@@ -47,3 +47,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tw_web_probe(const char* button, int
   out = r.dump();
   return out.c_str();
 }
+
+// The scene on show, for the page (its full-screen button shows on the title only).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tw_web_scene() { return tw::SceneManager::ActiveScene().c_str(); }
