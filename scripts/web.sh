@@ -21,7 +21,7 @@ build() {
   cmake --build "$BUILD" -j "$JOBS" --target tw_art
   emcmake cmake -S . -B "$WEB_BUILD" -DCMAKE_BUILD_TYPE=Release -DTW_WEB_PREFIX="$prefix" \
     -DTW_WEB_DATA_BUILD="$(cd "$BUILD" && pwd)" > /dev/null
-  cmake --build "$WEB_BUILD" -j "$JOBS" --target tarnwick
+  cmake --build "$WEB_BUILD" -j "$JOBS" --target tarnwick tarnwick-peak
 }
 
 # What a browser downloads, compressed as a web server sends it (gzip, the level servers use for

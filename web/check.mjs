@@ -234,6 +234,18 @@ try {
   await shot(p2, 'phone-hero');
   await phone.close();
 
+  // --- The benchmarks' peak run drawn in the page (web/peak.cpp), at the native bench's size. --
+  const big = await browser.newContext({ viewport: { width: 1920, height: 1080 } });
+  const p3 = await big.newPage();
+  watch(p3, 'peak');
+  await p3.goto(url.replace(/index\.html$/, '') + 'peak.html');
+  await p3.waitForFunction(() => window.twPeak, null, { timeout: 180000 });
+  figures.peakPage = await p3.evaluate(() => window.twPeak);
+  for (const k of ['p50', 'p99', 'max', 'intervalP50']) figures.peakPage[k] = +figures.peakPage[k].toFixed(2);
+  log(`peak page: ${JSON.stringify(figures.peakPage)}`);
+  await shot(p3, 'peak');
+  await big.close();
+
   // --- What a browser without WebAssembly or WebGL is told. ----------------------------------
   for (const [what, script] of [
     ['webassembly', () => { delete window.WebAssembly; }],

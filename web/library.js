@@ -5,7 +5,7 @@ mergeInto(LibraryManager.library, {
   // them into the build.
   tw_web_keep_files__deps: ['$autoResumeAudioContext', '$dynCall'],
   tw_web_keep_files: function () {
-    Module['twKeepFiles']();
+    if (Module['twKeepFiles']) Module['twKeepFiles']();
   },
   tw_web_stopped: function () {
     if (Module['onGameStopped']) Module['onGameStopped']();
