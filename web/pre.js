@@ -1,6 +1,6 @@
 // Runs inside the game's module before main: the profile folder lives in the browser's storage.
 // /profile is an IndexedDB-backed folder, read in before the game starts; every write the game
-// makes durable (engine/platform/Browser.h) copies it back. Copies never overlap: a write during
+// makes durable (engine/core/Browser.h) copies it back. Copies never overlap: a write during
 // one is copied by the next.
 Module['preRun'] = (Module['preRun'] || []).concat([function () {
   FS.mkdir('/profile');

@@ -4,11 +4,11 @@
 #include <emscripten.h>
 #endif
 
+#include "engine/core/Browser.h"
 #include "engine/core/LoopRequests.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
-#include "engine/platform/Browser.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Tween.h"

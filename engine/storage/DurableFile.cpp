@@ -10,7 +10,7 @@
 #include <ctime>
 #include <system_error>
 
-#include "engine/platform/Browser.h"
+#include "engine/core/Browser.h"
 
 namespace tw {
 namespace fs = std::filesystem;

@@ -15,10 +15,10 @@
 #include <string>
 #include <system_error>
 
+#include "engine/core/Browser.h"
 #include "engine/core/Compat.h"
 #include "engine/core/Log.h"
 #include "engine/core/Notices.h"
-#include "engine/platform/Browser.h"
 #include "engine/storage/DurableFile.h"
 
 namespace tw {

@@ -1,4 +1,4 @@
-#include "engine/platform/Browser.h"
+#include "engine/core/Browser.h"
 
 #ifdef __EMSCRIPTEN__
 // In web/library.js.
