@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game, its tools, tests and benchmarks build on.
-# Only what is missing is installed, so a second run costs a few dpkg queries.
+# Only what is missing is installed, so a second run costs a few dpkg queries. Given package names,
+# it installs those instead (the browser build's own, by scripts/web-deps.sh).
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,9 @@ packages=(
   clang-14 libclang-rt-14-dev
   python3-matplotlib python3-distributed
 )
+if [ $# -gt 0 ]; then
+  packages=("$@")
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -18,18 +18,7 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 
 # Debian packages: the compiler, the browser, and dpkg-source to unpack the source packages.
-packages=(emscripten chromium dpkg-dev xz-utils python3 make cmake)
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}" >&2
-  "${sudo_cmd[@]}" apt-get update -q >&2
-  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
-fi
+bash "$here/install-deps.sh" emscripten chromium dpkg-dev xz-utils python3 make cmake >&2
 
 # The source packages and the binary package whose version names each (source and binary share
 # their version for all of these).

@@ -194,6 +194,24 @@ std::from_chars_result PortableFromChars(const char* first, const char* last, T&
   return {p, std::errc()};
 }
 
+// The C++ library's own where it has float text, else the portable one.
+template <class T>
+std::to_chars_result ToChars(char* first, char* last, T value) {
+#if defined(__cpp_lib_to_chars)
+  return std::to_chars(first, last, value);
+#else
+  return PortableToChars(first, last, value);
+#endif
+}
+template <class T>
+std::from_chars_result FromChars(const char* first, const char* last, T& value) {
+#if defined(__cpp_lib_to_chars)
+  return std::from_chars(first, last, value, std::chars_format::general);
+#else
+  return PortableFromChars(first, last, value);
+#endif
+}
+
 }  // namespace
 
 std::to_chars_result PortableFloatToChars(char* first, char* last, float value) { return PortableToChars(first, last, value); }
@@ -205,25 +223,10 @@ std::from_chars_result PortableFloatFromChars(const char* first, const char* las
   return PortableFromChars(first, last, value);
 }
 
-#if defined(__cpp_lib_to_chars)
-std::to_chars_result FloatToChars(char* first, char* last, float value) { return std::to_chars(first, last, value); }
-std::to_chars_result FloatToChars(char* first, char* last, double value) { return std::to_chars(first, last, value); }
-std::from_chars_result FloatFromChars(const char* first, const char* last, float& value) {
-  return std::from_chars(first, last, value, std::chars_format::general);
-}
-std::from_chars_result FloatFromChars(const char* first, const char* last, double& value) {
-  return std::from_chars(first, last, value, std::chars_format::general);
-}
-#else
-std::to_chars_result FloatToChars(char* first, char* last, float value) { return PortableToChars(first, last, value); }
-std::to_chars_result FloatToChars(char* first, char* last, double value) { return PortableToChars(first, last, value); }
-std::from_chars_result FloatFromChars(const char* first, const char* last, float& value) {
-  return PortableFromChars(first, last, value);
-}
-std::from_chars_result FloatFromChars(const char* first, const char* last, double& value) {
-  return PortableFromChars(first, last, value);
-}
-#endif
+std::to_chars_result FloatToChars(char* first, char* last, float value) { return ToChars(first, last, value); }
+std::to_chars_result FloatToChars(char* first, char* last, double value) { return ToChars(first, last, value); }
+std::from_chars_result FloatFromChars(const char* first, const char* last, float& value) { return FromChars(first, last, value); }
+std::from_chars_result FloatFromChars(const char* first, const char* last, double& value) { return FromChars(first, last, value); }
 
 std::chrono::system_clock::time_point FileTimeToSystem(std::filesystem::file_time_type t) {
 #if defined(_LIBCPP_VERSION)
