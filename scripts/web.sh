@@ -12,6 +12,8 @@ JOBS="${JOBS:-$(nproc)}"
 PORT="${PORT:-8080}"
 # Debian's emscripten finds its JavaScript tools (acorn and friends) among Debian's node modules.
 export NODE_PATH=/usr/share/nodejs
+# ccache keys on paths below the clone, so another clone of the same sources hits its cache.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 
 build() {
   local prefix

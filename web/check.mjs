@@ -131,6 +131,13 @@ try {
   await key(page, 'F11');
   await page.waitForTimeout(500);
   if (await page.evaluate(() => document.fullscreenElement !== null)) problems.push('a second F11 did not leave full screen');
+  // The title's button does the same.
+  await page.waitForSelector('#full', { state: 'visible', timeout: 5000 });
+  await page.click('#full');
+  await page.waitForTimeout(500);
+  if (!(await page.evaluate(() => document.fullscreenElement !== null))) problems.push('the full-screen button did not take the page full screen');
+  await key(page, 'F11');
+  await page.waitForTimeout(500);
 
   const before = (await probe(page, '', true)).profile;
   await click(page, 'StartButton');
