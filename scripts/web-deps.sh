@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The browser build's tools and libraries. Debian's emscripten has no SDL2 of its own (its ports
-# download from outside), so the SDL2 family, freetype, SQLite and libcrypto are built here from
+# download from outside), so the SDL2 family, freetype, SQLite, zlib and libcrypto are built here from
 # Debian's own source packages into a static prefix kept outside the clone, under the cache folder,
 # in a folder named by the versions that went into it: a second run finds it and costs nothing.
 # Also Debian's Chromium and playwright-core (npm) for `make web-check`.
@@ -23,7 +23,8 @@ bash "$here/install-deps.sh" emscripten chromium dpkg-dev xz-utils python3 make 
 # The source packages and the binary package whose version names each (source and binary share
 # their version for all of these).
 sources=(libsdl2:libsdl2-dev libsdl2-image:libsdl2-image-dev libsdl2-ttf:libsdl2-ttf-dev
-  libsdl2-mixer:libsdl2-mixer-dev freetype:libfreetype-dev sqlite3:libsqlite3-dev openssl:libssl-dev)
+  libsdl2-mixer:libsdl2-mixer-dev freetype:libfreetype-dev sqlite3:libsqlite3-dev openssl:libssl-dev
+  zlib:zlib1g-dev)
 candidate() {
   apt-cache policy "$1" 2>/dev/null | awk '/Candidate:/ { print $2 }'
 }
@@ -130,6 +131,14 @@ emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -c "$sqlite/sqlite3.
 mkdir -p "$p/lib" "$p/include"
 emar rcs "$p/lib/libsqlite3.a" "$work/sqlite3.o"
 cp "$sqlite/sqlite3.h" "$sqlite/sqlite3ext.h" "$p/include/"
+
+# zlib (the replays' compression): its library sources, compiled as they are.
+zlib="$(src_dir zlib)"
+for c in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees trees uncompr zutil; do
+  emcc -O2 -c "$zlib/$c.c" -o "$work/zlib-$c.o"
+done
+emar rcs "$p/lib/libz.a" "$work"/zlib-*.o
+cp "$zlib/zlib.h" "$zlib/zconf.h" "$p/include/"
 
 # libcrypto only (the cloud save's cipher and digests), generic 32-bit C, no threads.
 openssl="$(src_dir openssl)"
