@@ -107,9 +107,19 @@ build_cmake() {  # source folder, then its options
   cmake --install "$dir/build-web" >&2
 }
 
+# zlib first (the replays' compression, and freetype's compressed fonts): its library sources,
+# compiled as they are.
+zlib="$(src_dir zlib)"
+for c in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees trees uncompr zutil; do
+  emcc -O2 -DHAVE_UNISTD_H -c "$zlib/$c.c" -o "$work/zlib-$c.o"
+done
+mkdir -p "$p/lib" "$p/include"
+emar rcs "$p/lib/libz.a" "$work"/zlib-*.o
+cp "$zlib/zlib.h" "$zlib/zconf.h" "$p/include/"
+
 build_cmake "$(src_dir libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
   -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF
-build_cmake "$(src_dir freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+build_cmake "$(src_dir freetype)" -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 build_cmake "$(src_dir libsdl2-ttf)" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
 build_cmake "$(src_dir libsdl2-image)" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=ON \
@@ -131,14 +141,6 @@ emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -c "$sqlite/sqlite3.
 mkdir -p "$p/lib" "$p/include"
 emar rcs "$p/lib/libsqlite3.a" "$work/sqlite3.o"
 cp "$sqlite/sqlite3.h" "$sqlite/sqlite3ext.h" "$p/include/"
-
-# zlib (the replays' compression): its library sources, compiled as they are.
-zlib="$(src_dir zlib)"
-for c in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees trees uncompr zutil; do
-  emcc -O2 -c "$zlib/$c.c" -o "$work/zlib-$c.o"
-done
-emar rcs "$p/lib/libz.a" "$work"/zlib-*.o
-cp "$zlib/zlib.h" "$zlib/zconf.h" "$p/include/"
 
 # libcrypto only (the cloud save's cipher and digests), generic 32-bit C, no threads.
 openssl="$(src_dir openssl)"

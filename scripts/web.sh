@@ -21,7 +21,11 @@ build() {
   # The sprite atlases come from the native build's tools.
   cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
   cmake --build "$BUILD" -j "$JOBS" --target tw_art
-  emcmake cmake -S . -B "$WEB_BUILD" -DCMAKE_BUILD_TYPE=Release -DTW_WEB_PREFIX="$prefix" \
+  # Libraries from another prefix (new versions, a changed recipe) mean a fresh configuration.
+  if [ -f "$WEB_BUILD/CMakeCache.txt" ] && ! grep -qx "TW_WEB_PREFIX:PATH=$prefix" "$WEB_BUILD/CMakeCache.txt"; then
+    rm -rf "$WEB_BUILD/CMakeCache.txt" "$WEB_BUILD/CMakeFiles"
+  fi
+  emcmake cmake -S . -B "$WEB_BUILD" -DCMAKE_BUILD_TYPE=Release -DTW_WEB_PREFIX:PATH="$prefix" \
     -DTW_WEB_DATA_BUILD="$(cd "$BUILD" && pwd)" > /dev/null
   cmake --build "$WEB_BUILD" -j "$JOBS" --target tarnwick tarnwick-peak
 }

@@ -5,6 +5,8 @@ if(NOT TW_WEB_PREFIX)
 endif()
 list(PREPEND CMAKE_PREFIX_PATH "${TW_WEB_PREFIX}")
 list(PREPEND CMAKE_FIND_ROOT_PATH "${TW_WEB_PREFIX}")
+# zlib first: the replays use it, and the prefix's freetype was built against it.
+find_package(ZLIB REQUIRED)
 find_package(SDL2 REQUIRED CONFIG)
 # SDL2_image reads PNG with its bundled decoder here, yet its CMake file still asks for libpng.
 add_library(PNG::PNG INTERFACE IMPORTED)
