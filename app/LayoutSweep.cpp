@@ -182,6 +182,8 @@ std::vector<Target> Targets() {
       {"loading", "LoadingScene", {}, false, 3},
       {"hud", "GameScene", {}},
       {"levelup", "GameScene", panel("levelup")},
+      // A dozen level-ups due at once: the panel says how many follow.
+      {"levelup-chain", "GameScene", [] { return game::OpenLevelUpChain(12); }},
       {"relic", "GameScene", panel("relic")},
       // A reel marked: the chest names its relic over what it does.
       {"relic-marked", "GameScene", panelThen("relic", "RelicReel")},

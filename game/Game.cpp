@@ -164,6 +164,20 @@ bool OpenRunPanel(const std::string& panel) {
   }
   return true;
 }
+bool OpenLevelUpChain(int follow) {
+  GameManager* gm = DataManager::Existing() != nullptr ? DataManager::Existing()->gameManager.Get() : nullptr;
+  Player* p = gm != nullptr ? gm->player.Get() : nullptr;
+  if (p == nullptr) return false;
+  float exp = 0;
+  float asked = p->MaxEXP;
+  for (int at = p->level; at <= p->level + follow; ++at) {
+    exp += asked;
+    asked = Player::NextMaxEXP(at + 1, asked);
+  }
+  p->EXP = exp;
+  return OpenRunPanel("levelup");
+}
+
 bool FillRunBuild() {
   GameManager* gm = DataManager::Existing() != nullptr ? DataManager::Existing()->gameManager.Get() : nullptr;
   Player* p = gm != nullptr ? gm->player.Get() : nullptr;

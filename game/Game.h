@@ -87,6 +87,10 @@ LiveCounts CountLive();
 /// the scripted player from answering it. False, with the reason in the error log, outside a run
 /// or for an unknown name.
 bool OpenRunPanel(const std::string& panel);
+/// Gives the running run's player the experience of this level-up and `follow` more at once,
+/// then opens the level-up panel: a chain, as a magnet or a large gem brings one. False outside
+/// a run.
+bool OpenLevelUpChain(int follow);
 /// Gives the running run's player a full build to show: three more weapons, some levels, and
 /// every relic at its highest level (the pause menu's longest look). False outside a run.
 bool FillRunBuild();

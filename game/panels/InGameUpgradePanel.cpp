@@ -94,6 +94,7 @@ void InGameUpgradePanel::Open() {
   SetWeaponLists();
   SetRerollButton();
   SetSkipButton();
+  SetChainText();
 }
 
 void InGameUpgradePanel::Build() {
@@ -104,7 +105,9 @@ void InGameUpgradePanel::Build() {
   if (tw::Button* b = ButtonOf(selectButton)) b->onClick.AddListener([this] { SelectPressed(); });
   ReserveText(rerollButtonText);
   ReserveText(skipButtonText);
+  ReserveText(chainText);
   allowance_.reserve(64);
+  chain_.reserve(kCardText);
   BuildTexts();
   offer.reserve(kKinds);
   held_.reserve(kKinds);
@@ -297,6 +300,15 @@ void InGameUpgradePanel::SetSkipButton() {
   if (rest > 0) {
     if (tw::Text* t = skipButtonText.Get()) t->SetText(AllowanceText(skipWord_, rest));
   }
+}
+
+void InGameUpgradePanel::SetChainText() {
+  const PanelRun* gm = Run();
+  const Player* player = gm != nullptr ? gm->PlayerOfRun() : nullptr;
+  const int follow = player != nullptr ? player->LevelUpsWaiting() : 0;
+  chain_.clear();
+  if (follow > 0) tw::Localization::AppendFormatted(chain_, follow == 1 ? "LevelUp_ChainOne" : "LevelUp_ChainMany", follow);
+  if (tw::Text* t = chainText.Get()) t->SetText(chain_);
 }
 
 bool InGameUpgradePanel::Mark(tw::GameObject* obj) {

@@ -59,9 +59,12 @@ class InGameUpgradePanel : public tw::Component {
   tw::Ref<tw::GameObject> selectButton;
   tw::Ref<tw::Text> selectButtonText;
   tw::Ref<tw::Text> titleText;
+  /// Says how many level-ups follow this one at once ("2 more level-ups follow"), so that a
+  /// chain of them reads as one; empty when none does.
+  tw::Ref<tw::Text> chainText;
   const tw::Sprite* goldSprite = nullptr;
   TW_SETTINGS(panelInside, upgradeButton, rerollButton, rerollButtonText, skipButton, skipButtonText, selectButton,
-              selectButtonText, titleText, goldSprite)
+              selectButtonText, titleText, chainText, goldSprite)
 
   // --- State ---
   /// Kind of the marked choice; Nothing for gold.
@@ -102,6 +105,8 @@ class InGameUpgradePanel : public tw::Component {
   void SetWeaponLists();
   void SetRerollButton();
   void SetSkipButton();
+  /// Shows how many level-ups the character's experience fills after this one.
+  void SetChainText();
   void RerollSelected();
   void SkipSelected();
   void SelectPressed();
@@ -143,7 +148,7 @@ class InGameUpgradePanel : public tw::Component {
     std::vector<std::string> levels;
   };
   std::vector<WeaponTexts> texts_;
-  std::string goldName_, goldDescription_, allowance_;
+  std::string goldName_, goldDescription_, allowance_, chain_;
   /// Each card's description of a new weapon (its numbers over its words), and room for the pieces.
   std::vector<std::string> newWeaponTexts_;
   std::string pieces_;

@@ -109,18 +109,32 @@ void Player::MoveTo(tw::Vector3 step) {
   }
 }
 
+float Player::NextMaxEXP(int newLevel, float maxExp) {
+  if (newLevel <= 4) return maxExp + 11;
+  if (newLevel <= 9) return maxExp + 15;
+  return maxExp + 20;
+}
+
 int Player::LevelUp() {
   EXP -= MaxEXP;
   ++level;
-  if (level <= 4) {
-    MaxEXP += 11;
-  } else if (level <= 9) {
-    MaxEXP += 15;
-  } else {
-    MaxEXP += 20;
-  }
+  MaxEXP = NextMaxEXP(level, MaxEXP);
   DataManager::Instance().levelReached = level;
   return level;
+}
+
+int Player::LevelUpsWaiting() const {
+  float exp = EXP;
+  float asked = MaxEXP;
+  int at = level;
+  int waiting = 0;
+  while (exp >= asked && waiting < kMostLevelUpsWaiting) {
+    exp -= asked;
+    ++at;
+    asked = NextMaxEXP(at, asked);
+    ++waiting;
+  }
+  return waiting;
 }
 
 void Player::AddHP(float x) {

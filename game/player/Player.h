@@ -95,6 +95,13 @@ class Player : public tw::Component {
   /// Takes MaxEXP off EXP (the rest carries over), raises the level and the next MaxEXP, records
   /// the level in the run summary and returns it.
   int LevelUp();
+  /// The experience the next level asks for once `newLevel` is reached with `maxExp` asked for
+  /// the last one: 11 more up to level 4, 15 more up to level 9, 20 more after.
+  static float NextMaxEXP(int newLevel, float maxExp);
+  /// How many more level-ups the experience held fills, as LevelUp would take them one after
+  /// another (at most kMostLevelUpsWaiting): after a level-up, the ones that follow it at once.
+  int LevelUpsWaiting() const;
+  static constexpr int kMostLevelUpsWaiting = 99;
   /// Heals (x >= 0) or hurts (x < 0). Hits are scaled by the run's damageGot and reduced by 0.8 per
   /// point of armour, but always cost at least 1; only healing that lands counts in the summary.
   /// Reaching 0 health tells the run driver once (never in debug mode).

@@ -322,7 +322,8 @@ void SimBot::PlayAs(std::string_view name) {
   kite = name == "kite";
 }
 
-float SimBot::ChoiceScore(const GameManager& gm, const Player& p, WeaponKind kind, int level, bool money) {
+float SimBot::ChoiceScore(const GameManager& gm, const Player& p, WeaponKind kind, int level, bool money,
+                          float taste) {
   if (money || kind == WeaponKind::Nothing) return 0;
   const WeaponData* data = WeaponData::instance();
   // Does this weapon take part in an evolution, and how close is that evolution?
@@ -339,8 +340,8 @@ float SimBot::ChoiceScore(const GameManager& gm, const Player& p, WeaponKind kin
     }
   }
   if (level > 0) return 2 + evolves;
-  // A new weapon: worth more while few are held.
-  return 1 + evolves * 0.5f;
+  // A new weapon: worth more when it leads to an evolution, and as much as the run likes it.
+  return 1 + evolves * 0.5f + taste;
 }
 
 void SimBot::PickLevelUpChoice() {
@@ -352,11 +353,17 @@ void SimBot::PickLevelUpChoice() {
   const GameManager* gm = DataManager::Instance().gameManager.Get();
   const Player* player = gm != nullptr ? gm->player.Get() : nullptr;
   if (kite && !novice && player != nullptr && panel->offer.size() == panel->buttonObjs.size()) {
+    if (!tasted_) {
+      tasted_ = true;
+      for (float& t : taste_) t = tw::Random::Range(0.0f, kMostTaste);
+    }
     // The seeded draw breaks ties, so two equal choices are not always taken in the same order.
     float best = -1;
     for (size_t i = 0; i < panel->offer.size(); ++i) {
       const InGameUpgradePanel::CurrentWeapon& c = panel->offer[(static_cast<size_t>(pick) + i) % panel->offer.size()];
-      const float score = ChoiceScore(*gm, *player, c.kind, c.level, c.isMoney);
+      const auto k = static_cast<size_t>(c.kind);
+      const float taste = c.level == 0 && k < taste_.size() ? taste_[k] : 0.0f;
+      const float score = ChoiceScore(*gm, *player, c.kind, c.level, c.isMoney, taste);
       if (score > best) {
         best = score;
         pick = static_cast<int>((static_cast<size_t>(pick) + i) % panel->offer.size());

@@ -48,9 +48,13 @@ class SimBot : public tw::Component {
 
   /// How `kite` values a level-up choice: a level for a held weapon that evolves (most when its
   /// relic is owned already, or when it is one half of a pair whose other half is held), then
-  /// levels of other held weapons, then a new weapon (more when it pairs with one held), gold
-  /// last.
-  static float ChoiceScore(const GameManager& gm, const Player& p, WeaponKind kind, int level, bool money);
+  /// levels of other held weapons, then a new weapon (more when it pairs with one held, and by
+  /// `taste`, the run's liking for that weapon), gold last.
+  static float ChoiceScore(const GameManager& gm, const Player& p, WeaponKind kind, int level, bool money,
+                           float taste = 0);
+  /// Most a run's liking adds to a new weapon: enough that a weapon with no evolution is taken
+  /// over one with an evolution now and then, as players try what they have not yet tried.
+  static constexpr float kMostTaste = 1.5f;
 
   /// The deflection it holds now.
   tw::Vector2 axes() const { return axes_; }
@@ -102,6 +106,9 @@ class SimBot : public tw::Component {
   tw::Vector2 TowardNearestEnemy() const;
   /// Enemies within a few units, counted by the last AwayFromEnemies.
   mutable int crowd_ = 0;
+  /// kite: how much this run likes each weapon kind as a new weapon, drawn at its first level-up.
+  std::array<float, static_cast<size_t>(WeaponKind::Last)> taste_{};
+  bool tasted_ = false;
   /// novice: seconds until it looks again, and the heading it chose when it last looked.
   float lookLeft_ = 0;
   tw::Vector2 held_;

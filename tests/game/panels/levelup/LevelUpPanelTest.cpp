@@ -364,6 +364,50 @@ TEST_F(LevelUpTest, TwoLevelsAtOnceOpenOnePanelThenTheNextAfterItCloses) {
   EXPECT_EQ(second->buttonObjs.size(), 4u);
 }
 
+// Experience enough for several levels at once (a magnet, a merged gem) opens one panel after
+// another without the run moving on between them; each says how many still follow, so the chain
+// reads as one and not as panels flashing by.
+TEST_F(LevelUpTest, AChainOfLevelUpsSaysHowManyFollow) {
+  // Levels 1, 2 and 3 ask 6, 17 and 28; one short of level 5.
+  ThePlayer().EXP = 6 + 17 + 28 + 38;
+  const float clock = gm_->timeElapsed;
+  const char* expected[] = {"2 more level-ups follow", "1 more level-up follows", ""};
+  for (int step = 0; step < 3; ++step) {
+    Frames(2);
+    InGameUpgradePanel* p = Panel();
+    ASSERT_NE(p, nullptr) << "step " << step;
+    EXPECT_EQ(ThePlayer().level, 2 + step);
+    ASSERT_NE(p->chainText.Get(), nullptr);
+    EXPECT_EQ(p->chainText->text, expected[step]) << "step " << step;
+    NoDelay(*p);
+    Click(*p, 0);
+    PressSelect(*p);
+    Frames(1);
+  }
+  Frames(2);
+  EXPECT_EQ(Panel(), nullptr) << "38 of 39 is no level-up";
+  EXPECT_EQ(ThePlayer().level, 4);
+  EXPECT_NEAR(gm_->timeElapsed, clock, 0.2f) << "the run stood still through the chain";
+}
+
+TEST_F(LevelUpTest, WaitingLevelUpsFollowTheExperienceCurve) {
+  struct Case {
+    int level;
+    float maxExp, exp;
+    int waiting;
+  };
+  // Level 4 asks 39, 5 asks 54 (then +15 a level up to 9, +20 after).
+  for (const Case& c : {Case{1, 6, 0, 0}, Case{1, 6, 5.9f, 0}, Case{1, 6, 6, 1}, Case{1, 6, 6 + 17 + 28, 3},
+                        Case{4, 39, 39 + 54 - 1, 1}, Case{4, 39, 39 + 54, 2}, Case{9, 114, 114 + 134 + 154, 3},
+                        Case{1, 6, 1e9f, Player::kMostLevelUpsWaiting}}) {
+    Player& p = ThePlayer();
+    p.level = c.level;
+    p.MaxEXP = c.maxExp;
+    p.EXP = c.exp;
+    EXPECT_EQ(p.LevelUpsWaiting(), c.waiting) << "level " << c.level << " exp " << c.exp;
+  }
+}
+
 // The run makes its panel while it loads: a level-up opens it (the offer drawn, the cards filled,
 // the run stopped) and a choice closes it without reaching the heap, the first time and after.
 TEST_F(LevelUpTest, OpeningAndTakingAChoiceAllocateNothing) {
@@ -373,6 +417,8 @@ TEST_F(LevelUpTest, OpeningAndTakingAChoiceAllocateNothing) {
   Frames(3);
   for (int round = 0; round < 3; ++round) {
     const uint64_t before = tw::AllocationCount();
+    // After the first round, more levels are due than this one: the panel says how many follow.
+    ThePlayer().EXP = ThePlayer().MaxEXP * static_cast<float>(1 + round * 4);
     ASSERT_TRUE(gm_->OpenPanelNamed("levelup"));
     // Past the choice delay, as a player would wait it out.
     Frames(30);
@@ -382,6 +428,8 @@ TEST_F(LevelUpTest, OpeningAndTakingAChoiceAllocateNothing) {
     EXPECT_EQ(tw::Time::timeScale, 0);
     Click(*p, 0);
     EXPECT_EQ(tw::AllocationCount() - before, 0u) << "round " << round;
+    EXPECT_EQ(p->chainText->text.empty(), round == 0) << "round " << round;
+    ThePlayer().EXP = 0;
     // A new weapon taken brings its own shots; that is not the panel's.
     PressSelect(*p);
     Frames(3);
@@ -484,6 +532,14 @@ TEST_F(LevelUpTest, TheCardsSpeakGermanWithGermanNumbers) {
     }
   }
   EXPECT_TRUE(sawNew);
+  EXPECT_EQ(p.chainText->text, "");
+  Click(p, 0);
+  PressSelect(p);
+  Frames(1);
+  ThePlayer().EXP = 17 + 28 + 39;
+  Frames(2);
+  ASSERT_NE(Panel(), nullptr);
+  EXPECT_EQ(Panel()->chainText->text, "2 weitere Stufen folgen");
   tw::Localization::SetLanguage("English");
 }
 
