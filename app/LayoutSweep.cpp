@@ -160,6 +160,8 @@ std::vector<Target> Targets() {
       {"characters", "CharacterScene", {}},
       // A locked hero with four numbers and its starting weapon.
       {"characters-chosen", "CharacterScene", [] { return Press("Character_Archaeologist"); }},
+      // The hero whose row changes the most numbers: the longest list under the weapon.
+      {"characters-chosen-most", "CharacterScene", [] { return Press("Character_Grandma"); }},
       {"maps", "MapScene", {}},
       {"shop", "UpgradeScene", {}},
       // An upgrade chosen and Buy pressed until it refuses (too little gold, or the highest

@@ -7,6 +7,8 @@
 #include "game/run/GameManager.h"
 #include "game/run/RunTimeline.h"
 
+#include <algorithm>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -205,7 +207,10 @@ void GameManager::Update() {
     if (popup && popup == levelUpPanel_ && !popup->activeSelf()) popup.Reset();
     if (popup && popup == relicPanel_ && !popup->activeSelf()) popup.Reset();
     if (tw::GameObject* bar = EXPBar.Get()) {
-      bar->transform().SetLocalScale({p->MaxEXP > 0 ? p->EXP / p->MaxEXP : 0.0f, 1, 1});
+      // Experience for several levels at once fills the bar, no more: the chain's panels say
+      // how many follow, and a bar wider than the screen would say nothing.
+      const float full = p->MaxEXP > 0 ? p->EXP / p->MaxEXP : 0.0f;
+      bar->transform().SetLocalScale({std::min(full, 1.0f), 1, 1});
     }
   }
 

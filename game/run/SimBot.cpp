@@ -247,6 +247,14 @@ void SimBot::Think() {
   tw::Vector2 steer = axes_;
   if (novice || newcomer) {
     lookLeft_ -= tw::Time::deltaTime;
+    if (novice) {
+      // A hit makes anyone look up: the novice takes its next look within a moment of one.
+      const GameManager* gm = DataManager::Instance().gameManager.Get();
+      const Player* p = gm != nullptr ? gm->player.Get() : nullptr;
+      const float hp = p != nullptr ? p->HP : 0;
+      if (hp < lastHP_ && lookLeft_ > kHurtLook) lookLeft_ = kHurtLook;
+      lastHP_ = hp;
+    }
     if (lookLeft_ <= 0) held_ = newcomer ? NewcomerLook() : NoviceLook();
     steer = held_;
   } else if (kite) {
@@ -266,9 +274,9 @@ tw::Vector2 SimBot::NoviceLook() {
   lookLeft_ = DrawRange(0.5f, 1.5f);
   const tw::Vector2 away = AwayFromEnemies();
   const float danger = std::min(away.Magnitude(), 2.0f);
-  // It notices only the crowd pressing on it, and a gem or container right by its feet.
+  // It notices only the enemies pressing on it, and a gem or container right by its feet.
   tw::Vector2 pull = axes_ * 0.6f + TowardGem(3.0f) + TowardLoot(6.0f, 3.0f);
-  if (crowd_ >= 3) pull += away.Normalized() * danger;
+  if (crowd_ >= 2) pull += away.Normalized() * danger;
   UseItems();
   return pull.Magnitude() > 0.05f ? pull.Normalized() : tw::Vector2{};
 }
@@ -340,8 +348,10 @@ float SimBot::ChoiceScore(const GameManager& gm, const Player& p, WeaponKind kin
     }
   }
   if (level > 0) return 2 + evolves;
-  // A new weapon: worth more when it leads to an evolution, and as much as the run likes it.
-  return 1 + evolves * 0.5f + taste;
+  // A new weapon: worth more when it leads to an evolution (the whole worth when it completes a
+  // pair with a weapon held), and as much as the run likes it.
+  const bool completesPair = evolves >= 2.5f;
+  return 1 + (completesPair ? evolves : evolves * 0.5f) + taste;
 }
 
 void SimBot::PickLevelUpChoice() {

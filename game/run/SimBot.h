@@ -18,7 +18,8 @@
 /// hurt and a bomb or poison when crowded, and at a relic chest takes the evolution when one is
 /// offered, else a relic, and at a level-up follows a plan toward evolutions (see ChoiceScore).
 /// With `novice` it plays as a newcomer would: it looks up from the screen only every so often
-/// (its heading, its flight from enemies and its use of items change only then), walks to a gem
+/// (its heading, its flight from enemies and its use of items change only then, and a hit makes
+/// it look up within a moment), walks to a gem
 /// only when one lies close, ignores containers and relic boxes it is not standing by, and takes
 /// level-up cards and relics at random. With `newcomer` it plays as someone on a first evening:
 /// it looks up later still, flees only a crowd of four or more, picks up only what it walks over,
@@ -54,7 +55,7 @@ class SimBot : public tw::Component {
                            float taste = 0);
   /// Most a run's liking adds to a new weapon: enough that a weapon with no evolution is taken
   /// over one with an evolution now and then, as players try what they have not yet tried.
-  static constexpr float kMostTaste = 1.5f;
+  static constexpr float kMostTaste = 2.5f;
 
   /// The deflection it holds now.
   tw::Vector2 axes() const { return axes_; }
@@ -111,6 +112,9 @@ class SimBot : public tw::Component {
   bool tasted_ = false;
   /// novice: seconds until it looks again, and the heading it chose when it last looked.
   float lookLeft_ = 0;
+  /// novice: its health at the last frame, and how soon it looks again after a hit.
+  float lastHP_ = 0;
+  static constexpr float kHurtLook = 0.25f;
   tw::Vector2 held_;
   tw::Vector2 axes_;
   float legLeft_ = 0;

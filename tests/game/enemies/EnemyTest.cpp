@@ -207,6 +207,8 @@ TEST_F(QuietRun, TouchingEnemyHurtsTheCharacterEveryHalfSecond) {
   Player& p = ThePlayer();
   p.invincible = false;
   p.MaxHP = p.HP = 1000;
+  // Each touch costs the whole attack: no armour takes a part of it here.
+  gm.playerArmor = 0;
   const tw::Vector3 h = Holder();
   Enemy* e = SpawnAt(gm, "Undead106", {h.x + 0.2f, h.y});  // attack 3
   Frames(1);

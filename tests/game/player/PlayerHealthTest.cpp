@@ -43,7 +43,8 @@ TEST_P(HitCost, ArmourTakesOffButEveryHitCostsAtLeastOne) {
   gm.damageGot = c.damageGot;
   gm.playerArmor = c.armor;
   Player& p = ThePlayer();
-  ASSERT_FLOAT_EQ(p.MaxHP, 100) << "the Priestess's template";
+  // A hero of 100 health, whatever the template says, so the table's bar lengths read as shares.
+  p.MaxHP = p.HP = 100;
   const float before = p.HP;
   p.AddHP(-c.attack);
   EXPECT_FLOAT_EQ(before - p.HP, c.cost);
@@ -67,6 +68,7 @@ TEST_F(RunTest, OverhealingIsNotCountedAsHealing) {
   Player& p = ThePlayer();
   DataManager& dm = DataManager::Instance();
   Run()->heal = 0;  // no regeneration in the way
+  p.MaxHP = 100;
   p.HP = 90;
   const float healed = dm.healedHP;
   p.AddHP(30);

@@ -20,7 +20,7 @@ const std::string kCharacterZeros = "Farmer,Reaper,0,0,0,0,0,0,0,0,0,0,0,0,0,0";
 const std::string kMapHeader = "Code,Price,ProjectileSpeed,EnemySpeed,EnemyHP,Luck,Gold";
 const std::string kMapZeros = "Moor,0,0,0,0,0,0";
 
-/// A run of the Farmer (template MaxHP 120) with chosen upgrade levels and table rows.
+/// A run of the Farmer (template MaxHP 100) with chosen upgrade levels and table rows.
 class StatSheetTest : public RunTest {
  protected:
   GameManager& StartWith(const std::map<Upgrade, int>& upgrades, const std::string& characterCells,
@@ -60,8 +60,8 @@ TEST_F(StatSheetTest, ZeroRowsLeaveTheDefaultsExceptTheRunsOwnBonus) {
   EXPECT_EQ(gm.skipRest, 0);
   EXPECT_FLOAT_EQ(gm.luck, 0);
   EXPECT_FLOAT_EQ(gm.knuckBackAdjust, 1);
-  EXPECT_FLOAT_EQ(ThePlayer().MaxHP, 120);
-  EXPECT_FLOAT_EQ(ThePlayer().HP, 120);
+  EXPECT_FLOAT_EQ(ThePlayer().MaxHP, 100);
+  EXPECT_FLOAT_EQ(ThePlayer().HP, 100);
 }
 
 TEST_F(StatSheetTest, MoneyIsDoubledButCharacterAndMapGoldAreNot) {
@@ -78,8 +78,8 @@ TEST_F(StatSheetTest, CoolDownUpgradeAndCharacterBothShortenCoolDowns) {
 
 TEST_F(StatSheetTest, MaxHPUpgradeRaisesMaximumAndStartingHealth) {
   StartWith({{Upgrade::MaxHP, 3}}, kCharacterZeros, kMapZeros);
-  EXPECT_FLOAT_EQ(ThePlayer().MaxHP, 156);
-  EXPECT_FLOAT_EQ(ThePlayer().HP, 156);
+  EXPECT_FLOAT_EQ(ThePlayer().MaxHP, 130);
+  EXPECT_FLOAT_EQ(ThePlayer().HP, 130);
 }
 
 TEST_F(StatSheetTest, HardModeAddsToTheMapsEnemyFactors) {

@@ -190,8 +190,8 @@ TEST_F(CharacterNumbersTest, AHeroShowsItsStartingWeaponAndTheNumbersOfItsRow) {
   const CSVRow* genie = s.characters.GetDictByCode("Code", "Genie");
   ASSERT_NE(genie, nullptr);
   const std::vector<std::string> lines = CharacterStats::Lines(*genie);
-  ASSERT_EQ(lines, (std::vector<std::string>{"Damage -10%", "Projectiles +1", "Luck +10%"}));
-  EXPECT_EQ(s.statsText->text, lines[0] + "\n" + lines[1] + "\n" + lines[2]);
+  ASSERT_EQ(lines, (std::vector<std::string>{"Armour +1", "Damage -10%", "Projectiles +1", "Luck +10%", "Experience +30%"}));
+  EXPECT_EQ(s.statsText->text, lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n" + lines[3] + "\n" + lines[4]);
 }
 
 TEST_F(CharacterSelectTest, OnlyTheSelectedUnlockedHeroMoves) {

@@ -379,6 +379,7 @@ TEST_F(LevelUpTest, AChainOfLevelUpsSaysHowManyFollow) {
     EXPECT_EQ(ThePlayer().level, 2 + step);
     ASSERT_NE(p->chainText.Get(), nullptr);
     EXPECT_EQ(p->chainText->text, expected[step]) << "step " << step;
+    EXPECT_LE(gm_->EXPBar->transform().localScale().x, 1.0f) << "the bar fills, no more";
     NoDelay(*p);
     Click(*p, 0);
     PressSelect(*p);
