@@ -365,7 +365,7 @@ void SimBot::PickLevelUpChoice() {
   if (kite && !novice && player != nullptr && panel->offer.size() == panel->buttonObjs.size()) {
     if (!tasted_) {
       tasted_ = true;
-      for (float& t : taste_) t = tw::Random::Range(0.0f, kMostTaste);
+      for (float& t : taste_) t = DrawRange(0.0f, kMostTaste);
     }
     // The seeded draw breaks ties, so two equal choices are not always taken in the same order.
     float best = -1;
