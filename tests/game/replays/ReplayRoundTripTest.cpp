@@ -113,7 +113,7 @@ TEST_P(BotRuns, PlayAgainToTheSameSummary) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BotRuns,
-    ::testing::Values(BotCase{"DeathAndRevive", "Grandma", "Moor", true, "still", 1, 260, false, true, false},
+    ::testing::Values(BotCase{"DeathAndRevive", "Priestess", "Moor", true, "still", 1, 260, false, true, false},
                       BotCase{"ChestAndItems", "Grandma", "Moor", true, "kite", 5, 400, true, false, false},
                       BotCase{"ClearOnLava", "Dancer", "Lava", false, "kite", 2, 60, false, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
