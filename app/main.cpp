@@ -322,25 +322,18 @@ int ShotOfResults(const Options& o) {
   return tw::RenderShot("ResultScene", std::max(1, o.frames), o.width, o.height, o.out) ? 0 : 1;
 }
 
-int PrintProfile(const Options& o) {
-  const nlohmann::json report = ProfileReport();
+// A report of the profile as JSON (--json) or as its text.
+int PrintReport(const Options& o, const nlohmann::json& report, std::string (*text)(const nlohmann::json&)) {
   if (o.json) {
     std::cout << report.dump() << "\n";
   } else {
-    std::cout << ProfileReportText(report);
+    std::cout << text(report);
   }
   return 0;
 }
 
-int PrintRuns(const Options& o) {
-  const nlohmann::json report = RunsReport();
-  if (o.json) {
-    std::cout << report.dump() << "\n";
-  } else {
-    std::cout << RunsReportText(report);
-  }
-  return 0;
-}
+int PrintProfile(const Options& o) { return PrintReport(o, ProfileReport(), &ProfileReportText); }
+int PrintRuns(const Options& o) { return PrintReport(o, RunsReport(), &RunsReportText); }
 
 int RunScript(const Options& o) {
   const auto text = tw::Resources::ReadFile(o.scriptFile);
